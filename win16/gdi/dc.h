@@ -1,0 +1,28 @@
+// Device contexts of windows.  USER tells GDI where a window lies and what of it is visible;
+// GDI asks at every drawing call, so a DC always draws within the window's visible part.
+#pragma once
+
+#include "win16/gdi/region.h"
+
+#include <win16/win16.h>
+
+namespace win16::gdi {
+
+struct DcGeometry {
+  POINT origin;    // screen position of the DC's (0, 0)
+  Region visible;  // what of the screen the DC may touch
+};
+
+// `client` selects the client area (GetDC, BeginPaint) rather than the whole window.  Returns
+// false when the window does not exist.
+using GeometryProvider = bool (*)(HWND hwnd, bool client, DcGeometry& out);
+void SetGeometryProvider(GeometryProvider provider);
+
+// GetDC(NULL_HANDLE) is the whole screen; GetDC(hwnd) asks the provider.  These let USER make
+// the DCs of GetWindowDC and BeginPaint.
+HDC OpenDc(HWND hwnd, bool client);
+// Clips a DC further, to `region` in screen coordinates (BeginPaint's update region).
+void SetExtraClip(HDC hdc, const Region& region);
+HWND DcWindow(HDC hdc);
+
+}  // namespace win16::gdi

@@ -1,0 +1,817 @@
+// The 16-bit desktop platform's programming interface, as this project provides it.
+//
+// Types keep the platform's widths: INT, UINT, BOOL, WPARAM and handles are 16 bits, LONG, DWORD,
+// LPARAM and LRESULT are 32 bits.  Message numbers, styles and other constants are the platform's
+// own values.  Pointers are native: where the platform passed a far pointer in an LPARAM, the call
+// here takes the pointer type itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#define FAR
+#define NEAR
+#define PASCAL
+#define CALLBACK
+#define WINAPI
+#define EXPORT
+
+// ---------------------------------------------------------------------------------------------
+// Base types
+// ---------------------------------------------------------------------------------------------
+
+typedef uint8_t BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef int16_t INT;
+typedef uint16_t UINT;
+typedef int16_t BOOL;
+typedef int32_t LONG;
+typedef char CHAR;
+
+typedef uint16_t WPARAM;
+typedef int32_t LPARAM;
+typedef int32_t LRESULT;
+
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef void* LPVOID;
+typedef BYTE* LPBYTE;
+typedef WORD* LPWORD;
+typedef INT* LPINT;
+
+#define TRUE 1
+#define FALSE 0
+#define NULL_HANDLE 0
+
+typedef uint16_t HANDLE;
+typedef HANDLE HWND;
+typedef HANDLE HDC;
+typedef HANDLE HGDIOBJ;
+typedef HANDLE HBRUSH;
+typedef HANDLE HPEN;
+typedef HANDLE HFONT;
+typedef HANDLE HPALETTE;
+typedef HANDLE HRGN;
+typedef HANDLE HBITMAP;
+typedef HANDLE HGLOBAL;
+typedef HANDLE HINSTANCE;
+typedef HANDLE HMODULE;
+typedef HANDLE HICON;
+typedef HANDLE HCURSOR;
+typedef HANDLE HMENU;
+typedef HANDLE HTASK;
+typedef HANDLE ATOM;
+
+typedef DWORD COLORREF;
+
+#define LOBYTE(w) ((BYTE)((WORD)(w) & 0xFF))
+#define HIBYTE(w) ((BYTE)(((WORD)(w) >> 8) & 0xFF))
+#define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
+#define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
+#define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | (((DWORD)((WORD)(hi))) << 16)))
+#define MAKELPARAM(lo, hi) ((LPARAM)MAKELONG(lo, hi))
+#define MAKELRESULT(lo, hi) ((LRESULT)MAKELONG(lo, hi))
+
+// A resource named by number travels in a name pointer, as on the platform.
+#define MAKEINTRESOURCE(i) ((LPCSTR)(uintptr_t)((WORD)(i)))
+#define IS_INTRESOURCE(p) (((uintptr_t)(p) >> 16) == 0)
+
+typedef LRESULT(CALLBACK* FARPROC)();
+typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef BOOL(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT, DWORD);
+
+struct POINT {
+  INT x;
+  INT y;
+};
+typedef POINT* LPPOINT;
+
+struct RECT {
+  INT left;
+  INT top;
+  INT right;
+  INT bottom;
+};
+typedef RECT* LPRECT;
+typedef const RECT* LPCRECT;
+
+struct SIZE {
+  INT cx;
+  INT cy;
+};
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+typedef MSG* LPMSG;
+
+// Message-filter hooks receive the message being filtered.
+typedef LRESULT(CALLBACK* HOOKPROC)(INT code, WPARAM wParam, LPMSG lpMsg);
+// The value SetWindowsHook returns: the hook that was installed before, or none.
+typedef HOOKPROC HHOOK;
+
+// ---------------------------------------------------------------------------------------------
+// Module resources
+//
+// A program's resources are constant data laid out like its resource script.  The host hands the
+// program's module definition to the platform, which gives it a module instance; LoadString,
+// LoadIcon and DialogBox find the resources through that instance.
+// ---------------------------------------------------------------------------------------------
+
+struct STRINGRESOURCE {
+  UINT id;
+  LPCSTR text;
+};
+
+// A 32 x 32 icon in the sixteen colours of the standard VGA palette: one text row per pixel row,
+// one character per pixel, '0'..'9' and 'A'..'F' a colour, '.' a transparent pixel.
+struct ICONRESOURCE {
+  UINT id;
+  const char* const* rows;
+};
+
+// One CONTROL statement of a dialog template: text, id, class, style, position and size in dialog
+// units.  The class is one of the platform's: "BUTTON", "EDIT", "STATIC", "SCROLLBAR", "COMBOBOX".
+struct DLGITEMRESOURCE {
+  LPCSTR text;
+  INT id;
+  LPCSTR className;
+  DWORD style;
+  INT x, y, cx, cy;
+};
+
+struct DIALOGRESOURCE {
+  UINT id;
+  DWORD style;
+  INT x, y, cx, cy;
+  LPCSTR caption;
+  INT pointSize;
+  LPCSTR faceName;
+  const DLGITEMRESOURCE* items;
+  UINT itemCount;
+};
+
+struct MODULEDEFINITION {
+  LPCSTR name;         // module name, e.g. "GYRELL"
+  LPCSTR description;  // the module description of the definition file
+  const STRINGRESOURCE* strings;
+  UINT stringCount;
+  const ICONRESOURCE* icons;
+  UINT iconCount;
+  const DIALOGRESOURCE* dialogs;
+  UINT dialogCount;
+};
+
+// The program provides these two: its module definition and its entry.
+extern const MODULEDEFINITION ModuleDefinition;
+INT PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, INT nCmdShow);
+
+// ---------------------------------------------------------------------------------------------
+// KERNEL
+// ---------------------------------------------------------------------------------------------
+
+#define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
+#define GMEM_ZEROINIT 0x0040
+#define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
+#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
+
+HGLOBAL WINAPI GlobalAlloc(UINT uFlags, DWORD dwBytes);
+LPVOID WINAPI GlobalLock(HGLOBAL hMem);
+BOOL WINAPI GlobalUnlock(HGLOBAL hMem);
+HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);  // NULL_HANDLE when freed, else the handle
+DWORD WINAPI GlobalSize(HGLOBAL hMem);
+
+DWORD WINAPI GetTickCount();
+
+UINT WINAPI GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault,
+                                 LPCSTR lpFileName);
+INT WINAPI GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
+                                   LPSTR lpReturnedString, INT nSize, LPCSTR lpFileName);
+BOOL WINAPI WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
+                                      LPCSTR lpFileName);
+
+INT WINAPI lstrcmp(LPCSTR a, LPCSTR b);
+INT WINAPI lstrcmpi(LPCSTR a, LPCSTR b);
+INT WINAPI lstrlen(LPCSTR s);
+LPSTR WINAPI lstrcpy(LPSTR dst, LPCSTR src);
+LPSTR WINAPI lstrcat(LPSTR dst, LPCSTR src);
+LPSTR WINAPI AnsiUpper(LPSTR s);
+LPSTR WINAPI AnsiLower(LPSTR s);
+// Formats as the platform's wsprintf: %d %u %x %X %c %s with the l size prefix for 32-bit
+// arguments, the flags - 0 #, width and (for %s) precision; at most 1024 bytes are written.
+INT wsprintf(LPSTR lpOut, LPCSTR lpFmt, ...);
+
+FARPROC WINAPI MakeProcInstance(FARPROC lpProc, HINSTANCE hInstance);
+void WINAPI FreeProcInstance(FARPROC lpProc);
+FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+INT WINAPI GetModuleFileName(HINSTANCE hInstance, LPSTR lpFilename, INT nSize);
+
+// ---------------------------------------------------------------------------------------------
+// GDI
+// ---------------------------------------------------------------------------------------------
+
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
+#define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
+#define GetRValue(rgb) ((BYTE)(rgb))
+#define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
+#define GetBValue(rgb) ((BYTE)((rgb) >> 16))
+
+// GetDeviceCaps indices
+#define DRIVERVERSION 0
+#define TECHNOLOGY 2
+#define HORZSIZE 4
+#define VERTSIZE 6
+#define HORZRES 8
+#define VERTRES 10
+#define BITSPIXEL 12
+#define PLANES 14
+#define NUMBRUSHES 16
+#define NUMPENS 18
+#define NUMFONTS 22
+#define NUMCOLORS 24
+#define RASTERCAPS 38
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define SIZEPALETTE 104
+#define NUMRESERVED 106
+#define COLORRES 108
+
+#define DT_RASDISPLAY 1
+
+// RASTERCAPS bits
+#define RC_BITBLT 0x0001
+#define RC_PALETTE 0x0100
+
+// Stock objects
+#define WHITE_BRUSH 0
+#define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define HOLLOW_BRUSH NULL_BRUSH
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define SYSTEM_FONT 13
+#define DEFAULT_PALETTE 15
+
+// Raster operations of PatBlt
+#define PATCOPY 0x00F00021L
+#define PATINVERT 0x005A0049L
+#define DSTINVERT 0x00550009L
+#define BLACKNESS 0x00000042L
+#define WHITENESS 0x00FF0062L
+
+// Polygon fill modes
+#define ALTERNATE 1
+#define WINDING 2
+
+// Pen styles
+#define PS_SOLID 0
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_NULL 5
+
+// Palette entry flags
+#define PC_RESERVED 0x01
+#define PC_EXPLICIT 0x02
+#define PC_NOCOLLAPSE 0x04
+
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+typedef PALETTEENTRY* LPPALETTEENTRY;
+
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+typedef LOGPALETTE* LPLOGPALETTE;
+
+HDC WINAPI GetDC(HWND hWnd);  // NULL_HANDLE: the whole screen
+INT WINAPI ReleaseDC(HWND hWnd, HDC hDC);
+INT WINAPI GetDeviceCaps(HDC hDC, INT nIndex);
+
+HGDIOBJ WINAPI GetStockObject(INT fnObject);
+HGDIOBJ WINAPI SelectObject(HDC hDC, HGDIOBJ hObject);
+BOOL WINAPI DeleteObject(HGDIOBJ hObject);
+HBRUSH WINAPI CreateSolidBrush(COLORREF crColor);
+HPEN WINAPI CreatePen(INT fnPenStyle, INT nWidth, COLORREF crColor);
+
+BOOL WINAPI Polygon(HDC hDC, const POINT* lpPoints, INT nCount);
+INT WINAPI SetPolyFillMode(HDC hDC, INT fnMode);
+INT WINAPI GetPolyFillMode(HDC hDC);
+BOOL WINAPI PatBlt(HDC hDC, INT x, INT y, INT width, INT height, DWORD dwRop);
+BOOL WINAPI Rectangle(HDC hDC, INT left, INT top, INT right, INT bottom);
+INT WINAPI FillRect(HDC hDC, LPCRECT lprc, HBRUSH hbr);
+DWORD WINAPI MoveTo(HDC hDC, INT x, INT y);
+BOOL WINAPI LineTo(HDC hDC, INT x, INT y);
+COLORREF WINAPI SetPixel(HDC hDC, INT x, INT y, COLORREF crColor);
+COLORREF WINAPI GetPixel(HDC hDC, INT x, INT y);
+COLORREF WINAPI GetNearestColor(HDC hDC, COLORREF crColor);
+
+HPALETTE WINAPI CreatePalette(const LOGPALETTE* lplgpl);
+HPALETTE WINAPI SelectPalette(HDC hDC, HPALETTE hPal, BOOL bForceBackground);
+UINT WINAPI RealizePalette(HDC hDC);
+void WINAPI AnimatePalette(HPALETTE hPal, UINT iStartIndex, UINT cEntries,
+                           const PALETTEENTRY* ppe);
+UINT WINAPI GetPaletteEntries(HPALETTE hPal, UINT iStartIndex, UINT nEntries,
+                              LPPALETTEENTRY lppe);
+UINT WINAPI SetPaletteEntries(HPALETTE hPal, UINT iStartIndex, UINT cEntries,
+                              const PALETTEENTRY* lppe);
+UINT WINAPI GetSystemPaletteEntries(HDC hDC, UINT iStartIndex, UINT nEntries,
+                                    LPPALETTEENTRY lppe);
+BOOL WINAPI UnrealizeObject(HGDIOBJ hObject);
+
+// ---------------------------------------------------------------------------------------------
+// USER: messages
+// ---------------------------------------------------------------------------------------------
+
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_MOVE 0x0003
+#define WM_SIZE 0x0005
+#define WM_ACTIVATE 0x0006
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
+#define WM_ENABLE 0x000A
+#define WM_SETREDRAW 0x000B
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
+#define WM_PAINT 0x000F
+#define WM_CLOSE 0x0010
+#define WM_QUERYENDSESSION 0x0011
+#define WM_QUIT 0x0012
+#define WM_ERASEBKGND 0x0014
+#define WM_SYSCOLORCHANGE 0x0015
+#define WM_ENDSESSION 0x0016
+#define WM_SHOWWINDOW 0x0018
+#define WM_CTLCOLOR 0x0019
+#define WM_ACTIVATEAPP 0x001C
+#define WM_CANCELMODE 0x001F
+#define WM_SETCURSOR 0x0020
+#define WM_MOUSEACTIVATE 0x0021
+#define WM_GETMINMAXINFO 0x0024
+#define WM_NEXTDLGCTL 0x0028
+#define WM_DRAWITEM 0x002B
+#define WM_MEASUREITEM 0x002C
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
+#define WM_WINDOWPOSCHANGING 0x0046
+#define WM_WINDOWPOSCHANGED 0x0047
+#define WM_NCCREATE 0x0081
+#define WM_NCDESTROY 0x0082
+#define WM_NCCALCSIZE 0x0083
+#define WM_NCHITTEST 0x0084
+#define WM_NCPAINT 0x0085
+#define WM_NCACTIVATE 0x0086
+#define WM_GETDLGCODE 0x0087
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_DEADCHAR 0x0103
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
+#define WM_SYSDEADCHAR 0x0107
+#define WM_KEYFIRST WM_KEYDOWN
+#define WM_KEYLAST 0x0108
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+#define WM_SYSCOMMAND 0x0112
+#define WM_TIMER 0x0113
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
+#define WM_INITMENU 0x0116
+#define WM_INITMENUPOPUP 0x0117
+#define WM_MENUSELECT 0x011F
+#define WM_MENUCHAR 0x0120
+#define WM_ENTERIDLE 0x0121
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MBUTTONDBLCLK 0x0209
+#define WM_MOUSEFIRST WM_MOUSEMOVE
+#define WM_MOUSELAST WM_MBUTTONDBLCLK
+#define WM_QUERYNEWPALETTE 0x030F
+#define WM_PALETTEISCHANGING 0x0310
+#define WM_PALETTECHANGED 0x0311
+#define WM_USER 0x0400
+
+// WM_ACTIVATE states
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
+
+// System commands
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
+#define SC_MINIMIZE 0xF020
+#define SC_MAXIMIZE 0xF030
+#define SC_NEXTWINDOW 0xF040
+#define SC_PREVWINDOW 0xF050
+#define SC_CLOSE 0xF060
+#define SC_VSCROLL 0xF070
+#define SC_HSCROLL 0xF080
+#define SC_MOUSEMENU 0xF090
+#define SC_KEYMENU 0xF100
+#define SC_ARRANGE 0xF110
+#define SC_RESTORE 0xF120
+#define SC_TASKLIST 0xF130
+#define SC_SCREENSAVE 0xF140
+#define SC_HOTKEY 0xF150
+
+// Mouse key states in wParam
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
+// WM_NCHITTEST results
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTBORDER 18
+
+// Virtual-key codes
+#define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
+#define VK_CANCEL 0x03
+#define VK_MBUTTON 0x04
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_CLEAR 0x0C
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_PAUSE 0x13
+#define VK_CAPITAL 0x14
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_SELECT 0x29
+#define VK_PRINT 0x2A
+#define VK_EXECUTE 0x2B
+#define VK_SNAPSHOT 0x2C
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_HELP 0x2F
+// '0'..'9' and 'A'..'Z' are their ASCII codes
+#define VK_NUMPAD0 0x60
+#define VK_NUMPAD9 0x69
+#define VK_MULTIPLY 0x6A
+#define VK_ADD 0x6B
+#define VK_SEPARATOR 0x6C
+#define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
+#define VK_DIVIDE 0x6F
+#define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
+#define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F6 0x75
+#define VK_F7 0x76
+#define VK_F8 0x77
+#define VK_F9 0x78
+#define VK_F10 0x79
+#define VK_F11 0x7A
+#define VK_F12 0x7B
+#define VK_NUMLOCK 0x90
+#define VK_SCROLL 0x91
+#define VK_OEM_1 0xBA       // ;:
+#define VK_OEM_PLUS 0xBB    // =+
+#define VK_OEM_COMMA 0xBC   // ,<
+#define VK_OEM_MINUS 0xBD   // -_
+#define VK_OEM_PERIOD 0xBE  // .>
+#define VK_OEM_2 0xBF       // /?
+#define VK_OEM_3 0xC0       // `~
+#define VK_OEM_4 0xDB       // [{
+#define VK_OEM_5 0xDC       // \|
+#define VK_OEM_6 0xDD       // ]}
+#define VK_OEM_7 0xDE       // '"
+
+// ---------------------------------------------------------------------------------------------
+// USER: window classes and windows
+// ---------------------------------------------------------------------------------------------
+
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define CS_DBLCLKS 0x0008
+#define CS_OWNDC 0x0020
+#define CS_CLASSDC 0x0040
+#define CS_PARENTDC 0x0080
+#define CS_NOCLOSE 0x0200
+#define CS_SAVEBITS 0x0800
+#define CS_BYTEALIGNCLIENT 0x1000
+#define CS_BYTEALIGNWINDOW 0x2000
+#define CS_GLOBALCLASS 0x4000
+
+#define WS_OVERLAPPED 0x00000000L
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_MINIMIZE 0x20000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_DISABLED 0x08000000L
+#define WS_CLIPSIBLINGS 0x04000000L
+#define WS_CLIPCHILDREN 0x02000000L
+#define WS_MAXIMIZE 0x01000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_DLGFRAME 0x00400000L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#define WS_SYSMENU 0x00080000L
+#define WS_THICKFRAME 0x00040000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define WS_MINIMIZEBOX 0x00020000L
+#define WS_MAXIMIZEBOX 0x00010000L
+#define WS_OVERLAPPEDWINDOW \
+  (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_POPUPWINDOW (WS_POPUP | WS_BORDER | WS_SYSMENU)
+
+#define WS_EX_DLGMODALFRAME 0x00000001L
+#define WS_EX_NOPARENTNOTIFY 0x00000004L
+#define WS_EX_TOPMOST 0x00000008L
+#define WS_EX_TRANSPARENT 0x00000020L
+
+#define CW_USEDEFAULT ((INT)0x8000)
+
+struct WNDCLASS {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  INT cbClsExtra;
+  INT cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+};
+
+struct CREATESTRUCT {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  INT cy;
+  INT cx;
+  INT y;
+  INT x;
+  LONG style;
+  LPCSTR lpszName;
+  LPCSTR lpszClass;
+  DWORD dwExStyle;
+};
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[16];
+};
+
+// GetWindowWord / GetWindowLong offsets
+#define GWL_WNDPROC (-4)
+#define GWW_HINSTANCE (-6)
+#define GWW_HWNDPARENT (-8)
+#define GWW_ID (-12)
+#define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+
+// ShowWindow commands
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_NORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
+#define SW_RESTORE 9
+
+// SetWindowPos
+#define HWND_TOP ((HWND)0)
+#define HWND_BOTTOM ((HWND)1)
+#define HWND_TOPMOST ((HWND)-1)
+#define HWND_NOTOPMOST ((HWND)-2)
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOREDRAW 0x0008
+#define SWP_NOACTIVATE 0x0010
+#define SWP_SHOWWINDOW 0x0040
+#define SWP_HIDEWINDOW 0x0080
+
+// RedrawWindow-less invalidation
+#define RDW_INVALIDATE 0x0001
+
+ATOM WINAPI RegisterClass(const WNDCLASS* lpWndClass);
+BOOL WINAPI UnregisterClass(LPCSTR lpClassName, HINSTANCE hInstance);
+HWND WINAPI CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, INT x, INT y,
+                         INT nWidth, INT nHeight, HWND hWndParent, HMENU hMenu,
+                         HINSTANCE hInstance, LPVOID lpParam);
+HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName,
+                           DWORD dwStyle, INT x, INT y, INT nWidth, INT nHeight,
+                           HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+BOOL WINAPI DestroyWindow(HWND hWnd);
+BOOL WINAPI IsWindow(HWND hWnd);
+BOOL WINAPI IsWindowVisible(HWND hWnd);
+BOOL WINAPI IsWindowEnabled(HWND hWnd);
+BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable);
+BOOL WINAPI ShowWindow(HWND hWnd, INT nCmdShow);
+BOOL WINAPI MoveWindow(HWND hWnd, INT x, INT y, INT nWidth, INT nHeight, BOOL bRepaint);
+BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, INT cy,
+                         UINT uFlags);
+BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect);
+BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
+void WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
+void WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+HWND WINAPI GetParent(HWND hWnd);
+HWND WINAPI GetDesktopWindow();
+HWND WINAPI WindowFromPoint(POINT pt);
+void WINAPI SetWindowText(HWND hWnd, LPCSTR lpString);
+INT WINAPI GetWindowText(HWND hWnd, LPSTR lpString, INT nMaxCount);
+INT WINAPI GetWindowTextLength(HWND hWnd);
+WORD WINAPI GetWindowWord(HWND hWnd, INT nIndex);
+WORD WINAPI SetWindowWord(HWND hWnd, INT nIndex, WORD wNewWord);
+LONG WINAPI GetWindowLong(HWND hWnd, INT nIndex);
+LONG WINAPI SetWindowLong(HWND hWnd, INT nIndex, LONG dwNewLong);
+// The window procedure of a window, which GetWindowLong cannot carry in 32 bits here.
+WNDPROC WINAPI GetWindowProc(HWND hWnd);
+LRESULT WINAPI CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT msg, WPARAM wParam,
+                              LPARAM lParam);
+LRESULT WINAPI DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// ---------------------------------------------------------------------------------------------
+// USER: messages, painting, timers
+// ---------------------------------------------------------------------------------------------
+
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+#define PM_NOYIELD 0x0002
+
+BOOL WINAPI GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
+BOOL WINAPI PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+                        UINT wRemoveMsg);
+BOOL WINAPI PostMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL WINAPI TranslateMessage(const MSG* lpMsg);
+LRESULT WINAPI DispatchMessage(const MSG* lpMsg);
+void WINAPI PostQuitMessage(INT nExitCode);
+BOOL WINAPI WaitMessage();
+UINT WINAPI RegisterWindowMessage(LPCSTR lpString);
+DWORD WINAPI GetMessagePos();
+LONG WINAPI GetMessageTime();
+
+HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint);
+void WINAPI EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+void WINAPI InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase);
+void WINAPI ValidateRect(HWND hWnd, LPCRECT lpRect);
+void WINAPI UpdateWindow(HWND hWnd);
+BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+
+UINT WINAPI SetTimer(HWND hWnd, UINT nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
+BOOL WINAPI KillTimer(HWND hWnd, UINT uIDEvent);
+
+// ---------------------------------------------------------------------------------------------
+// USER: input, cursor, focus and activation
+// ---------------------------------------------------------------------------------------------
+
+HWND WINAPI SetFocus(HWND hWnd);
+HWND WINAPI GetFocus();
+HWND WINAPI SetActiveWindow(HWND hWnd);
+HWND WINAPI GetActiveWindow();
+HWND WINAPI SetCapture(HWND hWnd);
+void WINAPI ReleaseCapture();
+HWND WINAPI GetCapture();
+INT WINAPI GetKeyState(INT nVirtKey);
+INT WINAPI GetAsyncKeyState(INT nVirtKey);
+
+#define IDC_ARROW MAKEINTRESOURCE(32512)
+#define IDC_IBEAM MAKEINTRESOURCE(32513)
+#define IDC_WAIT MAKEINTRESOURCE(32514)
+
+HCURSOR WINAPI LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
+HCURSOR WINAPI SetCursor(HCURSOR hCursor);
+void WINAPI GetCursorPos(LPPOINT lpPoint);
+void WINAPI SetCursorPos(INT x, INT y);
+INT WINAPI ShowCursor(BOOL bShow);
+
+// ---------------------------------------------------------------------------------------------
+// USER: system metrics, resources, hooks
+// ---------------------------------------------------------------------------------------------
+
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXDLGFRAME 7
+#define SM_CYDLGFRAME 8
+#define SM_CYVTHUMB 9
+#define SM_CXHTHUMB 10
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CXCURSOR 13
+#define SM_CYCURSOR 14
+#define SM_CYMENU 15
+#define SM_CXFULLSCREEN 16
+#define SM_CYFULLSCREEN 17
+#define SM_MOUSEPRESENT 19
+#define SM_CYVSCROLL 20
+#define SM_CXHSCROLL 21
+#define SM_SWAPBUTTON 23
+#define SM_CXMIN 28
+#define SM_CYMIN 29
+#define SM_CXSIZE 30
+#define SM_CYSIZE 31
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_CXDOUBLECLK 36
+#define SM_CYDOUBLECLK 37
+#define SM_PENWINDOWS 41
+
+INT WINAPI GetSystemMetrics(INT nIndex);
+
+#define IDI_APPLICATION MAKEINTRESOURCE(32512)
+#define IDI_HAND MAKEINTRESOURCE(32513)
+#define IDI_QUESTION MAKEINTRESOURCE(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
+#define IDI_ASTERISK MAKEINTRESOURCE(32516)
+
+INT WINAPI LoadString(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, INT nBufferMax);
+HICON WINAPI LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName);  // NULL_HANDLE when missing
+BOOL WINAPI DrawIcon(HDC hDC, INT x, INT y, HICON hIcon);
+
+#define WH_MSGFILTER (-1)
+#define MSGF_DIALOGBOX 0
+#define MSGF_MESSAGEBOX 1
+#define MSGF_MENU 2
+#define MSGF_MOVE 3
+#define MSGF_SIZE 4
+#define MSGF_SCROLLBAR 5
+#define MSGF_NEXTWINDOW 6
+
+HHOOK WINAPI SetWindowsHook(INT idHook, HOOKPROC lpfn);
+BOOL WINAPI UnhookWindowsHook(INT idHook, HOOKPROC lpfn);
+LRESULT WINAPI DefHookProc(INT code, WPARAM wParam, LPMSG lpMsg, HHOOK FAR* lplpfnNextHook);
+BOOL WINAPI CallMsgFilter(LPMSG lpMsg, INT nCode);
+
+// ---------------------------------------------------------------------------------------------
+// USER: dialog boxes
+// ---------------------------------------------------------------------------------------------
+
+#define IDOK 1
+#define IDCANCEL 2
+
+// Runs a modal dialog from the module's template; -1 when the dialog cannot be made.
+INT WINAPI DialogBox(HINSTANCE hInstance, LPCSTR lpTemplate, HWND hWndParent,
+                     DLGPROC lpDialogFunc);
+void WINAPI EndDialog(HWND hDlg, INT nResult);

@@ -1,0 +1,28 @@
+// What the host hands to USER: the user's input and the end of the run.
+#pragma once
+
+#include <win16/win16.h>
+
+namespace win16::user {
+
+// The pointer moved to (x, y) on the emulated screen; clamped to the screen.
+void MouseMoved(INT x, INT y);
+// A mouse button (VK_LBUTTON, VK_RBUTTON or VK_MBUTTON) went down or up at the cursor.
+void MouseButton(UINT button, bool down);
+// A key went down or up.  `vk` is the platform's virtual-key code; Shift, Ctrl and Alt are keys
+// like any other (VK_SHIFT, VK_CONTROL, VK_MENU) and the keyboard state follows them.
+void Key(UINT vk, bool down);
+
+// Ends the run as the platform ends it: every top-level window of the program is asked to close.
+void CloseProgramWindows();
+// True while any window of the program exists.
+bool ProgramHasWindows();
+
+// Where the cursor is and whether it shows (SetCursor(NULL) over a window hides it).
+POINT CursorPosition();
+bool CursorVisible();
+// SetCursorPos moves the real pointer too: the host installs a callback to warp it.
+using WarpPointer = void (*)(INT x, INT y);
+void SetWarpPointer(WarpPointer warp);
+
+}  // namespace win16::user
