@@ -187,7 +187,6 @@ HGLOBAL WINAPI GlobalAlloc(UINT uFlags, DWORD dwBytes);
 LPVOID WINAPI GlobalLock(HGLOBAL hMem);
 BOOL WINAPI GlobalUnlock(HGLOBAL hMem);
 HGLOBAL WINAPI GlobalFree(HGLOBAL hMem);  // NULL_HANDLE when freed, else the handle
-DWORD WINAPI GlobalSize(HGLOBAL hMem);
 
 DWORD WINAPI GetTickCount();
 
@@ -198,13 +197,11 @@ INT WINAPI GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lp
 BOOL WINAPI WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                                       LPCSTR lpFileName);
 
-INT WINAPI lstrcmp(LPCSTR a, LPCSTR b);
 INT WINAPI lstrcmpi(LPCSTR a, LPCSTR b);
 INT WINAPI lstrlen(LPCSTR s);
 LPSTR WINAPI lstrcpy(LPSTR dst, LPCSTR src);
 LPSTR WINAPI lstrcat(LPSTR dst, LPCSTR src);
 LPSTR WINAPI AnsiUpper(LPSTR s);
-LPSTR WINAPI AnsiLower(LPSTR s);
 // Formats as the platform's wsprintf: %d %u %x %X %c %s with the l size prefix for 32-bit
 // arguments, the flags - 0 #, width and (for %s) precision; at most 1024 bytes are written.
 INT wsprintf(LPSTR lpOut, LPCSTR lpFmt, ...);
@@ -212,7 +209,6 @@ INT wsprintf(LPSTR lpOut, LPCSTR lpFmt, ...);
 FARPROC WINAPI MakeProcInstance(FARPROC lpProc, HINSTANCE hInstance);
 void WINAPI FreeProcInstance(FARPROC lpProc);
 FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
-INT WINAPI GetModuleFileName(HINSTANCE hInstance, LPSTR lpFilename, INT nSize);
 
 // ---------------------------------------------------------------------------------------------
 // GDI
