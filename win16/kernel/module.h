@@ -21,4 +21,7 @@ HMODULE InstallPenSystem(std::map<std::string, FARPROC> procedures);
 void RemovePenSystem();
 HMODULE PenSystemModule();
 
+// Forgets every module and the pen system (Reset).
+void UnloadModules();
+
 }  // namespace win16::kernel

@@ -1,0 +1,259 @@
+// Reading and editing profiles.
+#include "kernel_profile_fixture.h"
+
+#include <win16/win16.h>
+
+#include <cstring>
+
+namespace {
+
+using KernelProfile = ProfileTest;
+
+TEST_F(KernelProfile, MissingFileSectionOrKeyGivesTheDefault) {
+  EXPECT_EQ(ReadString("Screen Saver.Gyrell", "Gyrell"), "<default>");
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Gyrell", "Gyrell", 60, "control.ini"), 60);
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Gyrell", "Gyrell", -1, "control.ini"), 65535)
+      << "the default comes back as a UINT";
+
+  Put("control.ini", "[Other]\nGyrell=5\n[Screen Saver.Gyrell]\nScale=7\n");
+  EXPECT_EQ(ReadString("Missing", "Gyrell"), "<default>");
+  EXPECT_EQ(ReadString("Screen Saver.Gyrell", "Gyrell"), "<default>");
+  EXPECT_EQ(ReadString("Screen Saver.Gyrell", "Gyrell", nullptr), "");
+
+  char buffer[8] = "keep";
+  EXPECT_EQ(GetPrivateProfileString("Other", nullptr, "x", buffer, 8, "control.ini"), 0);
+  EXPECT_STREQ(buffer, "") << "a NULL key gives an empty text";
+}
+
+TEST_F(KernelProfile, ReadingFollowsThePlatformsRules) {
+  Put("control.ini",
+      "; a comment=with an equals sign\n"
+      "stray=line before any section\n"
+      "[screen saver.GYRELL]\r\n"
+      "  Gyrell  =  42  \r\n"
+      "Password=\"quoted\"\r\n"
+      "not a key line\r\n"
+      ";Scale=1\r\n"
+      "Scale=300\r\n"
+      "scale=999\r\n"
+      "Empty=\r\n"
+      "Tab=\tx\t\r\n"
+      "\xC4pfel=accented\r\n"
+      "[ Screen Saver.Gyrell ]\n"
+      "Duration=20\n"
+      "[ScreenSaver]\n"
+      "Password=last line without a line ending");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Screen Saver.Gyrell", "Gyrell", "42"},
+      {"Screen Saver.Gyrell", "GYRELL", "42"},
+      {"Screen Saver.Gyrell", "Password", "\"quoted\""},  // quotes stay
+      {"Screen Saver.Gyrell", "Scale", "300"},            // the first key wins
+      {"Screen Saver.Gyrell", "Empty", ""},
+      {"Screen Saver.Gyrell", "Tab", "x"},
+      {"Screen Saver.Gyrell", "\xE4PFEL", "accented"},    // ANSI case folding
+      {"Screen Saver.Gyrell", "Duration", "<default>"},   // the first section wins
+      {"Screen Saver.Gyrell", ";Scale", "<default>"},
+      {"Screen Saver.Gyrell", "not a key line", "<default>"},
+      {"ScreenSaver", "Password", "last line without a line ending"},
+      {"ScreenSaver", "stray", "<default>"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadString(c.section, c.key), c.value) << c.section << " / " << c.key;
+  }
+}
+
+TEST_F(KernelProfile, StringIsCutToRoomMinusOne) {
+  Put("control.ini", "[s]\nk=abcdef\n");
+  struct Case {
+    INT room;
+    const char* text;
+  } cases[] = {{7, "abcdef"}, {6, "abcde"}, {2, "a"}, {1, ""}};
+  for (const Case& c : cases) {
+    char buffer[16];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, c.room, "control.ini"),
+              static_cast<INT>(std::strlen(c.text)));
+    EXPECT_STREQ(buffer, c.text);
+    EXPECT_EQ(buffer[c.room], 'x');
+  }
+  char buffer[16];
+  EXPECT_EQ(GetPrivateProfileString("s", "missing", "defaults cut too", buffer, 9, "control.ini"),
+            8);
+  EXPECT_STREQ(buffer, "defaults");
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, 0, "control.ini"), 0);
+}
+
+TEST_F(KernelProfile, IntegerConversion) {
+  struct Case {
+    const char* value;
+    UINT expected;
+  } cases[] = {
+      {"12abc", 12}, {"abc", 0},    {"", 0},          {"0", 0},     {"007", 7},
+      {" 42 ", 42},  {"4 2", 4},    {"65535", 65535}, {"65536", 0}, {"70000", 4464},
+      {"-5", 0},     {"-0", 0},     {"-", 0},         {"+3", 0},    {"3.9", 3},
+  };
+  for (const Case& c : cases) {
+    Put("control.ini", std::string("[s]\nk=") + c.value + "\n");
+    EXPECT_EQ(GetPrivateProfileInt("s", "k", 99, "control.ini"), c.expected)
+        << '"' << c.value << '"';
+  }
+}
+
+TEST_F(KernelProfile, WritesCreateDirectorySectionsAndKeys) {
+  std::string nested = root + "/config/gyrell";
+  win16::kernel::SetProfileDirectory(nested);
+  EXPECT_TRUE(WritePrivateProfileString("Screen Saver.Gyrell", "Gyrell", "60", "control.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("Screen Saver.Gyrell", "Scale", "300", "control.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("ScreenSaver", "Password", "'x'", "control.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("screen saver.gyrell", "GYRELL", "2", "control.ini"));
+
+  EXPECT_EQ(Get("config/gyrell/control.ini"),
+            "[Screen Saver.Gyrell]\n"
+            "Gyrell=2\n"
+            "Scale=300\n"
+            "\n"
+            "[ScreenSaver]\n"
+            "Password='x'\n");
+  EXPECT_EQ(ModeOf(root + "/config"), 0700u);
+  EXPECT_EQ(ModeOf(nested), 0700u);
+  EXPECT_EQ(ModeOf(nested + "/control.ini"), 0600u) << "it can hold the password";
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Gyrell", "gyrell", 60, "control.ini"), 2u);
+  EXPECT_EQ(ReadString("ScreenSaver", "Password"), "'x'");
+}
+
+TEST_F(KernelProfile, EditsKeepEverythingElseByteForByte) {
+  const std::string before =
+      "; settings\n"
+      "[Other]\n"
+      "Gyrell = 1 ; not a comment\n"
+      "\n"
+      "[Screen Saver.Gyrell]\n"
+      "  Gyrell = 10  \n"
+      "odd line\n"
+      "Scale=300\n"
+      "; trailing comment\n"
+      "\n"
+      "[Last]\n"
+      "x=1";
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+  } cases[] = {
+      {"SCREEN SAVER.GYRELL", "gyrell", "60",
+       "; settings\n[Other]\nGyrell = 1 ; not a comment\n\n[Screen Saver.Gyrell]\n"
+       "Gyrell=60\nodd line\nScale=300\n; trailing comment\n\n[Last]\nx=1"},
+      {"Screen Saver.Gyrell", "Effect", "4",
+       "; settings\n[Other]\nGyrell = 1 ; not a comment\n\n[Screen Saver.Gyrell]\n"
+       "  Gyrell = 10  \nodd line\nScale=300\nEffect=4\n; trailing comment\n\n[Last]\nx=1"},
+      {"Last", "y", "2",
+       "; settings\n[Other]\nGyrell = 1 ; not a comment\n\n[Screen Saver.Gyrell]\n"
+       "  Gyrell = 10  \nodd line\nScale=300\n; trailing comment\n\n[Last]\nx=1\ny=2\n"},
+      {"New", "k", "v",
+       "; settings\n[Other]\nGyrell = 1 ; not a comment\n\n[Screen Saver.Gyrell]\n"
+       "  Gyrell = 10  \nodd line\nScale=300\n; trailing comment\n\n[Last]\nx=1\n\n[New]\nk=v\n"},
+      {"Screen Saver.Gyrell", "Scale", nullptr,
+       "; settings\n[Other]\nGyrell = 1 ; not a comment\n\n[Screen Saver.Gyrell]\n"
+       "  Gyrell = 10  \nodd line\n; trailing comment\n\n[Last]\nx=1"},
+      {"screen saver.gyrell", nullptr, nullptr,
+       "; settings\n[Other]\nGyrell = 1 ; not a comment\n\n[Last]\nx=1"},
+      {"Missing", "k", nullptr, before},
+      {"Missing", nullptr, nullptr, before},
+  };
+  for (const Case& c : cases) {
+    Put("control.ini", before);
+    EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, "control.ini"));
+    EXPECT_EQ(Get("control.ini"), c.after)
+        << c.section << " / " << (c.key ? c.key : "NULL") << " = " << (c.value ? c.value : "NULL");
+  }
+}
+
+TEST_F(KernelProfile, DeletingMakesTheNameReadAsMissing) {
+  Put("control.ini", "[s]\nk=1\nk=2\n[t]\nk=3\n[S]\nk=4\n");
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", nullptr, "control.ini"));
+  EXPECT_EQ(ReadString("s", "k"), "<default>") << "no second line of the key takes its place";
+  EXPECT_TRUE(WritePrivateProfileString("S", nullptr, nullptr, "control.ini"));
+  EXPECT_EQ(Get("control.ini"), "[t]\nk=3\n") << "every section of that name goes";
+
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", nullptr, "new.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("s", nullptr, nullptr, "new.ini"));
+  EXPECT_FALSE(Exists("new.ini")) << "deleting from a missing file creates nothing";
+}
+
+TEST_F(KernelProfile, NewLinesUseTheFilesLineEnding) {
+  Put("control.ini", "[s]\r\nk=1\r\n");
+  EXPECT_TRUE(WritePrivateProfileString("s", "j", "2", "control.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", "3", "control.ini"));
+  EXPECT_TRUE(WritePrivateProfileString("t", "x", "4", "control.ini"));
+  EXPECT_EQ(Get("control.ini"), "[s]\r\nk=3\r\nj=2\r\n\r\n[t]\r\nx=4\r\n");
+}
+
+TEST_F(KernelProfile, FileThatIsNoProfileReadsAsDefaultsAndKeepsItsBytes) {
+  std::string binary("\x7F" "ELF\x02\x01\x00\x00[x\x00]=\n\xFF\xFE\x00\x00=\x01\r\n", 22);
+  binary += std::string(300, '\0');
+  Put("control.ini", binary);
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Gyrell", "Gyrell", 60, "control.ini"), 60u);
+  EXPECT_EQ(ReadString("x", ""), "<default>");
+
+  EXPECT_TRUE(WritePrivateProfileString("Screen Saver.Gyrell", "Gyrell", "7", "control.ini"));
+  EXPECT_EQ(Get("control.ini"), binary + "\n\n[Screen Saver.Gyrell]\nGyrell=7\n");
+  EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Gyrell", "Gyrell", 60, "control.ini"), 7u);
+}
+
+TEST_F(KernelProfile, ValueEndsAtAZeroByte) {
+  Put("control.ini", std::string("[s]\nk=ab\0cd\n", 12));
+  EXPECT_EQ(ReadString("s", "k"), "ab");
+  char buffer[16];
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, 16, "control.ini"), 2);
+}
+
+TEST_F(KernelProfile, NameWithSlashIsAPathOfItsOwn) {
+  std::string elsewhere = root + "/elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  std::string file = elsewhere + "/settings.ini";
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", "v", file.c_str()));
+  EXPECT_EQ(Get("elsewhere/settings.ini"), "[s]\nk=v\n");
+  EXPECT_EQ(ReadString("s", "k", "", file.c_str()), "v");
+  EXPECT_FALSE(Exists("settings.ini"));
+
+  std::string missingDirectory = root + "/nowhere/settings.ini";
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", missingDirectory.c_str()))
+      << "only the profile directory is created";
+  EXPECT_FALSE(Exists("nowhere"));
+}
+
+TEST_F(KernelProfile, ProfileDirectoryFollowsXdgRules) {
+  struct Env {
+    const char* name;
+    std::optional<std::string> value;
+  };
+  auto saveEnv = [](const char* name) {
+    const char* v = std::getenv(name);
+    return Env{name, v ? std::optional<std::string>(v) : std::nullopt};
+  };
+  Env savedXdg = saveEnv("XDG_CONFIG_HOME"), savedHome = saveEnv("HOME");
+
+  setenv("HOME", "/home/someone", 1);
+  setenv("XDG_CONFIG_HOME", "/xdg/config", 1);
+  EXPECT_EQ(win16::kernel::DefaultProfileDirectory(), "/xdg/config/gyrell");
+  setenv("XDG_CONFIG_HOME", "relative/config", 1);
+  EXPECT_EQ(win16::kernel::DefaultProfileDirectory(), "/home/someone/.config/gyrell");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(win16::kernel::DefaultProfileDirectory(), "/home/someone/.config/gyrell");
+
+  for (const Env& e : {savedXdg, savedHome}) {
+    if (e.value) setenv(e.name, e.value->c_str(), 1);
+    else unsetenv(e.name);
+  }
+
+  win16::kernel::SetProfileDirectory("/some/dir/");
+  EXPECT_EQ(win16::kernel::ProfilePath("control.ini"), "/some/dir/control.ini");
+  EXPECT_EQ(win16::kernel::ProfilePath("./control.ini"), "./control.ini");
+}
+
+}  // namespace
