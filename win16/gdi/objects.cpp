@@ -1,0 +1,139 @@
+// GDI objects: stock objects, brushes, pens, and the rules for selecting and deleting them.
+
+#include "win16/gdi/palette.h"
+#include "win16/gdi/reset.h"
+#include "win16/gdi/screen.h"
+#include "win16/gdi/state.h"
+#include "win16/kernel/handles.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace win16::gdi {
+
+namespace {
+
+void MakeStockObjects(Gdi& gdi) {
+  gdi.ready = true;
+  auto stock = [&](int index, Object object) { gdi.stock[index] = AddObject(std::move(object)); };
+  stock(WHITE_BRUSH, Brush{RGB(255, 255, 255), false});
+  stock(LTGRAY_BRUSH, Brush{RGB(192, 192, 192), false});
+  stock(GRAY_BRUSH, Brush{RGB(128, 128, 128), false});
+  stock(DKGRAY_BRUSH, Brush{RGB(64, 64, 64), false});
+  stock(BLACK_BRUSH, Brush{RGB(0, 0, 0), false});
+  stock(NULL_BRUSH, Brush{0, true});
+  stock(WHITE_PEN, Pen{PS_SOLID, RGB(255, 255, 255)});
+  stock(BLACK_PEN, Pen{PS_SOLID, RGB(0, 0, 0)});
+  stock(NULL_PEN, Pen{PS_NULL, 0});
+  stock(SYSTEM_FONT, Font{});
+  stock(DEFAULT_PALETTE, MakeDefaultPalette());
+}
+
+bool SelectedInSomeDc(HANDLE handle) {
+  for (const auto& [h, object] : TheGdi().objects) {
+    const auto* dc = std::get_if<DeviceContext>(&object);
+    if (dc && (dc->brush == handle || dc->pen == handle || dc->font == handle ||
+               dc->palette == handle)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Gdi& TheGdi() {
+  static Gdi gdi;
+  if (!gdi.ready) MakeStockObjects(gdi);
+  return gdi;
+}
+
+// A handle that the kernel hands out while GDI still holds it (the kernel was reset on its own)
+// is skipped, so that two GDI objects never share one.
+HANDLE AddObject(Object object) {
+  Gdi& gdi = TheGdi();
+  HANDLE handle;
+  do {
+    handle = kernel::AllocateHandle();
+  } while (handle != NULL_HANDLE && gdi.objects.contains(handle));
+  if (handle != NULL_HANDLE) gdi.objects.emplace(handle, std::move(object));
+  return handle;
+}
+
+void RemoveObject(HANDLE handle) {
+  if (TheGdi().objects.erase(handle)) kernel::ReleaseHandle(handle);
+}
+
+bool IsStock(HANDLE handle) {
+  const auto& stock = TheGdi().stock;
+  return handle != NULL_HANDLE && std::find(stock.begin(), stock.end(), handle) != stock.end();
+}
+
+// The old objects' handles are not given back: after the kernel's own Reset they are free
+// already, and by now USER may hold some of those values again.
+void Reset(INT width, INT height) {
+  Gdi& gdi = TheGdi();
+  gdi = Gdi{};
+  ResetScreen(width, height);
+  MakeStockObjects(gdi);
+}
+
+}  // namespace win16::gdi
+
+using namespace win16::gdi;
+
+HGDIOBJ WINAPI GetStockObject(INT fnObject) {
+  const auto& stock = TheGdi().stock;
+  return fnObject >= 0 && size_t(fnObject) < stock.size() ? stock[fnObject] : NULL_HANDLE;
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF crColor) { return AddObject(Brush{crColor, false}); }
+
+// Pens draw one pixel wide whatever their width.
+HPEN WINAPI CreatePen(INT fnPenStyle, INT /*nWidth*/, COLORREF crColor) {
+  switch (fnPenStyle) {
+    case PS_SOLID:
+    case PS_DASH:
+    case PS_DOT:
+    case PS_NULL:
+      return AddObject(Pen{fnPenStyle, crColor});
+    default:
+      return NULL_HANDLE;
+  }
+}
+
+// Palettes are selected with SelectPalette, not here.
+HGDIOBJ WINAPI SelectObject(HDC hDC, HGDIOBJ hObject) {
+  DeviceContext* dc = Find<DeviceContext>(hDC);
+  if (!dc) return NULL_HANDLE;
+  HANDLE* slot = nullptr;
+  if (Find<Brush>(hObject)) {
+    slot = &dc->brush;
+  } else if (Find<Pen>(hObject)) {
+    slot = &dc->pen;
+  } else if (Find<Font>(hObject)) {
+    slot = &dc->font;
+  }
+  return slot ? std::exchange(*slot, hObject) : NULL_HANDLE;
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ hObject) {
+  Gdi& gdi = TheGdi();
+  auto it = gdi.objects.find(hObject);
+  if (it == gdi.objects.end() || std::holds_alternative<DeviceContext>(it->second)) return FALSE;
+  if (IsStock(hObject)) return TRUE;
+  if (SelectedInSomeDc(hObject)) return FALSE;
+  if (auto* palette = std::get_if<Palette>(&it->second)) UnmapPalette(hObject, *palette);
+  RemoveObject(hObject);
+  return TRUE;
+}
+
+// A palette forgets its mapping, so that the next RealizePalette maps it anew.  Brushes have
+// nothing to forget here (their pattern is solid).
+BOOL WINAPI UnrealizeObject(HGDIOBJ hObject) {
+  if (auto* palette = Find<Palette>(hObject)) {
+    UnmapPalette(hObject, *palette);
+    return TRUE;
+  }
+  return Find<Brush>(hObject) ? TRUE : FALSE;
+}

@@ -1,0 +1,54 @@
+#include "win16/gdi/screen.h"
+
+#include "win16/gdi/colors.h"
+
+#include <algorithm>
+
+namespace win16::gdi {
+
+namespace {
+
+Screen& Storage() {
+  static Screen screen;
+  return screen;
+}
+
+}  // namespace
+
+Screen& TheScreen() {
+  Screen& screen = Storage();
+  if (screen.pixels.empty()) ResetScreen(screen.width, screen.height);
+  return screen;
+}
+
+void ResetScreen(INT width, INT height) {
+  Screen& screen = Storage();
+  screen.width = std::max<INT>(width, 1);
+  screen.height = std::max<INT>(height, 1);
+  screen.pixels.assign(size_t(screen.width) * size_t(screen.height), 0);
+  screen.palette.fill(PALETTEENTRY{0, 0, 0, 0});
+  for (int i = 0; i < kStaticCount; ++i) screen.palette[kStaticIndex[i]] = kStaticColors[i];
+  screen.dirty = RECT{0, 0, screen.width, screen.height};
+  screen.paletteChanged = true;
+}
+
+void MarkDirty(const RECT& r) {
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  RECT& d = Storage().dirty;
+  if (d.left >= d.right || d.top >= d.bottom) {
+    d = r;
+    return;
+  }
+  d.left = std::min(d.left, r.left);
+  d.top = std::min(d.top, r.top);
+  d.right = std::max(d.right, r.right);
+  d.bottom = std::max(d.bottom, r.bottom);
+}
+
+void ClearChanges() {
+  Screen& screen = Storage();
+  screen.dirty = RECT{};
+  screen.paletteChanged = false;
+}
+
+}  // namespace win16::gdi
