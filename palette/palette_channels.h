@@ -4,12 +4,18 @@
 
 #include <win16/win16.h>
 
+#include <bit>
 #include <cstdint>
 
 namespace gyrell {
 
 const int16_t AnimatedEntries = 235;
 const int16_t ChannelCount = 3;
+
+// Single-precision constants, given by their bits so that every build uses the very same values.
+const float FadeScale = std::bit_cast<float>(0x38000200u);    // 1/32766: |sine| to a fade factor
+const float RandomScale = std::bit_cast<float>(0x38000100u);  // 1/32767: a draw to a fraction
+const float RampFloor = std::bit_cast<float>(0x3A83126Fu);    // 0.001: the ramp restarts below it
 
 struct PaletteAnimator {
   LOGPALETTE FAR* logPalette;
@@ -45,7 +51,10 @@ struct PaletteAnimator {
 extern HPALETTE animatedPalette;
 extern HPALETTE previousPalette;
 
+// Creates the one animator for the saver window's DC (and the wave table when there is none), and
+// selects and realizes its black palette in the DC.  NULL when the memory cannot be had.
 PaletteAnimator FAR* CreatePaletteAnimator(HDC dc);
+// Frees the wave table and the animator, and puts the DC's previous palette back.
 BOOL DestroyPaletteAnimator(PaletteAnimator FAR* animator);
 void SampleChannelEntry(PaletteAnimator FAR* animator, int16_t channel, int16_t entry);
 void SampleEntry(PaletteAnimator FAR* animator, int16_t entry);
