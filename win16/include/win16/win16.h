@@ -131,7 +131,9 @@ struct STRINGRESOURCE {
 };
 
 // A 32 x 32 icon in the sixteen colours of the standard VGA palette: one text row per pixel row,
-// one character per pixel, '0'..'9' and 'A'..'F' a colour, '.' a transparent pixel.
+// one character per pixel, '0'..'9' and 'A'..'F' a colour, '.' a transparent pixel.  The colours
+// in order: 0 black, 1 dark red, 2 dark green, 3 dark yellow, 4 dark blue, 5 dark magenta, 6 dark
+// cyan, 7 light grey, 8 dark grey, 9 red, A green, B yellow, C blue, D magenta, E cyan, F white.
 struct ICONRESOURCE {
   UINT id;
   const char* const* rows;
@@ -334,6 +336,170 @@ UINT WINAPI GetSystemPaletteEntries(HDC hDC, UINT iStartIndex, UINT nEntries,
 BOOL WINAPI UnrealizeObject(HGDIOBJ hObject);
 
 // ---------------------------------------------------------------------------------------------
+// GDI: fonts and text
+//
+// Fonts are outline fonts, drawn without anti-aliasing in the screen's palette colours.  Texts are
+// in the platform's ANSI character set (Windows-1252).  The face names "MS Sans Serif", "Helv",
+// "System" and an empty name all stand for the one installed sans-serif family.
+// ---------------------------------------------------------------------------------------------
+
+#define LF_FACESIZE 32
+
+// A negative lfHeight is the character height in pixels, a positive one the cell height (the
+// character height plus the internal leading); 0 is the System font's size.  For a size in points
+// use -MulDiv(points, GetDeviceCaps(hdc, LOGPIXELSY), 72).  A weight from FW_SEMIBOLD up is bold.
+// Text always runs horizontally at the face's own widths: lfWidth, lfEscapement and lfOrientation
+// are kept but not applied.
+struct LOGFONT {
+  INT lfHeight;
+  INT lfWidth;
+  INT lfEscapement;
+  INT lfOrientation;
+  INT lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  CHAR lfFaceName[LF_FACESIZE];
+};
+typedef LOGFONT* LPLOGFONT;
+
+#define FW_DONTCARE 0
+#define FW_THIN 100
+#define FW_EXTRALIGHT 200
+#define FW_LIGHT 300
+#define FW_NORMAL 400
+#define FW_MEDIUM 500
+#define FW_SEMIBOLD 600
+#define FW_BOLD 700
+#define FW_EXTRABOLD 800
+#define FW_HEAVY 900
+
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define SYMBOL_CHARSET 2
+#define OEM_CHARSET 255
+
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define DRAFT_QUALITY 1
+#define PROOF_QUALITY 2
+
+#define DEFAULT_PITCH 0
+#define FIXED_PITCH 1
+#define VARIABLE_PITCH 2
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30
+#define FF_SCRIPT 0x40
+#define FF_DECORATIVE 0x50
+
+struct TEXTMETRIC {
+  INT tmHeight;
+  INT tmAscent;
+  INT tmDescent;
+  INT tmInternalLeading;
+  INT tmExternalLeading;
+  INT tmAveCharWidth;
+  INT tmMaxCharWidth;
+  INT tmWeight;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmFirstChar;
+  BYTE tmLastChar;
+  BYTE tmDefaultChar;
+  BYTE tmBreakChar;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+  INT tmOverhang;
+  INT tmDigitizedAspectX;
+  INT tmDigitizedAspectY;
+};
+typedef TEXTMETRIC* LPTEXTMETRIC;
+
+// tmPitchAndFamily bits below the family
+#define TMPF_FIXED_PITCH 0x01  // set for a font of variable pitch
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+
+#define CLR_INVALID 0xFFFFFFFF
+
+// Background modes
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+// Text alignment: one horizontal and one vertical value
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+
+// ExtTextOut options
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+// DrawText formats
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004  // with DT_SINGLELINE only
+#define DT_BOTTOM 0x0008   // with DT_SINGLELINE only
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_EXPANDTABS 0x0040
+#define DT_NOCLIP 0x0100
+#define DT_EXTERNALLEADING 0x0200
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
+
+// nNumber * nNumerator / nDenominator with a 32-bit product, rounded half away from zero;
+// -32768 when nDenominator is 0 or the result does not fit in 16 bits.
+INT WINAPI MulDiv(INT nNumber, INT nNumerator, INT nDenominator);
+
+HFONT WINAPI CreateFont(INT nHeight, INT nWidth, INT nEscapement, INT nOrientation, INT fnWeight,
+                        BYTE fbItalic, BYTE fbUnderline, BYTE fbStrikeOut, BYTE fbCharSet,
+                        BYTE fbOutputPrecision, BYTE fbClipPrecision, BYTE fbQuality,
+                        BYTE fbPitchAndFamily, LPCSTR lpszFace);
+HFONT WINAPI CreateFontIndirect(const LOGFONT* lplf);
+// Of the DC's selected font.  FALSE (like every text call) when no font can be loaded.
+BOOL WINAPI GetTextMetrics(HDC hDC, LPTEXTMETRIC lptm);
+// Width in the low word, height in the high word.
+DWORD WINAPI GetTextExtent(HDC hDC, LPCSTR lpString, INT nCount);
+BOOL WINAPI GetCharWidth(HDC hDC, UINT uFirstChar, UINT uLastChar, LPINT lpBuffer);
+
+COLORREF WINAPI SetTextColor(HDC hDC, COLORREF crColor);  // default black
+COLORREF WINAPI GetTextColor(HDC hDC);
+COLORREF WINAPI SetBkColor(HDC hDC, COLORREF crColor);  // default white
+COLORREF WINAPI GetBkColor(HDC hDC);
+INT WINAPI SetBkMode(HDC hDC, INT nBkMode);  // default OPAQUE
+INT WINAPI GetBkMode(HDC hDC);
+UINT WINAPI SetTextAlign(HDC hDC, UINT fMode);  // default TA_TOP | TA_LEFT
+UINT WINAPI GetTextAlign(HDC hDC);
+
+// In OPAQUE mode the text's cells are first filled with the background colour.
+BOOL WINAPI TextOut(HDC hDC, INT x, INT y, LPCSTR lpString, INT nCount);
+// lpDx, when given, holds the distance from each character to the next.
+BOOL WINAPI ExtTextOut(HDC hDC, INT x, INT y, UINT fuOptions, LPCRECT lprc, LPCSTR lpString,
+                       UINT cbCount, const INT* lpDx);
+// Draws formatted text in the rectangle (nCount -1: up to the terminating zero) and returns the
+// height of the text.  Lines break at "\n", "\r\n" and "\r"; "&x" draws x underlined and "&&"
+// draws "&" unless DT_NOPREFIX; tabs expand to every eighth average character width.
+INT WINAPI DrawText(HDC hDC, LPCSTR lpString, INT nCount, LPRECT lpRect, UINT uFormat);
+
+// The System font's dialog base units: width in the low word, height in the high word.
+DWORD WINAPI GetDialogBaseUnits();
+
+// ---------------------------------------------------------------------------------------------
 // USER: messages
 // ---------------------------------------------------------------------------------------------
 
@@ -382,6 +548,12 @@ BOOL WINAPI UnrealizeObject(HGDIOBJ hObject);
 #define WM_NCLBUTTONDOWN 0x00A1
 #define WM_NCLBUTTONUP 0x00A2
 #define WM_NCLBUTTONDBLCLK 0x00A3
+#define WM_NCRBUTTONDOWN 0x00A4
+#define WM_NCRBUTTONUP 0x00A5
+#define WM_NCRBUTTONDBLCLK 0x00A6
+#define WM_NCMBUTTONDOWN 0x00A7
+#define WM_NCMBUTTONUP 0x00A8
+#define WM_NCMBUTTONDBLCLK 0x00A9
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -424,6 +596,14 @@ BOOL WINAPI UnrealizeObject(HGDIOBJ hObject);
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
 #define WA_CLICKACTIVE 2
+
+// WM_MOUSEACTIVATE answers
+#define MA_ACTIVATE 1
+#define MA_ACTIVATEANDEAT 2
+#define MA_NOACTIVATE 3
+
+// WM_SIZE kinds
+#define SIZE_RESTORED 0
 
 // System commands
 #define SC_SIZE 0xF000
@@ -691,6 +871,13 @@ LRESULT WINAPI DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 #define PM_REMOVE 0x0001
 #define PM_NOYIELD 0x0002
 
+// Pointers are wider than an LPARAM here.  A message that carries a pointer in its lParam
+// (WM_CREATE's CREATESTRUCT, WM_SETTEXT's and WM_GETTEXT's text, WM_NCCALCSIZE's RECT) carries
+// a token that stands for it: PtrToLParam makes it (NULL gives 0, the same pointer always the
+// same token), LParamToPtr gives the pointer back.
+LPARAM WINAPI PtrToLParam(const void* p);
+LPVOID WINAPI LParamToPtr(LPARAM lParam);
+
 BOOL WINAPI GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
 BOOL WINAPI PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
                         UINT wRemoveMsg);
@@ -775,6 +962,32 @@ INT WINAPI ShowCursor(BOOL bShow);
 #define SM_PENWINDOWS 41
 
 INT WINAPI GetSystemMetrics(INT nIndex);
+
+// System colours; a class background of index + 1 paints in that colour.
+#define COLOR_SCROLLBAR 0
+#define COLOR_BACKGROUND 1
+#define COLOR_ACTIVECAPTION 2
+#define COLOR_INACTIVECAPTION 3
+#define COLOR_MENU 4
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_MENUTEXT 7
+#define COLOR_WINDOWTEXT 8
+#define COLOR_CAPTIONTEXT 9
+#define COLOR_ACTIVEBORDER 10
+#define COLOR_INACTIVEBORDER 11
+#define COLOR_APPWORKSPACE 12
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
+#define COLOR_BTNFACE 15
+#define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
+#define COLOR_INACTIVECAPTIONTEXT 19
+#define COLOR_BTNHIGHLIGHT 20
+#define COLOR_ENDCOLORS COLOR_BTNHIGHLIGHT
+
+COLORREF WINAPI GetSysColor(INT nIndex);
 
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
 #define IDI_HAND MAKEINTRESOURCE(32513)

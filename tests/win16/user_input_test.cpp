@@ -1,0 +1,373 @@
+// Keyboard and mouse input: key messages and their lParam, characters, DefWindowProc's system
+// keys, the cursor, capture, hit-testing and double clicks.
+
+#include "user_fixture.h"
+
+using probe::Messages;
+using win16::user::Key;
+using win16::user::MouseButton;
+using win16::user::MouseMoved;
+
+namespace {
+
+MSG Take() {
+  MSG msg{};
+  EXPECT_TRUE(PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE));
+  return msg;
+}
+
+void Press(UINT vk) { Key(vk, true); }
+void Release(UINT vk) { Key(vk, false); }
+
+}  // namespace
+
+TEST_F(UserTest, KeyMessagesCarryScanCodesAndStateBits) {
+  const HWND w = Popup(RECT{0, 0, 100, 100});
+  Drain();
+  ASSERT_EQ(GetFocus(), w);
+  struct Step {
+    UINT vk;
+    bool down;
+    UINT message;
+    DWORD lParam;
+  };
+  const Step steps[] = {
+      {'A', true, WM_KEYDOWN, 0x001E0001},
+      {'A', true, WM_KEYDOWN, 0x401E0001},  // held: previous state down
+      {'A', false, WM_KEYUP, 0xC01E0001},
+      {VK_LEFT, true, WM_KEYDOWN, 0x014B0001},  // extended key
+      {VK_LEFT, false, WM_KEYUP, 0xC14B0001},
+      {VK_MENU, true, WM_SYSKEYDOWN, 0x20380001},
+      {VK_F4, true, WM_SYSKEYDOWN, 0x203E0001},
+      {VK_F4, false, WM_SYSKEYUP, 0xE03E0001},
+      {VK_CONTROL, true, WM_KEYDOWN, 0x001D0001},  // Ctrl with Alt: not a system key
+      {'X', true, WM_KEYDOWN, 0x002D0001},
+      {'X', false, WM_KEYUP, 0xC02D0001},
+      {VK_CONTROL, false, WM_SYSKEYUP, 0xE01D0001},
+      {VK_MENU, false, WM_SYSKEYUP, 0xE0380001},
+      {VK_F10, true, WM_SYSKEYDOWN, 0x00440001},  // F10 alone is a system key
+  };
+  for (const Step& s : steps) {
+    Key(s.vk, s.down);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, NULL_HANDLE, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_EQ(msg.message, s.message) << std::hex << s.vk << " " << s.down;
+    EXPECT_EQ(DWORD(msg.lParam), s.lParam) << std::hex << s.vk << " " << s.down;
+    EXPECT_EQ(msg.hwnd, w);
+    EXPECT_EQ(msg.wParam, s.vk);
+  }
+}
+
+TEST_F(UserTest, WithoutFocusKeysGoToTheActiveWindowAsSystemKeys) {
+  const HWND w = Popup(RECT{0, 0, 100, 100});
+  Drain();
+  SetFocus(NULL_HANDLE);
+  Press('Q');
+  const MSG msg = Take();
+  EXPECT_EQ(msg.hwnd, w);
+  EXPECT_EQ(msg.message, WM_SYSKEYDOWN);
+}
+
+TEST_F(UserTest, KeyStateFollowsTheMessagesTaken) {
+  Popup(RECT{0, 0, 100, 100});
+  Drain();
+  Press(VK_SHIFT);
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0) << "not yet taken";
+  EXPECT_NE(GetAsyncKeyState(VK_SHIFT) & 0x8000, 0);
+  Take();
+  EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  Release(VK_SHIFT);
+  Take();
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  for (int i = 0; i < 2; ++i) {
+    Press(VK_CAPITAL);
+    Release(VK_CAPITAL);
+    Drain();
+    EXPECT_EQ(GetKeyState(VK_CAPITAL) & 1, i == 0 ? 1 : 0) << "Caps Lock toggles";
+  }
+}
+
+TEST_F(UserTest, TranslateMessageMakesTheCharactersOfAUsKeyboard) {
+  const HWND w = Popup(RECT{0, 0, 100, 100});
+  Drain();
+  struct Case {
+    std::vector<UINT> held;
+    UINT vk;
+    UINT message;  // WM_CHAR or WM_SYSCHAR, 0 for none
+    int ch;
+  };
+  const Case cases[] = {
+      {{}, 'A', WM_CHAR, 'a'},
+      {{VK_SHIFT}, 'A', WM_CHAR, 'A'},
+      {{VK_CAPITAL}, 'A', WM_CHAR, 'A'},
+      {{VK_CAPITAL, VK_SHIFT}, 'A', WM_CHAR, 'a'},
+      {{VK_CAPITAL}, '1', WM_CHAR, '1'},
+      {{VK_SHIFT}, '1', WM_CHAR, '!'},
+      {{VK_SHIFT}, VK_OEM_2, WM_CHAR, '?'},
+      {{}, VK_OEM_7, WM_CHAR, '\''},
+      {{}, VK_SPACE, WM_CHAR, ' '},
+      {{}, VK_BACK, WM_CHAR, 8},
+      {{}, VK_TAB, WM_CHAR, 9},
+      {{}, VK_RETURN, WM_CHAR, 13},
+      {{}, VK_ESCAPE, WM_CHAR, 27},
+      {{VK_CONTROL}, 'C', WM_CHAR, 3},
+      {{VK_MENU}, 'X', WM_SYSCHAR, 'x'},
+      {{}, VK_F1, 0, 0},
+      {{}, VK_LEFT, 0, 0},
+      {{VK_CONTROL}, '5', 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (UINT vk : c.held) Press(vk);
+    if (std::find(c.held.begin(), c.held.end(), UINT(VK_CAPITAL)) != c.held.end()) {
+      Release(VK_CAPITAL);  // pressed once: toggled on
+    }
+    Drain();
+    probe::calls.clear();
+    Press(c.vk);
+    Release(c.vk);
+    Drain();
+    const auto chars = probe::CallsOf(c.message ? c.message : WM_CHAR);
+    if (c.message == 0) {
+      EXPECT_TRUE(probe::CallsOf(WM_CHAR).empty() && probe::CallsOf(WM_SYSCHAR).empty()) << c.vk;
+    } else {
+      ASSERT_EQ(chars.size(), 1u) << std::hex << c.vk;
+      EXPECT_EQ(chars[0].wParam, c.ch) << std::hex << c.vk;
+      EXPECT_EQ(chars[0].hwnd, w);
+    }
+    for (UINT vk : c.held) {
+      if (vk == VK_CAPITAL) {
+        Press(VK_CAPITAL);  // toggled off again
+        Release(VK_CAPITAL);
+      } else {
+        Release(vk);
+      }
+    }
+    Drain();
+  }
+}
+
+TEST_F(UserTest, AltF4BecomesCloseAndDestroysTheWindow) {
+  const HWND w = Popup(RECT{0, 0, 100, 100});
+  Drain();
+  Press(VK_MENU);
+  Press(VK_F4);
+  Drain();
+  EXPECT_FALSE(IsWindow(w));
+  const auto commands = probe::CallsOf(WM_SYSCOMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].wParam, SC_CLOSE);
+  EXPECT_EQ(Messages(w, {WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}),
+            (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+}
+
+TEST_F(UserTest, TaskSwitchKeysBecomeTheirSystemCommands) {
+  const HWND a = Popup(RECT{0, 0, 100, 100});
+  const HWND b = Popup(RECT{200, 0, 300, 100});
+  Drain();
+  ASSERT_EQ(GetActiveWindow(), b);
+  struct Case {
+    std::vector<UINT> keys;  // pressed in order, released in reverse
+    WPARAM command;
+  };
+  const Case cases[] = {
+      {{VK_CONTROL, VK_ESCAPE}, SC_TASKLIST},
+      {{VK_MENU, VK_TAB}, SC_NEXTWINDOW},
+      {{VK_MENU, VK_SHIFT, VK_TAB}, SC_PREVWINDOW},
+      {{VK_MENU, VK_ESCAPE}, SC_NEXTWINDOW},
+      {{VK_MENU, VK_SHIFT, VK_ESCAPE}, SC_PREVWINDOW},
+  };
+  for (const Case& c : cases) {
+    probe::calls.clear();
+    for (UINT vk : c.keys) Press(vk);
+    for (auto it = c.keys.rbegin(); it != c.keys.rend(); ++it) Release(*it);
+    Drain();
+    const auto commands = probe::CallsOf(WM_SYSCOMMAND);
+    ASSERT_EQ(commands.size(), 1u) << c.command;
+    EXPECT_EQ(commands[0].wParam, c.command);
+  }
+  EXPECT_TRUE(IsWindow(a) && IsWindow(b)) << "the task list is the desktop's business";
+
+  probe::calls.clear();
+  SetActiveWindow(b);
+  SendMessage(b, WM_SYSCOMMAND, SC_NEXTWINDOW, 0);
+  EXPECT_EQ(GetActiveWindow(), a);
+  SendMessage(a, WM_SYSCOMMAND, SC_PREVWINDOW, 0);
+  EXPECT_EQ(GetActiveWindow(), b);
+}
+
+TEST_F(UserTest, MouseMessagesAreHitTestedAndSetTheCursorFirst) {
+  const HWND w = CreateWindow("Probe", "", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100,
+                              100, 200, 150, NULL_HANDLE, NULL_HANDLE, kInstance, nullptr);
+  Drain();
+  probe::calls.clear();
+  MouseMoved(150, 160);
+  const MSG move = Take();
+  EXPECT_EQ(move.message, WM_MOUSEMOVE);
+  EXPECT_EQ(move.lParam, MAKELONG(49, 40)) << "client coordinates";
+  EXPECT_EQ(move.pt.x, 150);
+  EXPECT_EQ(Messages(w), (std::vector<UINT>{WM_NCHITTEST, WM_SETCURSOR}));
+  const auto setCursor = probe::CallsOf(WM_SETCURSOR);
+  EXPECT_EQ(setCursor[0].wParam, w);
+  EXPECT_EQ(setCursor[0].lParam, MAKELONG(HTCLIENT, WM_MOUSEMOVE));
+
+  MouseMoved(150, 105);  // the caption
+  MouseButton(VK_LBUTTON, true);
+  Take();
+  const MSG press = Take();
+  EXPECT_EQ(press.message, WM_NCLBUTTONDOWN);
+  EXPECT_EQ(press.wParam, HTCAPTION);
+  EXPECT_EQ(press.lParam, MAKELONG(150, 105));
+  struct Hit {
+    POINT pt;
+    LRESULT code;
+  };
+  for (const Hit& h : {Hit{{105, 105}, HTSYSMENU}, Hit{{100, 200}, HTBORDER},
+                       Hit{{150, 150}, HTCLIENT}, Hit{{50, 50}, HTNOWHERE}}) {
+    EXPECT_EQ(DefWindowProc(w, WM_NCHITTEST, 0, MAKELONG(h.pt.x, h.pt.y)), h.code) << h.pt.x;
+  }
+}
+
+TEST_F(UserTest, SetCursorNullHidesTheCursorOverTheWindow) {
+  const HWND w = Popup(RECT{0, 0, 100, 100});
+  Drain();
+  EXPECT_TRUE(win16::user::CursorVisible());
+  probe::answer = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (m == WM_SETCURSOR) SetCursor(NULL_HANDLE);
+    return std::nullopt;
+  };
+  MouseMoved(10, 10);
+  Drain();
+  EXPECT_FALSE(win16::user::CursorVisible()) << "no class cursor: the cursor stays hidden";
+  EXPECT_EQ(SetCursor(LoadCursor(NULL_HANDLE, IDC_ARROW)), NULL_HANDLE);
+  EXPECT_TRUE(win16::user::CursorVisible());
+  EXPECT_EQ(ShowCursor(FALSE), -1);
+  EXPECT_FALSE(win16::user::CursorVisible());
+  EXPECT_EQ(ShowCursor(TRUE), 0);
+  EXPECT_NE(LoadCursor(NULL_HANDLE, IDC_WAIT), LoadCursor(NULL_HANDLE, IDC_ARROW));
+  EXPECT_EQ(LoadCursor(kInstance, IDC_ARROW), NULL_HANDLE);
+  (void)w;
+}
+
+namespace {
+std::vector<POINT> warps;
+void RecordWarp(INT x, INT y) { warps.push_back(POINT{x, y}); }
+}  // namespace
+
+TEST_F(UserTest, SetCursorPosClampsWarpsAndQueuesAMove) {
+  Popup(RECT{0, 0, 640, 480});
+  Drain();
+  warps.clear();
+  win16::user::SetWarpPointer(RecordWarp);
+  SetCursorPos(1000, -5);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 639);
+  EXPECT_EQ(p.y, 0);
+  ASSERT_EQ(warps.size(), 1u);
+  EXPECT_EQ(warps[0].x, 639);
+  const MSG move = Take();
+  EXPECT_EQ(move.message, WM_MOUSEMOVE);
+  EXPECT_EQ(move.lParam, MAKELONG(639, 0));
+  SetCursorPos(639, 0);
+  MSG msg;
+  EXPECT_FALSE(PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE)) << "the cursor did not move";
+  MouseMoved(-20, 9999);
+  EXPECT_EQ(win16::user::CursorPosition().x, 0);
+  EXPECT_EQ(win16::user::CursorPosition().y, 479);
+  win16::user::SetWarpPointer(nullptr);
+}
+
+TEST_F(UserTest, CaptureTakesEveryMouseMessage) {
+  const HWND a = Popup(RECT{0, 0, 100, 100});
+  const HWND b = Popup(RECT{200, 200, 300, 300});
+  Drain();
+  EXPECT_EQ(SetCapture(a), NULL_HANDLE);
+  EXPECT_EQ(GetCapture(), a);
+  probe::calls.clear();
+  MouseMoved(250, 250);
+  MSG msg = Take();
+  EXPECT_EQ(msg.hwnd, a);
+  EXPECT_EQ(msg.lParam, MAKELONG(250, 250));
+  EXPECT_TRUE(probe::CallsOf(WM_NCHITTEST).empty());
+  ReleaseCapture();
+  MouseMoved(251, 251);
+  msg = Take();
+  EXPECT_EQ(msg.hwnd, b);
+  EXPECT_EQ(msg.lParam, MAKELONG(51, 51));
+
+  EXPECT_EQ(SetCapture(GetDesktopWindow()), NULL_HANDLE);
+  EXPECT_EQ(GetCapture(), GetDesktopWindow()) << "the desktop may hold the capture";
+  MouseMoved(10, 10);
+  EXPECT_FALSE(PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE)) << "the desktop's own";
+  ReleaseCapture();
+  EXPECT_EQ(GetCapture(), NULL_HANDLE);
+}
+
+TEST_F(UserTest, DoubleClicksForClassesThatAskForThem) {
+  RegisterProbeClass("Clicks", CS_DBLCLKS, NULL_HANDLE);
+  const HWND w = Popup(RECT{0, 0, 100, 100}, 0, NULL_HANDLE, "Clicks");
+  Drain();
+  MouseMoved(10, 10);
+  Drain();
+  struct Case {
+    DWORD delay;
+    INT dx;
+    UINT second;
+  };
+  for (const Case& c : {Case{200, 2, WM_LBUTTONDBLCLK}, Case{200, 3, WM_LBUTTONDOWN},
+                        Case{600, 0, WM_LBUTTONDOWN}}) {
+    win16::kernel::AdvanceVirtualClock(1000);
+    MouseMoved(10, 10);
+    MouseButton(VK_LBUTTON, true);
+    MouseButton(VK_LBUTTON, false);
+    win16::kernel::AdvanceVirtualClock(c.delay);
+    MouseMoved(INT(10 + c.dx), 10);
+    MouseButton(VK_LBUTTON, true);
+    MouseButton(VK_LBUTTON, false);
+    probe::calls.clear();
+    Drain();
+    EXPECT_EQ(Messages(w, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}),
+              (std::vector<UINT>{WM_LBUTTONDOWN, c.second}))
+        << c.delay << " " << c.dx;
+  }
+  const HWND plain = Popup(RECT{200, 0, 300, 100});
+  Drain();
+  MouseMoved(250, 10);
+  MouseButton(VK_LBUTTON, true);
+  MouseButton(VK_LBUTTON, false);
+  MouseButton(VK_LBUTTON, true);
+  probe::calls.clear();
+  Drain();
+  EXPECT_EQ(Messages(plain, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+}
+
+TEST_F(UserTest, DisabledWindowsSwallowInput) {
+  const HWND w = Popup(RECT{0, 0, 100, 100});
+  const HWND child = Child(w, RECT{0, 0, 50, 50});
+  Drain();
+  EnableWindow(w, FALSE);
+  probe::calls.clear();
+  MouseMoved(10, 10);
+  MouseButton(VK_LBUTTON, true);
+  Press('A');
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_TRUE(Messages(child).empty());
+  EXPECT_TRUE(Messages(w, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_KEYDOWN, WM_SYSKEYDOWN}).empty());
+}
+
+TEST_F(UserTest, ClosingTheProgramPostsCloseToEveryTopLevelWindowTopFirst) {
+  const HWND a = Popup(RECT{0, 0, 100, 100});
+  const HWND b = Popup(RECT{0, 0, 100, 100}, WS_EX_TOPMOST);
+  Child(a, RECT{0, 0, 10, 10});
+  Drain();
+  EXPECT_TRUE(win16::user::ProgramHasWindows());
+  win16::user::CloseProgramWindows();
+  std::vector<HWND> closed;
+  for (const MSG& m : Drain()) {
+    if (m.message == WM_CLOSE) closed.push_back(m.hwnd);
+  }
+  EXPECT_EQ(closed, (std::vector<HWND>{b, a}));
+  EXPECT_FALSE(win16::user::ProgramHasWindows());
+}

@@ -1,0 +1,8 @@
+// Message-filter hooks.
+#pragma once
+
+#include <win16/win16.h>
+
+namespace win16::user {
+void ResetHooks();
+}

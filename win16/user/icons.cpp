@@ -1,0 +1,91 @@
+// LoadIcon and DrawIcon.  An icon is 32 text rows of 32 pixels, each a hexadecimal digit that
+// names one of the sixteen VGA colours (black, dark red, dark green, dark yellow, dark blue, dark
+// magenta, dark cyan, light grey, dark grey, red, green, yellow, blue, magenta, cyan, white), or
+// '.' where the icon leaves the screen as it is.  All sixteen are static colours of the screen.
+
+#include "win16/user/icons.h"
+
+#include "win16/kernel/handles.h"
+#include "win16/kernel/module.h"
+
+#include <array>
+#include <map>
+#include <utility>
+
+namespace win16::user {
+
+namespace {
+
+constexpr INT kIconSize = 32;
+
+constexpr std::array<COLORREF, 16> kVgaColors = {
+    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+    RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),
+};
+
+struct Icons {
+  std::map<HICON, const char* const*> rows;
+  // One handle per resource, so loading an icon twice gives the same handle.
+  std::map<std::pair<HINSTANCE, UINT>, HICON> loaded;
+};
+
+Icons& TheIcons() {
+  static Icons icons;
+  return icons;
+}
+
+int ColorIndex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+const char* const* ModuleIconRows(HINSTANCE instance, UINT id) {
+  const MODULEDEFINITION* module = kernel::FindModule(instance);
+  if (!module) return nullptr;
+  for (UINT i = 0; i < module->iconCount; ++i) {
+    if (module->icons[i].id == id) return module->icons[i].rows;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ResetIcons() { TheIcons() = Icons{}; }
+
+}  // namespace win16::user
+
+using namespace win16::user;
+
+// Icons are named by number; an instance of none names the system's icons (IDI_*).
+HICON WINAPI LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName) {
+  if (!IS_INTRESOURCE(lpIconName)) return NULL_HANDLE;
+  const UINT id = UINT(uintptr_t(lpIconName));
+  const char* const* rows =
+      hInstance == NULL_HANDLE ? SystemIconRows(lpIconName) : ModuleIconRows(hInstance, id);
+  if (!rows) return NULL_HANDLE;
+  Icons& icons = TheIcons();
+  const auto key = std::make_pair(hInstance, id);
+  if (const auto it = icons.loaded.find(key); it != icons.loaded.end()) return it->second;
+  const HICON icon = win16::kernel::AllocateHandle();
+  if (icon == NULL_HANDLE) return NULL_HANDLE;
+  icons.loaded.emplace(key, icon);
+  icons.rows.emplace(icon, rows);
+  return icon;
+}
+
+BOOL WINAPI DrawIcon(HDC hDC, INT x, INT y, HICON hIcon) {
+  const auto it = TheIcons().rows.find(hIcon);
+  if (it == TheIcons().rows.end()) return FALSE;
+  for (INT row = 0; row < kIconSize; ++row) {
+    const char* pixels = it->second[row];
+    for (INT col = 0; col < kIconSize && pixels && pixels[col]; ++col) {
+      const int index = ColorIndex(pixels[col]);
+      if (index >= 0) SetPixel(hDC, INT(x + col), INT(y + row), kVgaColors[size_t(index)]);
+    }
+  }
+  return TRUE;
+}

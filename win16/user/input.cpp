@@ -1,0 +1,422 @@
+// Input from the host.  Each event waits in the input queue until a message loop takes it;
+// only then is its window decided (capture, hit-testing, focus), because windows may change
+// while it waits.  The cursor position and the asynchronous key state change at once; the key
+// state that GetKeyState reports follows the messages as they are taken.
+
+#include "win16/user/input.h"
+
+#include "win16/gdi/screen.h"
+#include "win16/kernel/clock.h"
+#include "win16/kernel/handles.h"
+#include "win16/user/cursor.h"
+#include "win16/user/focus.h"
+#include "win16/user/keyboard.h"
+#include "win16/user/window.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <optional>
+
+namespace win16::user {
+
+namespace {
+
+constexpr DWORD kDoubleClickMs = 500;
+
+struct Event {
+  UINT message = 0;  // WM_MOUSEMOVE, a button message, or WM_KEYDOWN .. WM_SYSKEYUP
+  POINT pt{};        // the cursor, in screen coordinates
+  DWORD time = 0;
+  WPARAM wParam = 0;  // MK_ flags, or the virtual key
+  LPARAM lParam = 0;  // a key's repeat count, scan code and flags
+  bool decided = false;  // once its target is known, `msg` is what it became
+  MSG msg{};
+  uint64_t serial = 0;
+};
+
+struct Click {
+  UINT message = 0;
+  HWND hwnd = NULL_HANDLE;
+  DWORD time = 0;
+  POINT pt{};
+};
+
+struct Input {
+  std::deque<Event> events;
+  uint64_t nextSerial = 1;
+  bool deciding = false;
+  std::array<BYTE, 256> asyncKeys{};  // 0x80 down, 0x01 toggled
+  std::array<BYTE, 256> keys{};       // the same, as of the messages taken
+  std::array<bool, 256> pressedSinceAsked{};
+  std::optional<POINT> cursor;    // the screen's centre until it first moves
+  std::optional<HCURSOR> shape;  // the arrow until SetCursor
+  INT showCount = 0;
+  HWND capture = NULL_HANDLE;
+  HWND cursorWindow = NULL_HANDLE;  // the window that last set the cursor shape
+  Click lastClick;
+  std::map<uintptr_t, HCURSOR> systemCursors;
+  WarpPointer warp = nullptr;
+};
+
+Input& TheInput() {
+  static Input input;
+  return input;
+}
+
+POINT Clamped(INT x, INT y) {
+  const gdi::Screen& screen = gdi::TheScreen();
+  return POINT{INT(std::clamp<int>(x, 0, std::max(0, screen.width - 1))),
+               INT(std::clamp<int>(y, 0, std::max(0, screen.height - 1)))};
+}
+
+POINT& Cursor() {
+  Input& in = TheInput();
+  if (!in.cursor) {
+    const gdi::Screen& screen = gdi::TheScreen();
+    in.cursor = POINT{INT(screen.width / 2), INT(screen.height / 2)};
+  }
+  return *in.cursor;
+}
+
+bool Down(const std::array<BYTE, 256>& keys, UINT vk) { return (keys[vk & 0xFF] & 0x80) != 0; }
+
+void Press(std::array<BYTE, 256>& keys, UINT vk, bool down) {
+  BYTE& k = keys[vk & 0xFF];
+  if (down && !(k & 0x80)) k ^= 0x01;
+  k = down ? BYTE(k | 0x80) : BYTE(k & ~0x80);
+}
+
+WPARAM MouseFlags() {
+  const auto& k = TheInput().asyncKeys;
+  WPARAM flags = 0;
+  if (Down(k, VK_LBUTTON)) flags |= MK_LBUTTON;
+  if (Down(k, VK_RBUTTON)) flags |= MK_RBUTTON;
+  if (Down(k, VK_MBUTTON)) flags |= MK_MBUTTON;
+  if (Down(k, VK_SHIFT)) flags |= MK_SHIFT;
+  if (Down(k, VK_CONTROL)) flags |= MK_CONTROL;
+  return flags;
+}
+
+void Queue(UINT message, WPARAM wParam, LPARAM lParam) {
+  Input& in = TheInput();
+  Event e{message, Cursor(), kernel::Now(), wParam, lParam};
+  e.serial = in.nextSerial++;
+  in.events.push_back(e);
+}
+
+// A new move replaces a move still waiting at the end of the queue.
+void QueueMove() {
+  Input& in = TheInput();
+  if (!in.events.empty() && in.events.back().message == WM_MOUSEMOVE && !in.events.back().decided) {
+    Event& last = in.events.back();
+    last.pt = Cursor();
+    last.time = kernel::Now();
+    last.wParam = MouseFlags();
+  } else {
+    Queue(WM_MOUSEMOVE, MouseFlags(), 0);
+  }
+}
+
+HCURSOR Shape() {
+  const Input& in = TheInput();
+  return in.shape ? *in.shape : SystemCursor(IDC_ARROW);
+}
+
+bool IsButtonDown(UINT m) {
+  return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN;
+}
+
+bool IsKey(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSKEYUP; }
+
+// The key state that GetKeyState reports moves on as each event is taken or dropped.
+void Consume(const Event& e) {
+  Input& in = TheInput();
+  switch (e.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: Press(in.keys, e.wParam, true); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: Press(in.keys, e.wParam, false); break;
+    case WM_LBUTTONDOWN: Press(in.keys, VK_LBUTTON, true); break;
+    case WM_LBUTTONUP: Press(in.keys, VK_LBUTTON, false); break;
+    case WM_RBUTTONDOWN: Press(in.keys, VK_RBUTTON, true); break;
+    case WM_RBUTTONUP: Press(in.keys, VK_RBUTTON, false); break;
+    case WM_MBUTTONDOWN: Press(in.keys, VK_MBUTTON, true); break;
+    case WM_MBUTTONUP: Press(in.keys, VK_MBUTTON, false); break;
+    default: break;
+  }
+}
+
+INT HitTest(HWND hwnd, POINT pt) {
+  return INT(int16_t(SendMessage(hwnd, WM_NCHITTEST, 0, MAKELONG(pt.x, pt.y))));
+}
+
+bool DecideKey(Event& e) {
+  MSG& m = e.msg;
+  m = MSG{FocusWindow(), e.message, e.wParam, e.lParam, e.time, e.pt};
+  if (!IsProgramWindow(m.hwnd)) {
+    // Without a focus the active window gets the keys, as system keys.
+    m.hwnd = ActiveWindow();
+    if (!IsProgramWindow(m.hwnd)) return false;
+    if (m.message == WM_KEYDOWN) m.message = WM_SYSKEYDOWN;
+    if (m.message == WM_KEYUP) m.message = WM_SYSKEYUP;
+  }
+  return IsWindowEnabled(m.hwnd) != FALSE;
+}
+
+bool DecideMouse(Event& e) {
+  Input& in = TheInput();
+  HWND target = in.capture;
+  INT hit = HTCLIENT;
+  if (!Find(target)) {
+    std::vector<HWND> lookedThrough;
+    for (;;) {
+      target = WindowAtPoint(e.pt, lookedThrough);
+      if (target == NULL_HANDLE) return false;  // a disabled window swallows it
+      hit = HitTest(target, e.pt);
+      if (hit != HTTRANSPARENT || !IsProgramWindow(target)) break;
+      lookedThrough.push_back(target);
+    }
+  }
+  bool eat = false;
+  if (IsButtonDown(e.message) && IsProgramWindow(target)) {
+    const HWND top = TopLevelOf(target);
+    if (top != ActiveWindow()) {
+      const LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, top, MAKELONG(hit, e.message));
+      if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) Activate(top, WA_CLICKACTIVE, false);
+      eat = how == MA_ACTIVATEANDEAT;
+    }
+  }
+  if (!Find(in.capture) && Find(target)) {
+    in.cursorWindow = target;
+    SendMessage(target, WM_SETCURSOR, target, MAKELONG(hit, e.message));
+  }
+  if (eat || !IsProgramWindow(target)) return false;
+
+  MSG& m = e.msg;
+  m = MSG{target, e.message, e.wParam, 0, e.time, e.pt};
+  if (hit == HTCLIENT) {
+    const POINT o = ClientOrigin(*Find(target));
+    m.lParam = MAKELONG(e.pt.x - o.x, e.pt.y - o.y);
+    if (IsButtonDown(e.message) && (Find(target)->cls->style & CS_DBLCLKS)) {
+      const Click& last = in.lastClick;
+      const bool second = last.message == e.message && last.hwnd == target &&
+                          e.time - last.time <= kDoubleClickMs &&
+                          std::abs(e.pt.x - last.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                          std::abs(e.pt.y - last.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+      if (second) {
+        m.message = UINT(e.message + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN));
+        in.lastClick = Click{};
+      } else {
+        in.lastClick = Click{e.message, target, e.time, e.pt};
+      }
+    } else if (IsButtonDown(e.message)) {
+      in.lastClick = Click{};
+    }
+  } else {
+    // Outside the client area: the non-client message, with the hit-test code and the point in
+    // screen coordinates.
+    m.message = UINT(e.message - WM_MOUSEMOVE + WM_NCMOUSEMOVE);
+    m.wParam = WPARAM(hit);
+    m.lParam = MAKELONG(e.pt.x, e.pt.y);
+  }
+  return true;
+}
+
+bool Decide(Event& e) { return IsKey(e.message) ? DecideKey(e) : DecideMouse(e); }
+
+}  // namespace
+
+bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove) {
+  Input& in = TheInput();
+  if (in.deciding) return false;  // a window procedure called while an event is decided
+  for (size_t i = 0; i < in.events.size();) {
+    if (!in.events[i].decided) {
+      in.events[i].decided = true;  // a move queued meanwhile must not replace this one
+      Event e = in.events[i];
+      in.deciding = true;
+      const bool kept = Decide(e);
+      in.deciding = false;
+      // Window procedures ran meanwhile and may have dropped events before this one.
+      const auto it = std::find_if(in.events.begin(), in.events.end(),
+                                   [&](const Event& q) { return q.serial == e.serial; });
+      if (it == in.events.end()) {
+        i = 0;
+        continue;
+      }
+      i = size_t(it - in.events.begin());
+      if (!kept) {
+        Consume(e);
+        in.events.erase(it);
+        continue;
+      }
+      *it = e;
+    }
+    const Event& e = in.events[i];
+    if (filter.Accepts(e.msg.hwnd, e.msg.message)) {
+      msg = e.msg;
+      if (remove) {
+        Consume(e);
+        in.events.erase(in.events.begin() + std::ptrdiff_t(i));
+      }
+      return true;
+    }
+    ++i;
+  }
+  return false;
+}
+
+void RefreshCursor() {
+  Input& in = TheInput();
+  if (Find(in.capture)) return;
+  const POINT pt = Cursor();
+  const HWND under = WindowAtPoint(pt);
+  if (under == in.cursorWindow) return;
+  in.cursorWindow = under;
+  if (!Find(under)) return;
+  SendMessage(under, WM_SETCURSOR, under, MAKELONG(HitTest(under, pt), WM_MOUSEMOVE));
+}
+
+void ForgetInputWindow(HWND hwnd) {
+  Input& in = TheInput();
+  if (in.capture == hwnd) in.capture = NULL_HANDLE;
+  if (in.cursorWindow == hwnd) in.cursorWindow = NULL_HANDLE;
+  if (in.lastClick.hwnd == hwnd) in.lastClick = Click{};
+  std::erase_if(in.events, [hwnd](const Event& e) {
+    if (!e.decided || e.msg.hwnd != hwnd) return false;
+    Consume(e);
+    return true;
+  });
+}
+
+HCURSOR SystemCursor(LPCSTR id) {
+  const uintptr_t number = uintptr_t(id);
+  if (id != IDC_ARROW && id != IDC_IBEAM && id != IDC_WAIT) return NULL_HANDLE;
+  auto& cursors = TheInput().systemCursors;
+  auto it = cursors.find(number);
+  if (it == cursors.end()) it = cursors.emplace(number, kernel::AllocateHandle()).first;
+  return it->second;
+}
+
+void ResetInput() { TheInput() = Input{}; }
+
+// input.h --------------------------------------------------------------------------------------
+
+void MouseMoved(INT x, INT y) {
+  POINT& cursor = Cursor();
+  const POINT to = Clamped(x, y);
+  if (to.x == cursor.x && to.y == cursor.y) return;
+  cursor = to;
+  QueueMove();
+}
+
+void MouseButton(UINT button, bool down) {
+  UINT message;
+  switch (button) {
+    case VK_LBUTTON: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+    case VK_RBUTTON: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+    case VK_MBUTTON: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+    default: return;
+  }
+  Input& in = TheInput();
+  Press(in.asyncKeys, button, down);
+  if (down) in.pressedSinceAsked[button] = true;
+  Queue(message, MouseFlags(), 0);
+}
+
+// With Alt down (and Ctrl up), and for F10, keys are system keys.
+void Key(UINT vk, bool down) {
+  vk &= 0xFF;
+  Input& in = TheInput();
+  const bool wasDown = Down(in.asyncKeys, vk);
+  Press(in.asyncKeys, vk, down);
+  if (down) in.pressedSinceAsked[vk] = true;
+  const bool alt = vk == VK_MENU ? (down || wasDown) : Down(in.asyncKeys, VK_MENU);
+  const bool system = (alt && !Down(in.asyncKeys, VK_CONTROL)) || vk == VK_F10;
+  const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  const ScanCode scan = ScanCodeOf(vk);
+  DWORD flags = 1 | (DWORD(scan.code) << 16);
+  if (scan.extended) flags |= 1u << 24;
+  if (system && alt) flags |= 1u << 29;
+  if (wasDown) flags |= 1u << 30;
+  if (!down) flags |= 1u << 31;
+  Queue(message, WPARAM(vk), LPARAM(flags));
+}
+
+void CloseProgramWindows() {
+  for (HWND h : TopLevelWindows()) PostMessage(h, WM_CLOSE, 0, 0);
+}
+
+bool ProgramHasWindows() { return Subtree(DesktopHandle()).size() > 1; }
+
+POINT CursorPosition() { return Cursor(); }
+
+bool CursorVisible() { return Shape() != NULL_HANDLE && TheInput().showCount >= 0; }
+
+void SetWarpPointer(WarpPointer warp) { TheInput().warp = warp; }
+
+}  // namespace win16::user
+
+using namespace win16;
+using namespace win16::user;
+
+INT WINAPI GetKeyState(INT nVirtKey) {
+  const BYTE k = TheInput().keys[BYTE(nVirtKey)];
+  return INT((k & 0x80 ? 0x8000 : 0) | (k & 0x01));
+}
+
+// The high bit: down now; the low bit: pressed since the last call.
+INT WINAPI GetAsyncKeyState(INT nVirtKey) {
+  Input& in = TheInput();
+  const BYTE vk = BYTE(nVirtKey);
+  const bool pressed = in.pressedSinceAsked[vk];
+  in.pressedSinceAsked[vk] = false;
+  return INT((in.asyncKeys[vk] & 0x80 ? 0x8000 : 0) | (pressed ? 1 : 0));
+}
+
+HCURSOR WINAPI LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName) {
+  // The program's resources hold no cursors.
+  return hInstance == NULL_HANDLE ? SystemCursor(lpCursorName) : NULL_HANDLE;
+}
+
+HCURSOR WINAPI SetCursor(HCURSOR hCursor) {
+  const HCURSOR previous = Shape();
+  TheInput().shape = hCursor;
+  return previous;
+}
+
+void WINAPI GetCursorPos(LPPOINT lpPoint) {
+  if (lpPoint) *lpPoint = Cursor();
+}
+
+// Moving the cursor moves the real pointer and makes a mouse move, as the user's hand would.
+void WINAPI SetCursorPos(INT x, INT y) {
+  POINT& cursor = Cursor();
+  const POINT to = Clamped(x, y);
+  if (to.x == cursor.x && to.y == cursor.y) return;
+  cursor = to;
+  if (WarpPointer warp = TheInput().warp) warp(to.x, to.y);
+  QueueMove();
+}
+
+INT WINAPI ShowCursor(BOOL bShow) {
+  INT& count = TheInput().showCount;
+  count = INT(count + (bShow ? 1 : -1));
+  return count;
+}
+
+HWND WINAPI SetCapture(HWND hWnd) {
+  Input& in = TheInput();
+  const HWND previous = Find(in.capture) ? in.capture : NULL_HANDLE;
+  if (Find(hWnd)) in.capture = hWnd;
+  return previous;
+}
+
+void WINAPI ReleaseCapture() { TheInput().capture = NULL_HANDLE; }
+
+HWND WINAPI GetCapture() {
+  const HWND capture = TheInput().capture;
+  return Find(capture) ? capture : NULL_HANDLE;
+}

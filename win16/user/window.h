@@ -1,0 +1,116 @@
+// Window classes and windows: the records, the window tree with its z-order, and where each
+// window lies and what of it shows on the screen.
+#pragma once
+
+#include "win16/gdi/region.h"
+
+#include <win16/win16.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win16::user {
+
+struct WindowClass {
+  std::string name;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  INT clsExtra = 0;
+  INT wndExtra = 0;
+  HINSTANCE instance = NULL_HANDLE;
+  HICON icon = NULL_HANDLE;
+  HCURSOR cursor = NULL_HANDLE;
+  HBRUSH background = NULL_HANDLE;
+};
+
+// The screen pixels under a shown CS_SAVEBITS window.
+struct SavedBits {
+  RECT rect{};                  // screen rectangle the pixels came from
+  std::vector<uint8_t> pixels;  // rect's pixels, row by row
+  gdi::Region valid;            // the part that still shows what lies below the window
+};
+
+struct Window {
+  HWND handle = NULL_HANDLE;
+  const WindowClass* cls = nullptr;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HINSTANCE instance = NULL_HANDLE;
+  HWND parent = NULL_HANDLE;  // the desktop for top-level windows
+  HWND owner = NULL_HANDLE;   // top-level windows only
+  WORD id = 0;
+  RECT rect{};    // window rectangle, in the parent's client coordinates
+  RECT client{};  // client rectangle, in the parent's client coordinates
+  std::string text;
+  std::vector<uint8_t> extra;  // cbWndExtra bytes
+  std::vector<HWND> children;  // top of the z-order first
+
+  gdi::Region update;  // client coordinates
+  bool erase = false;  // WM_ERASEBKGND pending for the update region
+  std::optional<SavedBits> saved;
+  bool destroying = false;
+
+  // Visible regions, valid while `cacheGeneration` equals the geometry generation.
+  uint32_t cacheGeneration = 0;
+  gdi::Region visibleWindow, visibleClient;
+};
+
+// Classes --------------------------------------------------------------------------------------
+
+// The class of that name, preferring one registered by `instance`.
+const WindowClass* FindClass(const char* name, HINSTANCE instance);
+
+// Windows --------------------------------------------------------------------------------------
+
+Window* Find(HWND hwnd);  // nullptr for anything that is not a live window
+HWND DesktopHandle();
+Window& Desktop();
+bool IsProgramWindow(HWND hwnd);  // a live window other than the desktop
+bool IsTopLevel(const Window& w);
+HWND TopLevelOf(HWND hwnd);
+bool IsSelfOrDescendant(HWND ancestor, HWND hwnd);
+// The window and everything below it in the tree, level by level (so parents come before
+// their children), each level in z-order.
+std::vector<HWND> Subtree(HWND root);
+// The program's top-level windows, top of the z-order first.
+std::vector<HWND> TopLevelWindows();
+// Every top-level window that `owner` owns, directly or through other owned windows.
+std::vector<HWND> OwnedWindows(HWND owner);
+
+// Geometry -------------------------------------------------------------------------------------
+
+POINT ClientOrigin(const Window& w);  // screen position of the client area's (0, 0)
+RECT ScreenRect(const Window& w, bool client);
+// WS_VISIBLE on the window and all its ancestors.
+bool Shows(const Window& w);
+// What of the window (or its client area) is on the screen: within its ancestors' client areas,
+// minus the windows above it and, with WS_CLIPCHILDREN, minus its children.
+const gdi::Region& VisibleRegion(Window& w, bool client);
+// What of the screen the window and its descendants cover.
+gdi::Region CoveredRegion(HWND hwnd);
+// Every change of position, size, visibility, style or z-order calls this.
+void GeometryChanged();
+
+// The window under a screen point as input finds it: the top-most visible window, then its
+// visible children down to the deepest one; a disabled child hands the point to its parent, a
+// disabled top-level window gives NULL_HANDLE (it swallows input).  Windows in `skip` are looked
+// through.
+HWND WindowAtPoint(POINT pt, const std::vector<HWND>& skip = {});
+
+// Z-order --------------------------------------------------------------------------------------
+
+// Moves a window to the top of its band among its siblings (the topmost band for WS_EX_TOPMOST
+// windows), or places it just below `after`.
+void PlaceInZOrder(HWND hwnd, std::optional<HWND> after);
+void PlaceAtBottom(HWND hwnd);
+// Brings a window to the top of its band and invalidates what of it comes into view.
+void RaiseWindow(HWND hwnd);
+
+// Lifecycle ------------------------------------------------------------------------------------
+
+void ResetWindows();
+
+}  // namespace win16::user
