@@ -1,5 +1,6 @@
 // GDI objects: stock objects, brushes, pens, and the rules for selecting and deleting them.
 
+#include "win16/gdi/font.h"
 #include "win16/gdi/palette.h"
 #include "win16/gdi/reset.h"
 #include "win16/gdi/screen.h"
@@ -25,7 +26,7 @@ void MakeStockObjects(Gdi& gdi) {
   stock(WHITE_PEN, Pen{PS_SOLID, RGB(255, 255, 255)});
   stock(BLACK_PEN, Pen{PS_SOLID, RGB(0, 0, 0)});
   stock(NULL_PEN, Pen{PS_NULL, 0});
-  stock(SYSTEM_FONT, Font{});
+  stock(SYSTEM_FONT, Font{SystemLogFont()});
   stock(DEFAULT_PALETTE, MakeDefaultPalette());
 }
 

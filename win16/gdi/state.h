@@ -24,7 +24,9 @@ struct Pen {
   COLORREF color = 0;
 };
 
-struct Font {};
+struct Font {
+  LOGFONT logFont{};
+};
 
 struct Palette {
   std::vector<PALETTEENTRY> entries;
@@ -45,6 +47,10 @@ struct DeviceContext {
   HPALETTE palette = NULL_HANDLE;
   INT fillMode = ALTERNATE;
   POINT position{0, 0};
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  INT bkMode = OPAQUE;
+  UINT textAlign = TA_TOP | TA_LEFT;
   bool hasExtraClip = false;
   Region extraClip;  // screen coordinates
 };

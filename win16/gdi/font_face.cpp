@@ -1,0 +1,280 @@
+// Realizing logical fonts: fontconfig finds the installed file, FreeType loads it at the pixel
+// size the LOGFONT asks for and renders its characters hinted for one-bit output, so that text
+// shows no grey levels on the palette screen.
+
+#include "win16/gdi/font.h"
+
+#include "win16/kernel/ansi.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace win16::gdi {
+
+namespace {
+
+// The installed family that the platform's own sans-serif faces map to: of the free sans-serif
+// fonts it keeps the most even stems and spacing at dialog sizes in monochrome.
+constexpr const char* kSansFamily = "DejaVu Sans";
+constexpr const char* kFallbackFamily = "sans-serif";
+
+// The System font's cell height, also the size of a LOGFONT of height 0.
+constexpr int kSystemCellHeight = 16;
+// Larger character heights get this one: a bitmap per character must stay affordable.
+constexpr int kMaxCharHeight = 1024;
+
+constexpr char32_t kAnsi80To9F[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// Face names that programs of the platform ask for and that mean its sans-serif faces.
+bool IsPlatformSansName(std::string_view name) {
+  for (std::string_view known : {"", "MS Sans Serif", "Helv", "System"}) {
+    if (kernel::AnsiEqualNoCase(name, known)) return true;
+  }
+  return false;
+}
+
+void ReportOnce(const std::string& why) {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::fprintf(stderr, "win16: %s; text is not drawn\n", why.c_str());
+}
+
+struct FontFile {
+  std::string path;
+  int index = 0;
+  bool bold = false;  // the file's own weight is bold
+};
+
+// The file fontconfig matches for `family`; with `exact`, only when the match is of that family.
+std::optional<FontFile> MatchFamily(const std::string& family, bool bold, bool italic, bool exact) {
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return std::nullopt;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return std::nullopt;
+
+  std::optional<FontFile> file;
+  FcChar8* path = nullptr;
+  bool familyMatches = !exact;
+  FcChar8* name = nullptr;
+  for (int i = 0; !familyMatches && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch;
+       ++i) {
+    familyMatches = kernel::AnsiEqualNoCase(reinterpret_cast<const char*>(name), family);
+  }
+  if (familyMatches && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+    file = FontFile{reinterpret_cast<const char*>(path), 0, false};
+    FcPatternGetInteger(match, FC_INDEX, 0, &file->index);
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    file->bold = weight >= FC_WEIGHT_DEMIBOLD;
+  }
+  FcPatternDestroy(match);
+  return file;
+}
+
+// Loads the outline of `c`, hinted for one-bit output, into the face's glyph slot.  A character
+// the face lacks gets its missing-character glyph.
+bool LoadGlyph(const FontFace& face, uint8_t c) {
+  FT_Face ft = face.face;
+  const FT_UInt index = FT_Get_Char_Index(ft, FT_ULong(AnsiToUnicode(c)));
+  if (FT_Load_Glyph(ft, index, FT_LOAD_TARGET_MONO)) return false;
+  if (face.embolden) FT_GlyphSlot_Embolden(ft->glyph);
+  return true;
+}
+
+// What a realized face is made from.
+struct FaceKey {
+  std::string family;  // as the LOGFONT names it
+  int height;          // lfHeight
+  bool bold;
+  bool italic;
+  auto operator<=>(const FaceKey&) const = default;
+};
+
+// The FreeType library and every face realized so far (nullptr: that font cannot be loaded).
+class Fonts {
+ public:
+  Fonts() {
+    if (FT_Error error = FT_Init_FreeType(&library_)) {
+      library_ = nullptr;
+      ReportOnce("FreeType cannot start (error " + std::to_string(error) + ")");
+    } else if (!FcInit()) {
+      ReportOnce("fontconfig cannot start");
+    } else {
+      ready_ = true;
+    }
+  }
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+  ~Fonts() {
+    for (auto& [key, face] : faces_) {
+      if (face) FT_Done_Face(face->face);
+    }
+    if (library_) FT_Done_FreeType(library_);
+    if (ready_) FcFini();
+  }
+
+  const FontFace* Realize(const FaceKey& key) {
+    auto it = faces_.find(key);
+    if (it == faces_.end()) it = faces_.emplace(key, ready_ ? Load(key) : nullptr).first;
+    return it->second.get();
+  }
+
+ private:
+  std::unique_ptr<FontFace> Load(const FaceKey& key) {
+    const std::string family = IsPlatformSansName(key.family) ? kSansFamily : key.family;
+    for (const bool fallback : {false, true}) {
+      const std::optional<FontFile> file =
+          MatchFamily(fallback ? kFallbackFamily : family, key.bold, key.italic, !fallback);
+      if (!file) continue;
+      if (auto face = Open(*file, key)) return face;
+    }
+    ReportOnce("no font can be loaded for \"" + family + "\" nor for " + kFallbackFamily);
+    return nullptr;
+  }
+
+  std::unique_ptr<FontFace> Open(const FontFile& file, const FaceKey& key) {
+    FT_Face ft = nullptr;
+    if (FT_New_Face(library_, file.path.c_str(), file.index, &ft)) return nullptr;
+    if (!FT_IS_SCALABLE(ft) || ft->units_per_EM == 0) {
+      FT_Done_Face(ft);
+      return nullptr;
+    }
+    auto face = std::make_unique<FontFace>();
+    face->face = ft;
+    face->embolden = key.bold && !file.bold;
+    if (!Measure(*face, key)) {
+      FT_Done_Face(ft);
+      return nullptr;
+    }
+    return face;
+  }
+
+  // Sets the pixel size and works out the metrics as the platform reports them: the cell is the
+  // face's Windows ascent and descent, the character height its em square.
+  static bool Measure(FontFace& face, const FaceKey& key) {
+    FT_Face ft = face.face;
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+    const double units = ft->units_per_EM;
+    const double ascent = os2 && os2->usWinAscent ? os2->usWinAscent : ft->ascender;
+    const double descent = os2 && os2->usWinAscent ? os2->usWinDescent : -ft->descender;
+    auto cellOf = [&](int em) { return int(std::lround((ascent + descent) * em / units)); };
+
+    int em;
+    if (key.height < 0) {
+      em = -key.height;
+    } else {
+      const int cell = key.height > 0 ? key.height : kSystemCellHeight;
+      em = std::max(1, int(cell * units / (ascent + descent)));
+      while (em > 1 && cellOf(em) > cell) --em;
+      while (cellOf(em + 1) <= cell) ++em;
+    }
+    em = std::clamp(em, 1, kMaxCharHeight);
+    if (FT_Set_Pixel_Sizes(ft, 0, FT_UInt(em))) return false;
+
+    TEXTMETRIC& tm = face.metrics;
+    tm.tmHeight = INT(cellOf(em));
+    tm.tmAscent = INT(std::lround(ascent * em / units));
+    tm.tmDescent = INT(tm.tmHeight - tm.tmAscent);
+    tm.tmInternalLeading = INT(std::max(0, tm.tmHeight - em));
+    const double lineGap = ft->height - (ft->ascender - ft->descender);
+    const double extra = lineGap - ((ascent + descent) - (ft->ascender - ft->descender));
+    tm.tmExternalLeading = INT(std::max(0L, std::lround(extra * em / units)));
+    tm.tmWeight = key.bold ? FW_BOLD : FW_NORMAL;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmPitchAndFamily = BYTE(FF_SWISS | TMPF_VECTOR | TMPF_TRUETYPE |
+                               (FT_IS_FIXED_WIDTH(ft) ? 0 : TMPF_FIXED_PITCH));
+    tm.tmCharSet = ANSI_CHARSET;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+
+    int widest = 0;
+    for (int c = 0; c < 256; ++c) {
+      if (!LoadGlyph(face, uint8_t(c))) return false;
+      face.advances[c] = int((ft->glyph->advance.x + 32) >> 6);
+      widest = std::max(widest, face.advances[c]);
+    }
+    tm.tmMaxCharWidth = INT(widest);
+    tm.tmAveCharWidth = os2 && os2->xAvgCharWidth > 0
+                            ? INT(std::lround(os2->xAvgCharWidth * em / units))
+                            : INT(face.advances['x']);
+    const double strikeOut =
+        os2 && os2->yStrikeoutPosition > 0 ? os2->yStrikeoutPosition : ascent / 3;
+    face.strikeOutRise = int(std::lround(strikeOut * em / units));
+    return true;
+  }
+
+  FT_Library library_ = nullptr;
+  bool ready_ = false;
+  std::map<FaceKey, std::unique_ptr<FontFace>> faces_;
+};
+
+Fonts& TheFonts() {
+  static Fonts fonts;
+  return fonts;
+}
+
+}  // namespace
+
+char32_t AnsiToUnicode(uint8_t c) { return c >= 0x80 && c <= 0x9F ? kAnsi80To9F[c - 0x80] : c; }
+
+const FontFace* RealizeFont(const LOGFONT& font) {
+  const std::string family(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
+  return TheFonts().Realize(
+      FaceKey{family, font.lfHeight, font.lfWeight >= FW_SEMIBOLD, font.lfItalic != 0});
+}
+
+// A character that cannot be rendered draws nothing.
+const Glyph& GlyphOf(const FontFace& face, uint8_t c) {
+  std::optional<Glyph>& slot = face.glyphs[c];
+  if (slot) return *slot;
+  slot.emplace();
+  FT_Face ft = face.face;
+  if (!LoadGlyph(face, c) || FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_MONO)) return *slot;
+  const FT_Bitmap& bitmap = ft->glyph->bitmap;
+  if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return *slot;
+  Glyph& g = *slot;
+  g.left = ft->glyph->bitmap_left;
+  g.top = ft->glyph->bitmap_top;
+  g.width = int(bitmap.width);
+  g.rows = int(bitmap.rows);
+  g.pitch = (g.width + 7) / 8;
+  g.bits.resize(size_t(g.pitch) * size_t(g.rows));
+  for (int y = 0; y < g.rows; ++y) {
+    const unsigned char* row = bitmap.pitch >= 0
+                                   ? bitmap.buffer + ptrdiff_t(y) * bitmap.pitch
+                                   : bitmap.buffer + ptrdiff_t(g.rows - 1 - y) * -bitmap.pitch;
+    std::memcpy(g.bits.data() + size_t(y) * size_t(g.pitch), row, size_t(g.pitch));
+  }
+  return g;
+}
+
+}  // namespace win16::gdi
