@@ -1,0 +1,250 @@
+#include "win16/host/headless/gif_recorder.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace win16::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 8, kHeight = 6;
+
+gdi::Screen TinyScreen(int shade) {
+  gdi::Screen screen;
+  screen.width = kWidth;
+  screen.height = kHeight;
+  screen.pixels.assign(kWidth * kHeight, 0);
+  for (int i = 0; i < 256; ++i) {
+    screen.palette[i] = PALETTEENTRY{BYTE(i), BYTE(255 - i), BYTE(i ^ shade), 0};
+  }
+  screen.dirty = RECT{};
+  screen.paletteChanged = false;
+  return screen;
+}
+
+// Draws `index` into `r` and marks it changed, as GDI does.
+void Fill(gdi::Screen& screen, const RECT& r, uint8_t index) {
+  for (int y = std::max<int>(r.top, 0); y < std::min<int>(r.bottom, kHeight); ++y) {
+    for (int x = std::max<int>(r.left, 0); x < std::min<int>(r.right, kWidth); ++x) {
+      screen.pixels[y * kWidth + x] = index;
+    }
+  }
+  screen.dirty = r;
+}
+
+void Presented(gdi::Screen& screen) {
+  screen.dirty = RECT{};
+  screen.paletteChanged = false;
+}
+
+// The recording read back: what the frames say and the picture they build up.
+struct Recording {
+  struct Frame {
+    RECT area;
+    int delay;
+    std::vector<GifColorType> colours;
+  };
+  std::vector<Frame> frames;
+  std::vector<uint8_t> finalPixels;
+  bool loopsForever = false;
+
+  int TotalDelay() const {
+    int total = 0;
+    for (const Frame& frame : frames) total += frame.delay;
+    return total;
+  }
+};
+
+Recording ReadBack(const std::string& path) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  EXPECT_NE(gif, nullptr) << GifErrorString(error);
+  Recording recording;
+  if (!gif) return recording;
+  EXPECT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+  EXPECT_EQ(gif->SWidth, kWidth);
+  EXPECT_EQ(gif->SHeight, kHeight);
+  EXPECT_EQ(gif->SColorMap, nullptr);
+
+  recording.finalPixels.assign(kWidth * kHeight, 0);
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    const GifImageDesc& desc = image.ImageDesc;
+    GraphicsControlBlock control{};
+    EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
+    Recording::Frame frame{
+        RECT{INT(desc.Left), INT(desc.Top), INT(desc.Left + desc.Width), INT(desc.Top + desc.Height)},
+        control.DelayTime, {}};
+    if (desc.ColorMap) {
+      frame.colours.assign(desc.ColorMap->Colors, desc.ColorMap->Colors + desc.ColorMap->ColorCount);
+    }
+    for (int y = 0; y < desc.Height; ++y) {
+      for (int x = 0; x < desc.Width; ++x) {
+        recording.finalPixels[(desc.Top + y) * kWidth + desc.Left + x] =
+            image.RasterBits[y * desc.Width + x];
+      }
+    }
+    for (int b = 0; b + 1 < image.ExtensionBlockCount; ++b) {
+      const ExtensionBlock& block = image.ExtensionBlocks[b];
+      const ExtensionBlock& next = image.ExtensionBlocks[b + 1];
+      if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+          std::string(reinterpret_cast<char*>(block.Bytes), 11) == "NETSCAPE2.0" &&
+          next.ByteCount == 3 && next.Bytes[0] == 1 && next.Bytes[1] == 0 && next.Bytes[2] == 0) {
+        recording.loopsForever = true;
+      }
+    }
+    recording.frames.push_back(frame);
+  }
+  DGifCloseFile(gif, &error);
+  return recording;
+}
+
+void ExpectColours(const Recording::Frame& frame, const gdi::Screen& screen) {
+  ASSERT_EQ(frame.colours.size(), 256u);
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_EQ(frame.colours[i].Red, screen.palette[i].peRed) << i;
+    EXPECT_EQ(frame.colours[i].Green, screen.palette[i].peGreen) << i;
+    EXPECT_EQ(frame.colours[i].Blue, screen.palette[i].peBlue) << i;
+  }
+}
+
+class HostGifRecorder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/gyrell-gif-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A short run: pixel changes, two of them within one hundredth of a second, a palette change
+  // and a hold.  Returns the screens as they were at each frame.
+  std::vector<gdi::Screen> RecordRun(const std::string& path) {
+    GifRecorder recorder;
+    std::string problem;
+    EXPECT_TRUE(recorder.Open(path, problem)) << problem;
+    std::vector<gdi::Screen> shown;
+    gdi::Screen screen = TinyScreen(0);
+    recorder.Start(screen, 0);
+    shown.push_back(screen);
+
+    Fill(screen, RECT{2, 1, 5, 3}, 7);
+    recorder.Capture(screen, 43);
+    Presented(screen);
+    recorder.Capture(screen, 45);  // nothing changed
+    Fill(screen, RECT{6, 4, 20, 20}, 9);  // reaches past the screen
+    recorder.Capture(screen, 49);         // the same hundredth as the change at 43
+    Presented(screen);
+    shown.push_back(screen);
+
+    screen.palette = TinyScreen(0x55).palette;
+    screen.paletteChanged = true;
+    recorder.Capture(screen, 1234);
+    Presented(screen);
+    shown.push_back(screen);
+
+    EXPECT_TRUE(recorder.Finish(5678, problem)) << problem;
+    return shown;
+  }
+
+  std::string dir_;
+};
+
+TEST_F(HostGifRecorder, OneFramePerChangeWithTrueDelaysAndItsOwnColours) {
+  const std::string path = dir_ + "/run.gif";
+  std::vector<gdi::Screen> shown = RecordRun(path);
+  Recording recording = ReadBack(path);
+  EXPECT_TRUE(recording.loopsForever);
+  ASSERT_EQ(recording.frames.size(), 3u);
+
+  const Recording::Frame& first = recording.frames[0];
+  EXPECT_EQ(first.area.right - first.area.left, kWidth);
+  EXPECT_EQ(first.area.bottom - first.area.top, kHeight);
+  EXPECT_EQ(first.delay, 4);  // 0 ms to 43 ms
+  ExpectColours(first, shown[0]);
+
+  // Pixel changes only: their bounding rectangle, clipped to the screen.
+  const Recording::Frame& second = recording.frames[1];
+  EXPECT_EQ(second.area.left, 2);
+  EXPECT_EQ(second.area.top, 1);
+  EXPECT_EQ(second.area.right, kWidth);
+  EXPECT_EQ(second.area.bottom, kHeight);
+  EXPECT_EQ(second.delay, 119);  // 43 ms to 1234 ms
+  ExpectColours(second, shown[1]);
+
+  // A palette change: the whole screen with the new colours, held until the end.
+  const Recording::Frame& third = recording.frames[2];
+  EXPECT_EQ(third.area.right - third.area.left, kWidth);
+  EXPECT_EQ(third.area.bottom - third.area.top, kHeight);
+  EXPECT_EQ(third.delay, 444);  // 1234 ms to 5678 ms
+  ExpectColours(third, shown[2]);
+
+  EXPECT_EQ(recording.TotalDelay(), 567);
+  EXPECT_EQ(recording.finalPixels, shown.back().pixels);
+}
+
+TEST_F(HostGifRecorder, SameRunGivesTheSameBytes) {
+  RecordRun(dir_ + "/a.gif");
+  RecordRun(dir_ + "/b.gif");
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_FALSE(bytes(dir_ + "/a.gif").empty());
+  EXPECT_EQ(bytes(dir_ + "/a.gif"), bytes(dir_ + "/b.gif"));
+}
+
+TEST_F(HostGifRecorder, HoldLongerThanOneDelayKeepsTheTotalTrue) {
+  const std::string path = dir_ + "/hold.gif";
+  GifRecorder recorder;
+  std::string problem;
+  ASSERT_TRUE(recorder.Open(path, problem)) << problem;
+  gdi::Screen screen = TinyScreen(0);
+  Fill(screen, RECT{0, 0, 1, 1}, 42);
+  recorder.Start(screen, 0);
+  ASSERT_TRUE(recorder.Finish(1'400'009, problem)) << problem;  // 23 minutes and a bit
+
+  Recording recording = ReadBack(path);
+  ASSERT_EQ(recording.frames.size(), 3u);
+  EXPECT_EQ(recording.frames[0].delay, 65535);
+  EXPECT_EQ(recording.frames[1].delay, 65535);
+  EXPECT_EQ(recording.TotalDelay(), 140000);
+  EXPECT_EQ(recording.finalPixels, screen.pixels);
+}
+
+TEST_F(HostGifRecorder, FileThatCannotBeWrittenIsReported) {
+  GifRecorder recorder;
+  std::string problem;
+  const std::string path = dir_ + "/missing/run.gif";
+  EXPECT_FALSE(recorder.Open(path, problem));
+  EXPECT_NE(problem.find(path), std::string::npos) << problem;
+  EXPECT_NE(problem.find("No such file or directory"), std::string::npos) << problem;
+}
+
+TEST_F(HostGifRecorder, WritesThatFailAreReportedAtTheEnd) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+  GifRecorder recorder;
+  std::string problem;
+  ASSERT_TRUE(recorder.Open("/dev/full", problem)) << problem;
+  gdi::Screen screen = TinyScreen(0);
+  recorder.Start(screen, 0);
+  for (int frame = 1; frame <= 50; ++frame) {
+    screen.palette = TinyScreen(frame).palette;
+    screen.paletteChanged = true;
+    recorder.Capture(screen, frame * 100);
+  }
+  EXPECT_FALSE(recorder.Finish(6000, problem));
+  EXPECT_NE(problem.find("cannot write the recording /dev/full"), std::string::npos) << problem;
+}
+
+}  // namespace
+}  // namespace win16::host

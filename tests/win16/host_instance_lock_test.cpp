@@ -1,0 +1,149 @@
+#include "win16/host/instance_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace win16::host {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr uid_t kOtherUser = 65534;
+
+class HostInstanceLock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/gyrell-lock-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    path_ = dir_ + "/gyrell.lock";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string dir_;
+  std::string path_;
+};
+
+TEST_F(HostInstanceLock, SecondCopyFindsTheFirstUntilItEnds) {
+  {
+    InstanceLock first = InstanceLock::Acquire(path_);
+    ASSERT_EQ(first.state(), InstanceLock::State::Held) << first.problem();
+    struct stat info;
+    ASSERT_EQ(stat(path_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    InstanceLock second = InstanceLock::Acquire(path_);
+    EXPECT_EQ(second.state(), InstanceLock::State::HeldElsewhere);
+
+    // Moving the lock keeps it held.
+    InstanceLock moved = std::move(first);
+    EXPECT_EQ(InstanceLock::Acquire(path_).state(), InstanceLock::State::HeldElsewhere);
+  }
+  EXPECT_EQ(InstanceLock::Acquire(path_).state(), InstanceLock::State::Held);
+}
+
+TEST_F(HostInstanceLock, RefusesWhatAnotherUserCouldHavePlanted) {
+  const std::string target = dir_ + "/target";
+  auto readTarget = [&] {
+    std::ifstream in(target);
+    std::string text;
+    in >> text;
+    return text;
+  };
+  struct Case {
+    const char* what;
+    void (*plant)(const std::string& path, const std::string& target);
+    const char* targetAfter;  // a link is never followed: its target is neither made nor changed
+  };
+  const Case cases[] = {
+      {"symbolic link to a missing file",
+       [](const std::string& path, const std::string& target) { fs::create_symlink(target, path); },
+       nullptr},
+      {"symbolic link to an existing file",
+       [](const std::string& path, const std::string& target) {
+         std::ofstream(target) << "keep";
+         fs::create_symlink(target, path);
+       },
+       "keep"},
+      {"directory", [](const std::string& path, const std::string&) { fs::create_directory(path); },
+       nullptr},
+      {"FIFO", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0600); },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(path_);
+    fs::remove_all(target);
+    c.plant(path_, target);
+    InstanceLock lock = InstanceLock::Acquire(path_);
+    EXPECT_EQ(lock.state(), InstanceLock::State::Unusable) << c.what;
+    EXPECT_NE(lock.problem().find(path_), std::string::npos) << c.what << ": " << lock.problem();
+    if (c.targetAfter) {
+      EXPECT_EQ(readTarget(), c.targetAfter) << c.what;
+    } else {
+      EXPECT_FALSE(fs::exists(target)) << c.what;
+    }
+  }
+}
+
+TEST_F(HostInstanceLock, RefusesAFileOfAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+  std::ofstream(path_).close();
+  ASSERT_EQ(chmod(path_.c_str(), 0666), 0);
+  ASSERT_EQ(chown(path_.c_str(), kOtherUser, kOtherUser), 0);
+  InstanceLock lock = InstanceLock::Acquire(path_);
+  EXPECT_EQ(lock.state(), InstanceLock::State::Unusable);
+}
+
+class RuntimeDirectory {
+ public:
+  explicit RuntimeDirectory(const char* value) {
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved_ = old;
+    if (value) {
+      setenv("XDG_RUNTIME_DIR", value, 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+  ~RuntimeDirectory() {
+    if (saved_) {
+      setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(HostInstanceLock, LivesInTheUsersOwnRuntimeDirectoryElseInTmp) {
+  const std::string inTmp = "/tmp/gyrell-" + std::to_string(geteuid()) + ".lock";
+  const std::string file = dir_ + "/file";
+  std::ofstream(file).close();
+  const std::string foreign = dir_ + "/foreign";
+  fs::create_directory(foreign);
+  const bool canGiveAway = geteuid() == 0 && chown(foreign.c_str(), kOtherUser, kOtherUser) == 0;
+
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {dir_, dir_ + "/gyrell.lock"},
+      {std::nullopt, inTmp},
+      {"", inTmp},
+      {"relative/dir", inTmp},
+      {dir_ + "/missing", inTmp},
+      {file, inTmp},
+      {foreign, canGiveAway ? inTmp : foreign + "/gyrell.lock"},
+  };
+  for (const auto& [value, expected] : cases) {
+    RuntimeDirectory runtime(value ? value->c_str() : nullptr);
+    EXPECT_EQ(InstanceLockPath(), expected) << value.value_or("(unset)");
+  }
+}
+
+}  // namespace
+}  // namespace win16::host

@@ -1,0 +1,139 @@
+#include "win16/host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace win16::host {
+namespace {
+
+using Arguments = std::vector<std::string>;
+constexpr const char* kDescription = "SCRNSAVE : KX Gyrell";
+
+struct GoodLine {
+  Arguments arguments;
+  Options expected;
+};
+
+Options With(void (*set)(Options&)) {
+  Options options;
+  set(options);
+  return options;
+}
+
+TEST(HostOptions, ReadsGoodCommandLines) {
+  const GoodLine lines[] = {
+      {{}, Options{}},
+      {{"/s"}, With([](Options& o) { o.commandLine = "/s"; })},
+      {{"-s"}, With([](Options& o) { o.commandLine = "-s"; })},
+      // Host options stand anywhere; the rest joins with single spaces.
+      {{"a", "--headless", "b", "c"},
+       With([](Options& o) {
+         o.headless = true;
+         o.commandLine = "a b c";
+       })},
+      {{"--window", "800x600", "/c"},
+       With([](Options& o) {
+         o.window = WindowSize{800, 600};
+         o.commandLine = "/c";
+       })},
+      {{"--window=1x4096"}, With([](Options& o) { o.window = WindowSize{1, 4096}; })},
+      {{"--seconds=5", "--start-tick", "4294967295", "--timer-ms", "1"},
+       With([](Options& o) {
+         o.seconds = 5;
+         o.startTick = 4294967295u;
+         o.timerMs = 1;
+       })},
+      {{"--seconds", "0", "--start-tick", "0", "--timer-ms", "1000"},
+       With([](Options& o) {
+         o.seconds = 0;
+         o.startTick = 0;
+         o.timerMs = 1000;
+       })},
+      {{"--record", "out.gif", "--profile-dir", "/tmp/p q"},
+       With([](Options& o) {
+         o.recordFile = "out.gif";
+         o.profileDirectory = "/tmp/p q";
+       })},
+      // The last of a repeated option counts.
+      {{"/S", "--seconds", "3", "--seconds", "7"},
+       With([](Options& o) {
+         o.seconds = 7;
+         o.commandLine = "/S";
+       })},
+      // "--" ends the host options.
+      {{"--", "--headless", "/s"}, With([](Options& o) { o.commandLine = "--headless /s"; })},
+  };
+  for (const GoodLine& line : lines) {
+    CommandLine parsed = ParseCommandLine(line.arguments, kDescription);
+    ASSERT_TRUE(parsed.run) << "for " << ::testing::PrintToString(line.arguments) << ": "
+                            << parsed.text;
+    EXPECT_EQ(*parsed.run, line.expected) << ::testing::PrintToString(line.arguments);
+  }
+}
+
+TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
+  const std::pair<Arguments, std::string> lines[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"/s", "--Headless"}, "unknown option '--Headless'"},
+      {{"--seconds"}, "option '--seconds' needs a value"},
+      {{"--record", "--headless"}, "option '--record' needs a value"},
+      {{"--record="}, "option '--record' needs a value"},
+      {{"--profile-dir", ""}, "option '--profile-dir' needs a value"},
+      {{"--headless=yes"}, "option '--headless' takes no value"},
+      {{"--seconds", "-5"}, "--seconds: '-5' is not a whole number from 0 to 4294967295"},
+      {{"--seconds", "4294967296"}, "--seconds: '4294967296' is not a whole number"},
+      {{"--seconds", "1.5"}, "--seconds: '1.5' is not a whole number"},
+      {{"--seconds", "+3"}, "--seconds: '+3' is not a whole number"},
+      {{"--seconds", " 3"}, "--seconds: ' 3' is not a whole number"},
+      {{"--start-tick", "0x10"}, "--start-tick: '0x10' is not a whole number"},
+      {{"--start-tick=-1"}, "--start-tick: '-1' is not a whole number"},
+      {{"--timer-ms", "0"}, "--timer-ms: '0' is not a whole number from 1 to 1000"},
+      {{"--timer-ms", "1001"}, "--timer-ms: '1001' is not a whole number from 1 to 1000"},
+      {{"--window", "0x480"}, "--window: '0x480' is not WxH with W and H from 1 to 4096"},
+      {{"--window", "640x4097"}, "--window: '640x4097' is not WxH"},
+      {{"--window", "640"}, "--window: '640' is not WxH"},
+      {{"--window", "640x"}, "--window: '640x' is not WxH"},
+      {{"--window", "x480"}, "--window: 'x480' is not WxH"},
+      {{"--window", "-640x480"}, "--window: '-640x480' is not WxH"},
+      {{"--window", "640x480x2"}, "--window: '640x480x2' is not WxH"},
+  };
+  for (const auto& [arguments, message] : lines) {
+    CommandLine parsed = ParseCommandLine(arguments, kDescription);
+    EXPECT_FALSE(parsed.run) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(parsed.exitCode, 2) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(parsed.text.rfind("gyrell: " + message, 0), 0u) << parsed.text;
+    EXPECT_NE(parsed.text.find("Try 'gyrell --help'"), std::string::npos) << parsed.text;
+  }
+}
+
+TEST(HostOptions, HelpListsEveryOptionAndVersionNamesTheModule) {
+  for (const Arguments& arguments : {Arguments{"--help"}, Arguments{"/s", "--help", "--bogus"}}) {
+    CommandLine help = ParseCommandLine(arguments, kDescription);
+    EXPECT_FALSE(help.run);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--profile-dir DIR", "--window WxH", "--headless",
+                               "--record FILE.gif", "--seconds N", "--start-tick N",
+                               "--timer-ms N", "--help", "--version"}) {
+      EXPECT_NE(help.text.find(option), std::string::npos) << option;
+    }
+  }
+
+  CommandLine version = ParseCommandLine({"--version"}, kDescription);
+  EXPECT_FALSE(version.run);
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.text, "gyrell 1.0.0 (SCRNSAVE : KX Gyrell)\n");
+}
+
+TEST(HostOptions, SaverSwitchIsTheWholeCommandLineInEitherCase) {
+  for (const char* line : {"/s", "-s", "s", "/S", "-S", "S"}) {
+    EXPECT_TRUE(IsSaverSwitch(line)) << line;
+  }
+  for (const char* line : {"", "/c", "c", " /s", "/s ", "/s x", "s s", "/ss", "/", "--s"}) {
+    EXPECT_FALSE(IsSaverSwitch(line)) << "'" << line << "'";
+  }
+}
+
+}  // namespace
+}  // namespace win16::host

@@ -1,0 +1,87 @@
+#include "win16/host/pixel_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace win16::host {
+namespace {
+
+constexpr uint32_t kUntouched = 0xDEADBEEF;
+
+std::array<uint32_t, 256> DistinctColours(uint32_t salt) {
+  std::array<uint32_t, 256> colours;
+  for (uint32_t i = 0; i < 256; ++i) colours[i] = (i + 1) * 0x01000193u ^ salt;
+  return colours;
+}
+
+// Every index in every row, at a different alignment from row to row, so that both pixels of a
+// pair and every lane of an eight-pixel step see every palette entry.
+struct Images {
+  static constexpr int kWidth = 263, kHeight = 9;
+  static constexpr size_t kSourcePitch = 272, kTargetPitch = kWidth * 4 + 20;
+  std::vector<uint8_t> source = std::vector<uint8_t>(kSourcePitch * kHeight, 0);
+  std::vector<uint8_t> target = std::vector<uint8_t>(kTargetPitch * kHeight, 0);
+
+  Images() {
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) source[y * kSourcePitch + x] = uint8_t(x + 67 * y);
+    }
+    for (size_t i = 0; i < target.size(); i += 4) std::memcpy(&target[i], &kUntouched, 4);
+  }
+  uint32_t At(int x, int y) const {
+    uint32_t pixel;
+    std::memcpy(&pixel, &target[y * kTargetPitch + x * 4], 4);
+    return pixel;
+  }
+};
+
+void ExpectConverted(const Images& images, const std::array<uint32_t, 256>& colours,
+                     const RECT& area) {
+  for (int y = 0; y < Images::kHeight; ++y) {
+    for (int x = 0; x < Images::kWidth; ++x) {
+      bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+      uint8_t index = images.source[y * Images::kSourcePitch + x];
+      ASSERT_EQ(images.At(x, y), inside ? colours[index] : kUntouched)
+          << "pixel " << x << "," << y << " of area " << area.left << "," << area.top << "-"
+          << area.right << "," << area.bottom;
+    }
+  }
+}
+
+TEST(HostPixelConverter, GivesEachPaletteEntrysColourAtEveryAlignment) {
+  const auto colours = DistinctColours(0);
+  PixelConverter converter;
+  converter.SetColours(colours);
+  const RECT areas[] = {
+      {0, 0, Images::kWidth, Images::kHeight},  // everything
+      {1, 1, 262, 8},                           // odd start and end
+      {5, 2, 6, 3},                             // one pixel
+      {3, 0, 10, 9},                            // shorter than one step
+      {7, 4, 7 + 16 + 5, 6},                    // two steps and a tail
+      {9, 3, 9, 9},                             // empty
+  };
+  for (const RECT& area : areas) {
+    Images images;
+    converter.Convert(images.source.data(), Images::kSourcePitch, images.target.data(),
+                      Images::kTargetPitch, area);
+    ExpectConverted(images, colours, area);
+  }
+}
+
+TEST(HostPixelConverter, NewColoursReplaceTheOld) {
+  PixelConverter converter;
+  converter.SetColours(DistinctColours(0));
+  const auto colours = DistinctColours(0x5A5A5A5A);
+  converter.SetColours(colours);
+  Images images;
+  const RECT whole{0, 0, Images::kWidth, Images::kHeight};
+  converter.Convert(images.source.data(), Images::kSourcePitch, images.target.data(),
+                    Images::kTargetPitch, whole);
+  ExpectConverted(images, colours, whole);
+}
+
+}  // namespace
+}  // namespace win16::host

@@ -1,0 +1,206 @@
+// Headless runs of a small stand-in program through the whole host: options, clock, screen,
+// ending and recording.
+#include "win16/gdi/reset.h"
+#include "win16/host/instance_lock.h"
+#include "win16/host/run.h"
+#include "win16/kernel/clock.h"
+#include "win16/kernel/reset.h"
+#include "win16/user/reset.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <win16/win16.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win16::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+const MODULEDEFINITION kModule = {"STANDIN", "SCRNSAVE : Stand-in", nullptr, 0, nullptr, 0,
+                                  nullptr, 0};
+
+// What the stand-in saw and did.
+struct Seen {
+  std::string commandLine;
+  HINSTANCE previous = 1;
+  bool closed = false;
+  uint32_t endTick = 0;
+} seen;
+
+// Every 100 ms a one-pixel-wide bar moves on by one column, so the picture follows the clock.
+LRESULT CALLBACK StandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_TIMER: {
+      HDC dc = GetDC(hwnd);
+      PatBlt(dc, 0, 0, 64, 48, BLACKNESS);
+      PatBlt(dc, INT(GetTickCount() / 100 % 64), 0, 1, 48, WHITENESS);
+      ReleaseDC(hwnd, dc);
+      return 0;
+    }
+    case WM_CLOSE:
+      seen.closed = true;
+      break;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// With "timer" on its command line it animates; otherwise it only waits for input.
+INT PASCAL StandInEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT) {
+  seen.commandLine = commandLine;
+  seen.previous = previous;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = StandInProc;
+  wc.hInstance = instance;
+  wc.hbrBackground = GetStockObject(BLACK_BRUSH);
+  wc.lpszClassName = "StandIn";
+  RegisterClass(&wc);
+  HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "StandIn", "", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48,
+                             NULL_HANDLE, NULL_HANDLE, instance, nullptr);
+  if (std::string(commandLine).find("timer") != std::string::npos) SetTimer(hwnd, 1, 100, nullptr);
+  MSG msg;
+  while (GetMessage(&msg, NULL_HANDLE, 0, 0)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  seen.endTick = GetTickCount();
+  return 7;
+}
+
+struct Timing {
+  int frames = -1;
+  int totalDelay = -1;
+};
+
+Timing ReadTiming(const std::string& path) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  Timing timing;
+  if (!gif) return timing;
+  if (DGifSlurp(gif) == GIF_OK) {
+    timing = Timing{gif->ImageCount, 0};
+    for (int i = 0; i < gif->ImageCount; ++i) {
+      GraphicsControlBlock control{};
+      DGifSavedExtensionToGCB(gif, i, &control);
+      timing.totalDelay += control.DelayTime;
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return timing;
+}
+
+std::vector<char> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+class HostRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/gyrell-run-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    // The instance lock of these runs must not meet a real copy of the program.
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
+    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (savedRuntime_) {
+      setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    fs::remove_all(dir_);
+  }
+
+  int Run(Options options) {
+    kernel::Reset();
+    gdi::Reset();
+    user::Reset();
+    seen = Seen{};
+    options.headless = true;
+    options.window = WindowSize{64, 48};
+    return RunProgram(options, kModule, StandInEntry);
+  }
+
+  std::string dir_;
+  std::optional<std::string> savedRuntime_;
+};
+
+TEST_F(HostRun, SecondsCloseTheProgramWhichEndsByItsOwnTeardown) {
+  Options options;
+  options.commandLine = "/s timer";
+  options.seconds = 3;
+  options.startTick = 0xFFFFFC00;  // the tick count wraps during the run
+  options.recordFile = dir_ + "/run.gif";
+  EXPECT_EQ(Run(options), 7);
+  EXPECT_EQ(seen.commandLine, "/s timer");
+  EXPECT_EQ(seen.previous, NULL_HANDLE);
+  EXPECT_TRUE(seen.closed);
+  EXPECT_EQ(seen.endTick, uint32_t(0xFFFFFC00u + 3000));
+  Timing timing = ReadTiming(*options.recordFile);
+  EXPECT_GT(timing.frames, 10);  // a frame for each timer message's drawing
+  EXPECT_EQ(timing.totalDelay, 300);
+}
+
+TEST_F(HostRun, RecordingsDependOnlyOnTheStartTick) {
+  Options options;
+  options.commandLine = "timer";
+  options.seconds = 2;
+  options.startTick = 12345;
+  auto record = [&](const std::string& name, uint32_t startTick) {
+    options.recordFile = dir_ + "/" + name;
+    options.startTick = startTick;
+    EXPECT_EQ(Run(options), 7);
+    return Bytes(*options.recordFile);
+  };
+  std::vector<char> first = record("a.gif", 12345);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(record("b.gif", 12345), first);
+  EXPECT_NE(record("c.gif", 12395), first);
+}
+
+TEST_F(HostRun, ProgramWaitingForInputThatCannotComeIsClosed) {
+  Options options;
+  options.commandLine = "/c";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(options), 7);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(seen.closed);
+  EXPECT_NE(said.find("waits for input"), std::string::npos) << said;
+}
+
+TEST_F(HostRun, SecondCopyGetsAPreviousInstance) {
+  InstanceLock first = InstanceLock::Acquire(InstanceLockPath());
+  ASSERT_EQ(first.state(), InstanceLock::State::Held);
+  Options options;
+  options.seconds = 0;
+  EXPECT_EQ(Run(options), 7);
+  EXPECT_NE(seen.previous, NULL_HANDLE);
+}
+
+TEST_F(HostRun, RecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
+  Options options;
+  options.seconds = 1;
+  options.recordFile = dir_ + "/missing/run.gif";
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(options), kHostFailure);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(seen.commandLine, "");
+  EXPECT_EQ(seen.previous, HINSTANCE(1));  // the entry never ran
+  EXPECT_NE(said.find("cannot write the recording " + *options.recordFile), std::string::npos)
+      << said;
+}
+
+}  // namespace
+}  // namespace win16::host

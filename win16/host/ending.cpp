@@ -1,0 +1,73 @@
+#include "win16/host/ending.h"
+
+#include "win16/kernel/clock.h"
+#include "win16/user/input.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace win16::host {
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int) { stopSignal = 1; }
+
+constexpr std::chrono::seconds kGracePeriod{5};
+
+}  // namespace
+
+Ending::Ending(std::optional<uint32_t> seconds, BeforeGivingUp beforeGivingUp)
+    : beforeGivingUp_(std::move(beforeGivingUp)), lastTick_(kernel::Now()) {
+  if (seconds) endMs_ = uint64_t{*seconds} * 1000;
+}
+
+void Ending::InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+uint64_t Ending::ElapsedMs() {
+  // Summed up in steps, so that the 32-bit tick count may wrap during a run.
+  uint32_t now = kernel::Now();
+  elapsedMs_ += static_cast<uint32_t>(now - lastTick_);
+  lastTick_ = now;
+  return elapsedMs_;
+}
+
+std::optional<uint64_t> Ending::MsUntilEnd() {
+  if (!endMs_ || closing_) return std::nullopt;
+  uint64_t elapsed = ElapsedMs();
+  return elapsed >= *endMs_ ? 0 : *endMs_ - elapsed;
+}
+
+void Ending::Request() { requested_ = true; }
+
+bool Ending::Check() {
+  if (closing_) {
+    if (std::chrono::steady_clock::now() - closeAsked_ >= kGracePeriod) {
+      GiveUp("the program did not end within 5 seconds of being asked to close");
+    }
+    return false;
+  }
+  bool timeUp = MsUntilEnd() == uint64_t{0};
+  if (!stopSignal && !requested_ && !timeUp) return false;
+  closing_ = true;
+  closeAsked_ = std::chrono::steady_clock::now();
+  user::CloseProgramWindows();
+  return true;
+}
+
+void Ending::GiveUp(const std::string& why) {
+  std::fprintf(stderr, "gyrell: %s\n", why.c_str());
+  if (beforeGivingUp_) beforeGivingUp_(ElapsedMs());
+  std::fflush(nullptr);
+  std::_Exit(1);
+}
+
+}  // namespace win16::host

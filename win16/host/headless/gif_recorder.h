@@ -1,0 +1,59 @@
+// Records what the screen shows to an animated GIF that loops forever: one frame per change, shown
+// for the true time until the next change, each frame with the hardware palette as its own colour
+// map.  The same screens at the same times give the same bytes.
+#pragma once
+
+#include "win16/gdi/screen.h"
+
+#include <win16/win16.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GifFileType;
+
+namespace win16::host {
+
+class GifRecorder {
+ public:
+  GifRecorder() = default;
+  GifRecorder(const GifRecorder&) = delete;
+  GifRecorder& operator=(const GifRecorder&) = delete;
+  ~GifRecorder();
+
+  // Creates or empties the file.  False, with the reason in `problem`, when it cannot be written.
+  bool Open(const std::string& path, std::string& problem);
+
+  // Times are milliseconds since the start of the run.
+  // The first frame: the whole screen as it is at `ms`.
+  void Start(const gdi::Screen& screen, uint64_t ms);
+  // A frame for what changed since the last call (the screen's dirty rectangle, or all of it when
+  // the palette changed); nothing when nothing changed.  Changes within the same hundredth of a
+  // second make one frame, since a GIF cannot show them apart.
+  void Capture(const gdi::Screen& screen, uint64_t ms);
+  // Writes the last frame, shown until `ms`, and closes the file.  False, with the reason, when
+  // any write failed.
+  bool Finish(uint64_t ms, std::string& problem);
+
+ private:
+  void WritePending(uint64_t untilCentiseconds);
+  void WriteImage(const RECT& area, uint16_t delay);
+  void Fail();
+
+  GifFileType* gif_ = nullptr;
+  std::string path_;
+  std::string problem_;  // the first write failure
+  int width_ = 0;
+  int height_ = 0;
+  // The frame not yet written, since its display time is known only at the next change: the
+  // screen's pixels and palette as they are now, and the area that changed since the frame before.
+  std::vector<uint8_t> pixels_;
+  std::array<PALETTEENTRY, 256> palette_{};
+  RECT pendingArea_{};
+  bool pending_ = false;
+  uint64_t pendingStart_ = 0;  // in hundredths of a second
+};
+
+}  // namespace win16::host

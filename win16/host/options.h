@@ -1,0 +1,50 @@
+// The host's own command-line options (each begins with "--") and the program's command line,
+// which the remaining arguments make.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win16::host {
+
+struct WindowSize {
+  int width;
+  int height;
+  bool operator==(const WindowSize&) const = default;
+};
+
+struct Options {
+  std::optional<std::string> profileDirectory;
+  std::optional<WindowSize> window;
+  bool headless = false;
+  std::optional<std::string> recordFile;
+  std::optional<uint32_t> seconds;
+  std::optional<uint32_t> startTick;
+  std::optional<uint32_t> timerMs;
+  std::string commandLine;  // the other arguments, joined with single spaces
+  bool operator==(const Options&) const = default;
+};
+
+// The exit code of a host failure: a bad option, a recording that cannot be written.  The
+// program's own exit codes are 0 and 1.
+constexpr int kHostFailure = 2;
+
+// What the arguments ask for: a run with `options`, or `text` to print (on stdout for exit code 0,
+// else on stderr) and the process to exit with `exitCode`.
+struct CommandLine {
+  std::optional<Options> run;
+  std::string text;
+  int exitCode = 0;
+};
+
+// `arguments` excludes the program's name.  Host options may stand anywhere; "--" ends them.
+// A value follows its option as the next argument or after "=".
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const char* moduleDescription);
+
+// True for the saver switch "/s", "-s" or "s" in either case, as the whole command line.
+bool IsSaverSwitch(const std::string& commandLine);
+
+}  // namespace win16::host

@@ -1,0 +1,33 @@
+// Turns the screen's 8-bit palette indices into a display's 32-bit pixels.
+#pragma once
+
+#include <win16/win16.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace win16::host {
+
+class PixelConverter {
+ public:
+  PixelConverter();
+
+  // The display's pixel value for each palette index.
+  void SetColours(const std::array<uint32_t, 256>& colours);
+
+  // Converts the pixels of `area` (right and bottom exclusive, already within both images) from
+  // `source` (one byte per pixel, `sourcePitch` bytes per row) to `target` (`targetPitch` bytes
+  // per row); both images have their (0, 0) at the given pointers.
+  void Convert(const uint8_t* source, size_t sourcePitch, uint8_t* target, size_t targetPitch,
+               const RECT& area) const;
+
+ private:
+  std::array<uint32_t, 256> colours_{};
+  // Two neighbouring pixels at once: the entry for the index pair as it lies in memory (a 16-bit
+  // load of two source bytes) holds both display pixels as they lie in memory.
+  std::vector<uint64_t> pairs_;
+};
+
+}  // namespace win16::host

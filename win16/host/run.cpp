@@ -1,0 +1,135 @@
+#include "win16/host/run.h"
+
+#include "win16/gdi/screen.h"
+#include "win16/host/ending.h"
+#include "win16/host/headless/gif_recorder.h"
+#include "win16/host/headless/headless_host.h"
+#include "win16/host/instance_lock.h"
+#include "win16/host/sdl/sdl_display.h"
+#include "win16/kernel/clock.h"
+#include "win16/kernel/handles.h"
+#include "win16/kernel/host.h"
+#include "win16/kernel/module.h"
+#include "win16/kernel/profile.h"
+#include "win16/user/reset.h"
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+namespace win16::host {
+namespace {
+
+constexpr WindowSize kDefaultWindow{640, 480};
+constexpr uint32_t kSecondsWithoutDisplay = 10;
+constexpr const char* kRecordingWithoutDisplay = "gyrell.gif";
+
+// Another running copy of the program for this user makes a previous instance: a handle of its
+// own, since the copy's real one lives in another process.
+HINSTANCE PreviousInstance(const InstanceLock& lock) {
+  switch (lock.state()) {
+    case InstanceLock::State::HeldElsewhere:
+      return kernel::AllocateHandle();
+    case InstanceLock::State::Unusable:
+      std::fprintf(stderr, "gyrell: cannot tell whether another copy runs: %s\n",
+                   lock.problem().c_str());
+      return NULL_HANDLE;
+    case InstanceLock::State::Held:
+      break;
+  }
+  return NULL_HANDLE;
+}
+
+// The name the desktop lists a saver by: its module description after the "SCRNSAVE : " mark.
+std::string WindowTitle(const MODULEDEFINITION& module) {
+  std::string_view description = module.description ? module.description : "";
+  constexpr std::string_view kSaverMark = "SCRNSAVE : ";
+  if (description.starts_with(kSaverMark)) description.remove_prefix(kSaverMark.size());
+  return std::string(description.empty() ? "gyrell" : description);
+}
+
+std::unique_ptr<GifRecorder> OpenRecording(const std::string& path) {
+  auto recorder = std::make_unique<GifRecorder>();
+  std::string problem;
+  if (!recorder->Open(path, problem)) {
+    std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
+    return nullptr;
+  }
+  return recorder;
+}
+
+}  // namespace
+
+int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEntry entry) {
+  // Held until the run ends.
+  const InstanceLock lock = InstanceLock::Acquire(InstanceLockPath());
+  HINSTANCE previous = PreviousInstance(lock);
+
+  std::unique_ptr<GifRecorder> recorder;
+  if (options.recordFile && !(recorder = OpenRecording(*options.recordFile))) return kHostFailure;
+
+  // The display: the saver covers the desktop, anything else gets a window, --window sets the
+  // size for either.  Without a display the run goes on headless for a while, recording.
+  std::optional<uint32_t> seconds = options.seconds;
+  WindowSize size = options.window.value_or(kDefaultWindow);
+  std::unique_ptr<SdlDisplay> display;
+  if (!options.headless) {
+    bool fullScreen = IsSaverSwitch(options.commandLine) && !options.window;
+    std::string problem;
+    display = SdlDisplay::Open(fullScreen ? std::nullopt : std::optional(size), WindowTitle(module),
+                               problem);
+    if (display) {
+      size = WindowSize{display->Width(), display->Height()};
+    } else {
+      if (!problem.empty()) std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
+      seconds = seconds.value_or(kSecondsWithoutDisplay);
+      std::string path = options.recordFile.value_or(kRecordingWithoutDisplay);
+      std::fprintf(stderr,
+                   "gyrell: no display available; running headless for %u second%s, "
+                   "recording to %s\n",
+                   *seconds, *seconds == 1 ? "" : "s", path.c_str());
+      if (!recorder && !(recorder = OpenRecording(path))) return kHostFailure;
+    }
+  }
+
+  // The platform.
+  if (display) {
+    kernel::UseRealClock(options.startTick);
+  } else {
+    kernel::UseVirtualClock(options.startTick.value_or(0));
+  }
+  HINSTANCE instance = kernel::LoadModule(module);
+  gdi::ResetScreen(static_cast<INT>(size.width), static_cast<INT>(size.height));
+  if (options.timerMs) user::SetTimerResolution(*options.timerMs);
+  if (options.profileDirectory) kernel::SetProfileDirectory(*options.profileDirectory);
+
+  bool recordingFailed = false;
+  auto finishRecording = [&](uint64_t ms) {
+    std::string problem;
+    if (recorder && !recorder->Finish(ms, problem)) {
+      std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
+      recordingFailed = true;
+    }
+    recorder.reset();
+  };
+  Ending ending(seconds, [&](uint64_t ms) {
+    finishRecording(ms);
+    display.reset();
+  });
+  Ending::InstallSignalHandlers();
+
+  HeadlessHost headless(ending, recorder.get());
+  if (display) display->Attach(ending, recorder.get());
+  SetHost(display ? static_cast<Host*>(display.get()) : &headless);
+  if (recorder) recorder->Start(gdi::TheScreen(), 0);
+
+  std::string commandLine = options.commandLine;
+  int result = entry(instance, previous, commandLine.data(), SW_SHOWNORMAL);
+
+  SetHost(nullptr);
+  finishRecording(ending.ElapsedMs());
+  display.reset();
+  return recordingFailed ? kHostFailure : result;
+}
+
+}  // namespace win16::host

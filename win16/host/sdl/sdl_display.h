@@ -1,0 +1,56 @@
+// The host with a real display through SDL2: one window that shows the emulated screen (full
+// screen at the desktop's size, or a window), the real keyboard, mouse and pointer, and the real
+// clock.
+#pragma once
+
+#include "win16/host/ending.h"
+#include "win16/host/headless/gif_recorder.h"
+#include "win16/host/options.h"
+#include "win16/host/pixel_converter.h"
+#include "win16/kernel/host.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace win16::host {
+
+class SdlDisplay final : public Host {
+ public:
+  // Full screen at the desktop's size, kept above other windows and with the keyboard grabbed,
+  // when `window` is not given; else a window of that size.  nullptr when there is no display,
+  // with the reason in `problem` (empty when no display is configured at all).
+  static std::unique_ptr<SdlDisplay> Open(std::optional<WindowSize> window, const std::string& title,
+                                          std::string& problem);
+  ~SdlDisplay() override;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // What the run shares with the display: its ending and, when recording, the recorder.
+  void Attach(Ending& ending, GifRecorder* recorder);
+
+  // Shows what changed, then hands the input that comes to the platform until some has come or
+  // the tick count has passed `until`.
+  void Idle(std::optional<uint32_t> until) override;
+
+ private:
+  SdlDisplay(SDL_Window* window, int width, int height);
+  void Present();
+  void ShowCursorAsPlatformSays();
+  bool HandleEvent(const SDL_Event& event);  // true when input went to the platform
+  bool MovePointer(int x, int y);
+
+  SDL_Window* window_;
+  int width_;
+  int height_;
+  Ending* ending_ = nullptr;
+  GifRecorder* recorder_ = nullptr;
+  PixelConverter converter_;
+  bool surfaceStale_ = true;  // the window surface is new: convert everything, map the colours
+  std::optional<bool> cursorShown_;
+};
+
+}  // namespace win16::host
