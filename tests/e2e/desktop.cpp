@@ -117,7 +117,7 @@ Desktop::~Desktop() {
 
 Image Desktop::Screenshot() const {
   std::string data =
-      RunCapture("import -display " + display_ + " -window root ppm:- 2>/dev/null");
+      RunCapture("import -display " + display_ + " -window root -depth 8 ppm:- 2>/dev/null");
   Image image;
   if (data.size() < 2 || data[0] != 'P' || data[1] != '6') return image;
   size_t pos = 2;

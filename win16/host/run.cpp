@@ -119,7 +119,10 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
   Ending::InstallSignalHandlers();
 
   HeadlessHost headless(ending, recorder.get());
-  if (display) display->Attach(ending, recorder.get());
+  if (display) {
+    display->Attach(ending, recorder.get());
+    display->TakePointerPosition();
+  }
   SetHost(display ? static_cast<Host*>(display.get()) : &headless);
   if (recorder) recorder->Start(gdi::TheScreen(), 0);
 

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace win16::host {
 namespace {
@@ -60,7 +62,6 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(std::optional<WindowSize> window,
   }
 
   int width, height;
-  Uint32 flags = 0;
   if (window) {
     width = window->width;
     height = window->height;
@@ -73,31 +74,42 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(std::optional<WindowSize> window,
     }
     width = desktop.w;
     height = desktop.h;
-    flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_KEYBOARD_GRABBED;
   }
-
-  SDL_Window* sdlWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                           SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (!sdlWindow) {
-    problem = std::string("cannot open a window: ") + SDL_GetError();
-    SDL_Quit();
-    return nullptr;
-  }
-  if (!window) SDL_RaiseWindow(sdlWindow);
-  SDL_StopTextInput();  // keys arrive as keys; the platform makes its own characters
-
-  warpWindow = sdlWindow;
-  user::SetWarpPointer(WarpPointer);
-  return std::unique_ptr<SdlDisplay>(new SdlDisplay(sdlWindow, width, height));
+  return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, title, width, height));
 }
 
-SdlDisplay::SdlDisplay(SDL_Window* window, int width, int height)
-    : window_(window), width_(width), height_(height) {}
+SdlDisplay::SdlDisplay(std::optional<WindowSize> window, std::string title, int width, int height)
+    : fullScreen_(!window), title_(std::move(title)), width_(width), height_(height) {}
+
+bool SdlDisplay::OpenWindow() {
+  Uint32 flags = fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP |
+                                   SDL_WINDOW_KEYBOARD_GRABBED
+                             : 0;
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width_, height_, flags);
+  if (!window_) {
+    std::fprintf(stderr, "gyrell: cannot open a window: %s\n", SDL_GetError());
+    ending_->Request();
+    return false;
+  }
+  if (fullScreen_) SDL_RaiseWindow(window_);
+  SDL_StopTextInput();  // keys arrive as keys; the platform makes its own characters
+  warpWindow = window_;
+  user::SetWarpPointer(WarpPointer);
+  return true;
+}
+
+void SdlDisplay::TakePointerPosition() {
+  if (!fullScreen_) return;
+  int x, y;
+  SDL_GetGlobalMouseState(&x, &y);
+  MovePointer(x, y);
+}
 
 SdlDisplay::~SdlDisplay() {
   user::SetWarpPointer(nullptr);
   warpWindow = nullptr;
-  SDL_DestroyWindow(window_);
+  if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
 
@@ -107,7 +119,8 @@ void SdlDisplay::Attach(Ending& ending, GifRecorder* recorder) {
 }
 
 void SdlDisplay::Idle(std::optional<uint32_t> until) {
-  Present();
+  if (!window_ && user::ProgramHasWindows() && !OpenWindow()) return;
+  if (window_) Present();
   if (recorder_) recorder_->Capture(gdi::TheScreen(), ending_->ElapsedMs());
   gdi::ClearChanges();
   ShowCursorAsPlatformSays();
@@ -243,7 +256,7 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
           Present();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
-          SDL_UpdateWindowSurface(window_);
+          if (window_) SDL_UpdateWindowSurface(window_);
           break;
       }
       return false;
