@@ -19,7 +19,7 @@ TEST_F(InputTest, MovementOfMoreThanThreePixelsEndsTheSaver) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
     ResetPlatform(640, 480, StartTick);
-    host.At(StartTick + 100, [] { win16::user::MouseMoved(300, 200); });
+    win16::user::MouseMoved(300, 200);  // where the pointer is when the saver starts
     host.At(StartTick + 200, [&c] { win16::user::MouseMoved(300 + c.dx, 200 + c.dy); });
     bool ended = false;
     EXPECT_EQ(RunSaver(EndTick, &ended), 0);
@@ -29,7 +29,7 @@ TEST_F(InputTest, MovementOfMoreThanThreePixelsEndsTheSaver) {
 
 TEST_F(InputTest, FirstMoveOnlyRecordsTheAnchor) {
   bool hidden = false;
-  host.At(StartTick + 100, [] { win16::user::MouseMoved(600, 400); });
+  win16::user::MouseMoved(600, 400);  // where the pointer is when the saver starts
   host.At(StartTick + 200, [&hidden] {
     hidden = !win16::user::CursorVisible();
     win16::user::MouseMoved(603, 400);
@@ -43,19 +43,23 @@ TEST_F(InputTest, FirstMoveOnlyRecordsTheAnchor) {
 }
 
 TEST_F(InputTest, ButtonNudgesTheCursorThenEndsTheSaver) {
+  // The pointer starts somewhere (the bottom-right corner itself would refuse the saver), moves
+  // by at most 3 pixels to where the button is pressed, and is nudged from there.
   const struct {
+    INT startX, startY;
     INT x, y;
     INT nudgedX, nudgedY;
   } cases[] = {
-      {100, 100, 101, 99},
-      {639, 479, 638, 478},  // stopped along both axes: left and up instead
-      {639, 200, 639, 199},  // stopped along x only
-      {0, 0, 1, 0},
+      {100, 100, 100, 100, 101, 99},
+      {638, 478, 639, 479, 638, 478},  // stopped along both axes: left and up instead
+      {639, 200, 639, 200, 639, 199},  // stopped along x only
+      {0, 0, 0, 0, 1, 0},
   };
   for (UINT button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << "button " << button << " at " << c.x << "," << c.y);
       ResetPlatform(640, 480, StartTick);
+      win16::user::MouseMoved(c.startX, c.startY);  // where the pointer is when the saver starts
       host.At(StartTick + 100, [&c] { win16::user::MouseMoved(c.x, c.y); });
       host.At(StartTick + 200, [button] { win16::user::MouseButton(button, true); });
       bool ended = false;
@@ -100,7 +104,7 @@ TEST_F(InputTest, AltF4IsAnEndRequestAndItsCloseCommandIsIgnored) {
 TEST_F(InputTest, FailedCheckForgetsTheAnchorOnlyAfterAMove) {
   ProtectWithPassword();
   bool afterMove = false, afterKey = false;
-  host.At(StartTick + 100, [] { win16::user::MouseMoved(300, 200); });
+  win16::user::MouseMoved(300, 200);  // where the pointer is when the saver starts
   host.At(StartTick + 200, [] { win16::user::MouseMoved(320, 200); });
   host.At(StartTick + 300, [&afterMove] {
     afterMove = !anchorTaken && !promptActive && GetFocus() == mainWindow;

@@ -9,7 +9,7 @@ namespace win16::user {
 // Decides the target of the queued input in order (hit-testing, activation by a click, cursor
 // shape) and takes the first resulting message that passes the filter.
 bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove);
-// After windows changed under the cursor, the window now under it sets the cursor shape.
+// After windows changed under the cursor, a mouse move is queued for the window now under it.
 void RefreshCursor();
 // A window went away: it no longer holds the capture or receives queued input.
 void ForgetInputWindow(HWND hwnd);

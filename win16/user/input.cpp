@@ -268,15 +268,16 @@ bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove) {
   return false;
 }
 
+// When the window under the cursor changes, the platform makes a mouse move for the window now
+// under it, as if the user had moved the mouse: that window sets the cursor shape and sees where
+// the cursor is.
 void RefreshCursor() {
   Input& in = TheInput();
   if (Find(in.capture)) return;
-  const POINT pt = Cursor();
-  const HWND under = WindowAtPoint(pt);
+  const HWND under = WindowAtPoint(Cursor());
   if (under == in.cursorWindow) return;
   in.cursorWindow = under;
-  if (!Find(under)) return;
-  SendMessage(under, WM_SETCURSOR, under, MAKELONG(HitTest(under, pt), WM_MOUSEMOVE));
+  if (Find(under)) QueueMove();
 }
 
 void ForgetInputWindow(HWND hwnd) {
