@@ -25,7 +25,7 @@ struct Output {
   }
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;   // '-': pad on the right
   bool zeros = false;  // '0': pad numbers with zeros
   bool alternate = false;  // '#': 0x or 0X before hexadecimal numbers
@@ -36,15 +36,15 @@ struct Spec {
 };
 
 // Writes `body` (sign and prefix in `head`) padded to the field's width.
-void PutField(Output& o, const Spec& spec, const char* head, const char* body, size_t bodyLen) {
+void PutField(Output& o, const Conversion& conv, const char* head, const char* body, size_t bodyLen) {
   size_t headLen = std::strlen(head);
   size_t length = headLen + bodyLen;
-  size_t pad = spec.width > length ? spec.width - length : 0;
-  if (spec.left) {
+  size_t pad = conv.width > length ? conv.width - length : 0;
+  if (conv.left) {
     o.Put(head, headLen);
     o.Put(body, bodyLen);
     o.Pad(' ', pad);
-  } else if (spec.zeros) {
+  } else if (conv.zeros) {
     o.Put(head, headLen);
     o.Pad('0', pad);
     o.Put(body, bodyLen);
@@ -55,7 +55,7 @@ void PutField(Output& o, const Spec& spec, const char* head, const char* body, s
   }
 }
 
-void PutNumber(Output& o, Spec spec, uint32_t magnitude, bool negative, unsigned base,
+void PutNumber(Output& o, Conversion conv, uint32_t magnitude, bool negative, unsigned base,
                bool upper) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
   char buffer[48];
@@ -65,15 +65,15 @@ void PutNumber(Output& o, Spec spec, uint32_t magnitude, bool negative, unsigned
     magnitude /= base;
   } while (magnitude != 0);
   // A precision is the least number of digits; with one, the '0' flag no longer pads.
-  if (spec.hasPrecision) {
-    size_t least = spec.precision < sizeof buffer - 8 ? spec.precision : sizeof buffer - 8;
+  if (conv.hasPrecision) {
+    size_t least = conv.precision < sizeof buffer - 8 ? conv.precision : sizeof buffer - 8;
     while (n < least) buffer[sizeof buffer - 1 - n++] = '0';
-    spec.zeros = false;
+    conv.zeros = false;
   }
   bool isZero = n == 1 && buffer[sizeof buffer - 1] == '0';
   const char* head = negative ? "-" : "";
-  if (spec.alternate && base == 16 && !isZero) head = upper ? "0X" : "0x";
-  PutField(o, spec, head, buffer + sizeof buffer - n, n);
+  if (conv.alternate && base == 16 && !isZero) head = upper ? "0X" : "0x";
+  PutField(o, conv, head, buffer + sizeof buffer - n, n);
 }
 
 }  // namespace
@@ -89,59 +89,59 @@ INT wsprintf(LPSTR lpOut, LPCSTR lpFmt, ...) {
       continue;
     }
     ++f;
-    Spec spec;
+    Conversion conv;
     for (;; ++f) {
-      if (*f == '-') spec.left = true;
-      else if (*f == '0') spec.zeros = true;
-      else if (*f == '#') spec.alternate = true;
+      if (*f == '-') conv.left = true;
+      else if (*f == '0') conv.zeros = true;
+      else if (*f == '#') conv.alternate = true;
       else break;
     }
-    while (*f >= '0' && *f <= '9') spec.width = spec.width * 10 + static_cast<size_t>(*f++ - '0');
+    while (*f >= '0' && *f <= '9') conv.width = conv.width * 10 + static_cast<size_t>(*f++ - '0');
     if (*f == '.') {
       ++f;
-      spec.hasPrecision = true;
+      conv.hasPrecision = true;
       while (*f >= '0' && *f <= '9') {
-        spec.precision = spec.precision * 10 + static_cast<size_t>(*f++ - '0');
+        conv.precision = conv.precision * 10 + static_cast<size_t>(*f++ - '0');
       }
     }
     if (*f == 'l') {
-      spec.isLong = true;
+      conv.isLong = true;
       ++f;
     }
-    if (spec.width > kMaxOutput) spec.width = kMaxOutput;
+    if (conv.width > kMaxOutput) conv.width = kMaxOutput;
     char type = *f;
     if (type == '\0') break;
     ++f;
     switch (type) {
       case 'd':
       case 'i': {
-        int32_t value = spec.isLong ? va_arg(args, int32_t)
+        int32_t value = conv.isLong ? va_arg(args, int32_t)
                                     : static_cast<int16_t>(va_arg(args, int));
         uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value)
                                        : static_cast<uint32_t>(value);
-        PutNumber(o, spec, magnitude, value < 0, 10, false);
+        PutNumber(o, conv, magnitude, value < 0, 10, false);
         break;
       }
       case 'u':
       case 'x':
       case 'X': {
-        uint32_t value = spec.isLong ? va_arg(args, uint32_t)
+        uint32_t value = conv.isLong ? va_arg(args, uint32_t)
                                      : static_cast<uint16_t>(va_arg(args, unsigned));
-        PutNumber(o, spec, value, false, type == 'u' ? 10 : 16, type == 'X');
+        PutNumber(o, conv, value, false, type == 'u' ? 10 : 16, type == 'X');
         break;
       }
       case 'c': {
         char c = static_cast<char>(va_arg(args, int));
-        spec.zeros = false;
-        PutField(o, spec, "", &c, 1);
+        conv.zeros = false;
+        PutField(o, conv, "", &c, 1);
         break;
       }
       case 's': {
         const char* s = va_arg(args, const char*);
         if (s == nullptr) s = "(null)";
-        size_t n = spec.hasPrecision ? strnlen(s, spec.precision) : std::strlen(s);
-        spec.zeros = false;
-        PutField(o, spec, "", s, n);
+        size_t n = conv.hasPrecision ? strnlen(s, conv.precision) : std::strlen(s);
+        conv.zeros = false;
+        PutField(o, conv, "", s, n);
         break;
       }
       default:
