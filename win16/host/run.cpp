@@ -100,6 +100,7 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
   }
   HINSTANCE instance = kernel::LoadModule(module);
   gdi::ResetScreen(static_cast<INT>(size.width), static_cast<INT>(size.height));
+  user::Reset();  // USER's start-up state on this screen: the system's window classes, the cursor
   if (options.timerMs) user::SetTimerResolution(*options.timerMs);
   if (options.profileDirectory) kernel::SetProfileDirectory(*options.profileDirectory);
 

@@ -1,7 +1,10 @@
 // DefWindowProc: what a window does with the messages its own procedure leaves alone.
 
+#include "win16/user/controls.h"
 #include "win16/user/cursor.h"
+#include "win16/user/focus.h"
 #include "win16/user/frame.h"
+#include "win16/user/nonclient.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
@@ -75,6 +78,7 @@ using namespace win16::user;
 LRESULT WINAPI DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(hWnd);
   if (!w) return 0;
+  if (LRESULT result; NonClientMessage(hWnd, msg, wParam, lParam, result)) return result;
   switch (msg) {
     case WM_NCCREATE: {
       const auto* cs = static_cast<const CREATESTRUCT*>(LParamToPtr(lParam));
@@ -113,9 +117,11 @@ LRESULT WINAPI DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_ERASEBKGND: return EraseBackground(*w, HDC(wParam));
+    case WM_CTLCOLOR: return DefaultControlColors(HDC(wParam), HIWORD(lParam));
     case WM_SETTEXT: {
       const auto* text = static_cast<const char*>(LParamToPtr(lParam));
       w->text = text ? text : "";
+      if ((w->style & WS_CAPTION) == WS_CAPTION) PaintFrame(hWnd, ActiveWindow() == hWnd);
       return TRUE;
     }
     case WM_GETTEXT: {

@@ -7,6 +7,7 @@
 #include "win16/gdi/screen.h"
 #include "win16/kernel/clock.h"
 #include "win16/user/input.h"
+#include "win16/user/nonclient.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,6 +52,7 @@ HDC UpdateDc(Window& w) {
 
 void InvalidateClient(Window& w, const gdi::Region& area, bool erase) {
   if (!Shows(w) || area.Empty()) return;
+  if (!w.ncUpdate && FrameNeedsPaint(w, area)) w.ncUpdate = true;
   gdi::Region part = area;
   part.Intersect(ScreenRect(w, true));
   if (part.Empty()) return;
@@ -72,7 +74,7 @@ void Uncover(const gdi::Region& area) {
   for (HWND h : Subtree(DesktopHandle())) {
     Window& w = *Find(h);
     if (!Shows(w)) continue;
-    gdi::Region part = VisibleRegion(w, true);
+    gdi::Region part = VisibleRegion(w, false);  // the frame too
     part.Intersect(area);
     InvalidateClient(w, part, true);
   }
@@ -91,7 +93,7 @@ void PaintDesktop() {
 bool FindPaintMessage(const Filter& filter, MSG& msg) {
   for (HWND h : Subtree(DesktopHandle())) {
     Window& w = *Find(h);
-    if (h == DesktopHandle() || w.destroying || w.update.Empty() || !Shows(w)) continue;
+    if (h == DesktopHandle() || w.destroying || (w.update.Empty() && !w.ncUpdate) || !Shows(w)) continue;
     if (!filter.Accepts(h, WM_PAINT)) continue;
     msg = MSG{h, WM_PAINT, 0, 0, kernel::Now(), CursorPosition()};
     return true;
@@ -175,6 +177,11 @@ void WINAPI InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase) {
 void WINAPI ValidateRect(HWND hWnd, LPCRECT lpRect) {
   Window* w = Find(hWnd);
   if (!w) return;
+  if (w->ncUpdate) {  // validating never leaves the frame unpainted
+    w->ncUpdate = false;
+    SendMessage(hWnd, WM_NCPAINT, 1, 0);
+    if (!(w = Find(hWnd))) return;
+  }
   if (lpRect) {
     w->update.Subtract(*lpRect);
   } else {
@@ -186,7 +193,7 @@ void WINAPI ValidateRect(HWND hWnd, LPCRECT lpRect) {
 void WINAPI UpdateWindow(HWND hWnd) {
   for (HWND h : Subtree(hWnd)) {
     Window* w = Find(h);
-    if (w && Shows(*w) && !w->update.Empty()) SendMessage(h, WM_PAINT, 0, 0);
+    if (w && Shows(*w) && (!w->update.Empty() || w->ncUpdate)) SendMessage(h, WM_PAINT, 0, 0);
   }
 }
 
@@ -208,6 +215,11 @@ BOOL WINAPI GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase) {
 HDC WINAPI BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
   Window* w = Find(hWnd);
   if (!w || !lpPaint) return NULL_HANDLE;
+  if (w->ncUpdate) {
+    w->ncUpdate = false;
+    SendMessage(hWnd, WM_NCPAINT, 1, 0);
+    if (!(w = Find(hWnd))) return NULL_HANDLE;
+  }
   *lpPaint = PAINTSTRUCT{};
   const HDC hdc = UpdateDc(*w);
   const bool erase = w->erase;

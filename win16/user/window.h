@@ -50,6 +50,7 @@ struct Window {
 
   gdi::Region update;  // client coordinates
   bool erase = false;  // WM_ERASEBKGND pending for the update region
+  bool ncUpdate = false;  // the frame needs painting (WM_NCPAINT before the next WM_PAINT)
   std::optional<SavedBits> saved;
   bool destroying = false;
 

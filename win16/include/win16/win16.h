@@ -1014,13 +1014,347 @@ LRESULT WINAPI DefHookProc(INT code, WPARAM wParam, LPMSG lpMsg, HHOOK FAR* lplp
 BOOL WINAPI CallMsgFilter(LPMSG lpMsg, INT nCode);
 
 // ---------------------------------------------------------------------------------------------
-// USER: dialog boxes
+// USER: dialog boxes, menus, message boxes, help
+//
+// A dialog box is a window of the dialog class made from a template of the module: its controls
+// are created in template order, positions and sizes in dialog units of the dialog's font.
 // ---------------------------------------------------------------------------------------------
 
+// Command results
 #define IDOK 1
 #define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+
+// Dialog styles
+#define DS_ABSALIGN 0x00000001L
+#define DS_SYSMODAL 0x00000002L
+#define DS_LOCALEDIT 0x00000020L
+#define DS_SETFONT 0x00000040L
+#define DS_MODALFRAME 0x00000080L
+#define DS_NOIDLEMSG 0x00000100L
+
+#define DM_GETDEFID (WM_USER + 0)  // answers MAKELONG(id, DC_HASDEFID), or 0
+#define DM_SETDEFID (WM_USER + 1)  // wParam the new default button's id
+#define DC_HASDEFID 0x534B
+
+// The dialog window's extra bytes: DWL_MSGRESULT is the answer to a message that the dialog
+// procedure handled (it returns TRUE and the value stands there), DWL_USER is the program's.
+#define DLGWINDOWEXTRA 30
+#define DWL_MSGRESULT 0
+#define DWL_USER 8
 
 // Runs a modal dialog from the module's template; -1 when the dialog cannot be made.
 INT WINAPI DialogBox(HINSTANCE hInstance, LPCSTR lpTemplate, HWND hWndParent,
                      DLGPROC lpDialogFunc);
+// The same, with lParam handed to WM_INITDIALOG.
+INT WINAPI DialogBoxParam(HINSTANCE hInstance, LPCSTR lpTemplate, HWND hWndParent,
+                          DLGPROC lpDialogFunc, LPARAM dwInitParam);
 void WINAPI EndDialog(HWND hDlg, INT nResult);
+LRESULT WINAPI DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+// The dialog keyboard: handles (and dispatches) a message meant for the dialog or its controls.
+BOOL WINAPI IsDialogMessage(HWND hDlg, LPMSG lpMsg);
+
+HWND WINAPI GetDlgItem(HWND hDlg, INT nIDDlgItem);
+INT WINAPI GetDlgCtrlID(HWND hWnd);
+INT WINAPI GetDlgItemText(HWND hDlg, INT nIDDlgItem, LPSTR lpString, INT nMaxCount);
+void WINAPI SetDlgItemText(HWND hDlg, INT nIDDlgItem, LPCSTR lpString);
+UINT WINAPI GetDlgItemInt(HWND hDlg, INT nIDDlgItem, BOOL FAR* lpTranslated, BOOL bSigned);
+void WINAPI SetDlgItemInt(HWND hDlg, INT nIDDlgItem, UINT uValue, BOOL bSigned);
+LRESULT WINAPI SendDlgItemMessage(HWND hDlg, INT nIDDlgItem, UINT msg, WPARAM wParam,
+                                  LPARAM lParam);
+void WINAPI CheckDlgButton(HWND hDlg, INT nIDButton, UINT uCheck);
+UINT WINAPI IsDlgButtonChecked(HWND hDlg, INT nIDButton);
+void WINAPI CheckRadioButton(HWND hDlg, INT nIDFirstButton, INT nIDLastButton,
+                             INT nIDCheckButton);
+HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
+HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
+// Dialog units to pixels of the dialog's font.
+void WINAPI MapDialogRect(HWND hDlg, LPRECT lpRect);
+
+// Menu item flags
+#define MF_INSERT 0x0000
+#define MF_CHANGE 0x0080
+#define MF_APPEND 0x0100
+#define MF_DELETE 0x0200
+#define MF_REMOVE 0x1000
+#define MF_BYCOMMAND 0x0000
+#define MF_BYPOSITION 0x0400
+#define MF_SEPARATOR 0x0800
+#define MF_ENABLED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_UNCHECKED 0x0000
+#define MF_CHECKED 0x0008
+#define MF_STRING 0x0000
+#define MF_POPUP 0x0010
+#define MF_HILITE 0x0080
+
+// The window's own copy of the system menu (made on first use); bRevert TRUE goes back to the
+// standard one and answers NULL_HANDLE.
+HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert);
+// Answers the item's previous state (MF_GRAYED, MF_DISABLED), or -1 when there is no such item.
+BOOL WINAPI EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
+// The item's flags (MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, ...), or (UINT)-1.
+UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
+INT WINAPI GetMenuItemCount(HMENU hMenu);  // -1 for no menu
+UINT WINAPI GetMenuItemID(HMENU hMenu, INT nPos);  // 0 for a separator, (UINT)-1 for none
+INT WINAPI GetMenuString(HMENU hMenu, UINT uIDItem, LPSTR lpString, INT nMaxCount, UINT uFlag);
+
+// MessageBox types: one set of buttons, one icon, the default button.
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_ABORTRETRYIGNORE 0x0002
+#define MB_YESNOCANCEL 0x0003
+#define MB_YESNO 0x0004
+#define MB_RETRYCANCEL 0x0005
+#define MB_ICONHAND 0x0010
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONQUESTION 0x0020
+#define MB_ICONEXCLAMATION 0x0030
+#define MB_ICONASTERISK 0x0040
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
+#define MB_APPLMODAL 0x0000
+#define MB_SYSTEMMODAL 0x1000
+#define MB_TASKMODAL 0x2000
+#define MB_TYPEMASK 0x000F
+#define MB_ICONMASK 0x00F0
+#define MB_DEFMASK 0x0F00
+
+// A modal box with the text, the caption ("Error" for none), an icon and buttons; answers the
+// chosen button's IDOK, IDCANCEL, ..., or 0 when the box cannot be made.
+INT WINAPI MessageBox(HWND hWndParent, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+
+// WinHelp commands
+#define HELP_CONTEXT 0x0001
+#define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
+#define HELP_CONTENTS 0x0003
+
+// Shows a topic of a help file in the help viewer.  The file is a bare name looked up in the
+// help directory; TRUE when help was shown (or, for HELP_QUIT, closed), FALSE when it cannot be.
+BOOL WINAPI WinHelp(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, DWORD dwData);
+
+// ---------------------------------------------------------------------------------------------
+// USER: controls
+//
+// The standard control classes "BUTTON", "STATIC" and "EDIT".  Each tells its parent what
+// happens through WM_COMMAND with the control's id in wParam and MAKELONG(control, notice) in
+// lParam, and asks it for its colours through WM_CTLCOLOR with the DC in wParam and
+// MAKELONG(control, CTLCOLOR_*) in lParam; the answer is the brush to fill with.
+// ---------------------------------------------------------------------------------------------
+
+// WM_CTLCOLOR kinds
+#define CTLCOLOR_MSGBOX 0
+#define CTLCOLOR_EDIT 1
+#define CTLCOLOR_LISTBOX 2
+#define CTLCOLOR_BTN 3
+#define CTLCOLOR_DLG 4
+#define CTLCOLOR_SCROLLBAR 5
+#define CTLCOLOR_STATIC 6
+
+// WM_GETDLGCODE answers
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
+// Button styles: one kind, BS_LEFTTEXT may be added
+#define BS_PUSHBUTTON 0x00000000L
+#define BS_DEFPUSHBUTTON 0x00000001L
+#define BS_CHECKBOX 0x00000002L
+#define BS_AUTOCHECKBOX 0x00000003L
+#define BS_RADIOBUTTON 0x00000004L
+#define BS_3STATE 0x00000005L
+#define BS_AUTO3STATE 0x00000006L
+#define BS_GROUPBOX 0x00000007L
+#define BS_AUTORADIOBUTTON 0x00000009L
+#define BS_LEFTTEXT 0x00000020L
+
+#define BM_GETCHECK (WM_USER + 0)
+#define BM_SETCHECK (WM_USER + 1)  // wParam 0 unchecked, 1 checked, 2 indeterminate (3-state)
+#define BM_GETSTATE (WM_USER + 2)  // the check in bits 0-1, 0x0004 pushed, 0x0008 focused
+#define BM_SETSTATE (WM_USER + 3)  // wParam nonzero: show pushed
+#define BM_SETSTYLE (WM_USER + 4)  // wParam the new kind, lParam nonzero: redraw
+
+#define BN_CLICKED 0
+
+// Edit styles
+#define ES_LEFT 0x00000000L
+#define ES_CENTER 0x00000001L
+#define ES_RIGHT 0x00000002L
+#define ES_MULTILINE 0x00000004L
+#define ES_UPPERCASE 0x00000008L
+#define ES_LOWERCASE 0x00000010L
+#define ES_PASSWORD 0x00000020L
+#define ES_AUTOVSCROLL 0x00000040L
+#define ES_AUTOHSCROLL 0x00000080L
+#define ES_NOHIDESEL 0x00000100L
+#define ES_READONLY 0x00000800L
+
+#define EM_GETSEL (WM_USER + 0)      // MAKELONG(start, end)
+#define EM_SETSEL (WM_USER + 1)      // lParam MAKELONG(start, end); end -1: to the end
+#define EM_GETMODIFY (WM_USER + 8)
+#define EM_SETMODIFY (WM_USER + 9)
+#define EM_GETLINECOUNT (WM_USER + 10)
+#define EM_REPLACESEL (WM_USER + 18)  // lParam: PtrToLParam of the text
+#define EM_LIMITTEXT (WM_USER + 21)   // wParam characters; 0: the largest limit there is
+#define EM_CANUNDO (WM_USER + 22)
+#define EM_UNDO (WM_USER + 23)
+#define EM_SETPASSWORDCHAR (WM_USER + 28)  // wParam the character; 0 shows the text itself
+#define EM_SETREADONLY (WM_USER + 31)
+
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
+#define EN_MAXTEXT 0x0501
+
+// Static styles: one kind, SS_NOPREFIX may be added
+#define SS_LEFT 0x00000000L
+#define SS_CENTER 0x00000001L
+#define SS_RIGHT 0x00000002L
+#define SS_ICON 0x00000003L
+#define SS_BLACKRECT 0x00000004L
+#define SS_GRAYRECT 0x00000005L
+#define SS_WHITERECT 0x00000006L
+#define SS_BLACKFRAME 0x00000007L
+#define SS_GRAYFRAME 0x00000008L
+#define SS_WHITEFRAME 0x00000009L
+#define SS_SIMPLE 0x0000000BL
+#define SS_LEFTNOWORDWRAP 0x0000000CL
+#define SS_NOPREFIX 0x00000080L
+
+#define STM_SETICON (WM_USER + 0)  // wParam the icon; answers the previous one
+#define STM_GETICON (WM_USER + 1)
+
+// ---------------------------------------------------------------------------------------------
+// USER: scroll bars and combo boxes
+//
+// "SCROLLBAR" controls tell their parent what the mouse or keys ask for through WM_HSCROLL or
+// WM_VSCROLL with the code in wParam and MAKELONG(position, control) in lParam; the position
+// is that of the thumb for SB_THUMBTRACK and SB_THUMBPOSITION.  The control never moves its own
+// thumb: the parent answers with SetScrollPos.  "COMBOBOX" and "LISTBOX" controls tell their
+// parent through WM_COMMAND as the other controls do.
+// ---------------------------------------------------------------------------------------------
+
+// Scroll bar styles
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
+
+// Scroll codes
+#define SB_LINEUP 0
+#define SB_LINELEFT 0
+#define SB_LINEDOWN 1
+#define SB_LINERIGHT 1
+#define SB_PAGEUP 2
+#define SB_PAGELEFT 2
+#define SB_PAGEDOWN 3
+#define SB_PAGERIGHT 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_LEFT 6
+#define SB_BOTTOM 7
+#define SB_RIGHT 7
+#define SB_ENDSCROLL 8
+
+// Which bar the scroll calls mean: a window's own bars, or the scroll bar control itself
+#define SB_HORZ 0
+#define SB_VERT 1
+#define SB_CTL 2
+
+// A position outside the range is held at its nearest end.  SetScrollPos answers the previous
+// position; a range of 0..0 is allowed.
+INT WINAPI SetScrollPos(HWND hWnd, INT nBar, INT nPos, BOOL bRedraw);
+INT WINAPI GetScrollPos(HWND hWnd, INT nBar);
+void WINAPI SetScrollRange(HWND hWnd, INT nBar, INT nMinPos, INT nMaxPos, BOOL bRedraw);
+void WINAPI GetScrollRange(HWND hWnd, INT nBar, LPINT lpMinPos, LPINT lpMaxPos);
+
+// List box styles
+#define LBS_NOTIFY 0x0001L
+#define LBS_SORT 0x0002L
+#define LBS_NOREDRAW 0x0004L
+#define LBS_HASSTRINGS 0x0040L
+#define LBS_NOINTEGRALHEIGHT 0x0100L
+#define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
+
+// List box messages.  Texts travel as PtrToLParam tokens.
+#define LB_ADDSTRING (WM_USER + 1)     // the item's index, LB_ERR
+#define LB_INSERTSTRING (WM_USER + 2)  // wParam the index, -1 at the end
+#define LB_DELETESTRING (WM_USER + 3)  // the number of items left, LB_ERR
+#define LB_RESETCONTENT (WM_USER + 5)
+#define LB_SETSEL (WM_USER + 6)
+#define LB_SETCURSEL (WM_USER + 7)  // wParam the index, -1 none; LB_ERR for -1 or a bad index
+#define LB_GETSEL (WM_USER + 8)
+#define LB_GETCURSEL (WM_USER + 9)      // LB_ERR when none is selected
+#define LB_GETTEXT (WM_USER + 10)       // copies the whole item; the caller sizes the buffer
+#define LB_GETTEXTLEN (WM_USER + 11)
+#define LB_GETCOUNT (WM_USER + 12)
+#define LB_SELECTSTRING (WM_USER + 13)  // as LB_FINDSTRING, then selects what it found
+#define LB_GETTOPINDEX (WM_USER + 15)
+// The first item after wParam (wrapping; -1 from the start) whose text begins with the given
+// text, compared without regard to case.
+#define LB_FINDSTRING (WM_USER + 16)
+#define LB_SETTOPINDEX (WM_USER + 24)
+#define LB_OKAY 0
+#define LB_ERR (-1)
+#define LB_ERRSPACE (-2)
+
+#define LBN_ERRSPACE (-2)
+#define LBN_SELCHANGE 1
+#define LBN_DBLCLK 2
+#define LBN_SELCANCEL 3
+#define LBN_SETFOCUS 4
+#define LBN_KILLFOCUS 5
+
+// Combo box styles
+#define CBS_SIMPLE 0x0001L
+#define CBS_DROPDOWN 0x0002L
+#define CBS_DROPDOWNLIST 0x0003L
+#define CBS_AUTOHSCROLL 0x0040L
+#define CBS_SORT 0x0100L
+#define CBS_HASSTRINGS 0x0200L
+
+// Combo box messages.  Texts travel as PtrToLParam tokens.
+#define CB_GETEDITSEL (WM_USER + 0)
+#define CB_LIMITTEXT (WM_USER + 1)
+#define CB_SETEDITSEL (WM_USER + 2)
+#define CB_ADDSTRING (WM_USER + 3)     // the item's index, CB_ERR
+#define CB_DELETESTRING (WM_USER + 4)  // the number of items left, CB_ERR
+#define CB_GETCOUNT (WM_USER + 6)
+#define CB_GETCURSEL (WM_USER + 7)     // CB_ERR when none is selected
+#define CB_GETLBTEXT (WM_USER + 8)     // copies the whole item; the caller sizes the buffer
+#define CB_GETLBTEXTLEN (WM_USER + 9)
+#define CB_INSERTSTRING (WM_USER + 10)
+#define CB_RESETCONTENT (WM_USER + 11)
+#define CB_FINDSTRING (WM_USER + 12)   // as LB_FINDSTRING
+#define CB_SELECTSTRING (WM_USER + 13)
+#define CB_SETCURSEL (WM_USER + 14)
+#define CB_SHOWDROPDOWN (WM_USER + 15)  // wParam TRUE opens the list, FALSE closes it
+#define CB_GETDROPPEDSTATE (WM_USER + 23)
+#define CB_OKAY 0
+#define CB_ERR (-1)
+#define CB_ERRSPACE (-2)
+
+#define CBN_ERRSPACE (-1)
+#define CBN_SELCHANGE 1
+#define CBN_DBLCLK 2
+#define CBN_SETFOCUS 3
+#define CBN_KILLFOCUS 4
+#define CBN_EDITCHANGE 5
+#define CBN_EDITUPDATE 6
+#define CBN_DROPDOWN 7

@@ -1,0 +1,164 @@
+// The scroll bar control: what the mouse and keys ask the parent for, and the position calls.
+
+#include "control_combo_fixture.h"
+
+namespace {
+
+// A horizontal bar 170 x 20: arrows and thumb 20 pixels long, the trough from 20 to 150, so the
+// thumb travels 110 pixels over the range 0..100.  At 50 it starts at 75.
+class ScrollBarTest : public ScrollComboTest {
+ protected:
+  void SetUp() override {
+    ScrollComboTest::SetUp();
+    bar = Control("SCROLLBAR", SBS_HORZ, RECT{10, 10, 180, 30}, 7);
+    ASSERT_NE(bar, NULL_HANDLE);
+    SetScrollRange(bar, SB_CTL, 0, 100, FALSE);
+    SetScrollPos(bar, SB_CTL, 50, TRUE);
+    Drain();
+    probe::calls.clear();
+  }
+  HWND bar = NULL_HANDLE;
+};
+
+TEST_F(ScrollBarTest, PressesOnArrowsAndTroughAskForLinesAndPagesThenEnd) {
+  struct Case {
+    INT x;
+    WPARAM code;
+  };
+  for (const Case& c : {Case{5, SB_LINEUP}, Case{165, SB_LINEDOWN}, Case{30, SB_PAGEUP},
+                        Case{140, SB_PAGEDOWN}}) {
+    SCOPED_TRACE(c.x);
+    probe::calls.clear();
+    Click(bar, c.x, 10);
+    const std::vector<Scroll> expected{{WM_HSCROLL, c.code, 50, bar},
+                                       {WM_HSCROLL, SB_ENDSCROLL, 50, bar}};
+    EXPECT_EQ(Scrolls(), expected);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);  // only the parent moves the thumb
+    EXPECT_EQ(GetCapture(), NULL_HANDLE);
+  }
+}
+
+TEST_F(ScrollBarTest, HoldingRepeatsAfterADelayWhileTheCursorStaysOnThePart) {
+  Press(bar, 165, 10);
+  Wait(300);
+  EXPECT_EQ(Scrolls().size(), 1u);  // not yet
+  Wait(300);
+  const size_t repeated = Scrolls().size();
+  EXPECT_GE(repeated, 3u);
+  for (const Scroll& s : Scrolls()) EXPECT_EQ(s.code, WPARAM(SB_LINEDOWN));
+
+  MoveTo(bar, 90, 10);  // off the arrow: the repeat pauses
+  Wait(300);
+  EXPECT_EQ(Scrolls().size(), repeated);
+  Release();
+  EXPECT_EQ(Scrolls().back().code, WPARAM(SB_ENDSCROLL));
+  Wait(300);
+  EXPECT_EQ(Scrolls().back().code, WPARAM(SB_ENDSCROLL));
+}
+
+TEST_F(ScrollBarTest, HeldTroughStopsOnceTheThumbReachesTheCursor) {
+  // The parent follows each page by 10, as a real one does.
+  probe::answer = [this](HWND h, UINT msg, WPARAM code, LPARAM) -> std::optional<LRESULT> {
+    if (h == parent && msg == WM_HSCROLL && code == SB_PAGEDOWN) {
+      SetScrollPos(bar, SB_CTL, INT(GetScrollPos(bar, SB_CTL) + 10), TRUE);
+    }
+    return std::nullopt;
+  };
+  Press(bar, 120, 10);  // thumb at 50 starts at 75; at 80 it covers 108..128
+  Wait(2000);
+  Release();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 80);
+}
+
+TEST_F(ScrollBarTest, DraggingTheThumbTracksThenReportsTheFinalPosition) {
+  Press(bar, 85, 10);  // 10 pixels into the thumb
+  MoveTo(bar, 115, 14);  // thumb at 105: (105 - 20) * 100 / 110 rounds to 77
+  MoveTo(bar, 400, 10);  // beyond the end: held at 100
+  Release();
+  const std::vector<Scroll> expected{{WM_HSCROLL, SB_THUMBTRACK, 77, bar},
+                                     {WM_HSCROLL, SB_THUMBTRACK, 100, bar},
+                                     {WM_HSCROLL, SB_THUMBPOSITION, 100, bar},
+                                     {WM_HSCROLL, SB_ENDSCROLL, 50, bar}};
+  EXPECT_EQ(Scrolls(), expected);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);
+}
+
+TEST_F(ScrollBarTest, SetScrollPosHoldsThePositionInTheRangeAndAnswersThePrevious) {
+  EXPECT_EQ(SetScrollPos(bar, SB_CTL, 120, TRUE), 50);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 100);
+  EXPECT_EQ(SetScrollPos(bar, SB_CTL, -5, TRUE), 100);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+
+  SetScrollRange(bar, SB_CTL, 10, 20, TRUE);  // a new range takes the position with it
+  INT lo = 0, hi = 0;
+  GetScrollRange(bar, SB_CTL, &lo, &hi);
+  EXPECT_EQ(lo, 10);
+  EXPECT_EQ(hi, 20);
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 10);
+
+  SetScrollRange(bar, SB_CTL, 30, 5, TRUE);  // refused
+  GetScrollRange(bar, SB_CTL, &lo, &hi);
+  EXPECT_EQ(lo, 10);
+  EXPECT_EQ(hi, 20);
+  // Windows without scroll bars of their own have none to set.
+  EXPECT_EQ(SetScrollPos(parent, SB_HORZ, 5, FALSE), 0);
+  EXPECT_EQ(GetScrollPos(bar, SB_HORZ), 0);
+}
+
+TEST_F(ScrollBarTest, ThumbIsDrawnWhereTheParentPutsIt) {
+  // The thumb's black frame starts at 75 for 50; at 0 it starts at 20, and the trough's grey
+  // shows at 75.
+  const POINT o{110 + 0, 110 + 0};  // the parent's client area starts at its corner
+  EXPECT_EQ(Pixel(o.x + 75, o.y + 10), kBlack);
+  EXPECT_EQ(Pixel(o.x + 76, o.y + 10), kWhite);
+  SetScrollPos(bar, SB_CTL, 0, TRUE);
+  EXPECT_EQ(Pixel(o.x + 20, o.y + 10), kBlack);
+  EXPECT_EQ(Pixel(o.x + 76, o.y + 10), 7);  // light grey
+}
+
+TEST_F(ScrollBarTest, KeysOfAFocusedBarAskForTheirCodesAndTheReleaseEnds) {
+  struct Case {
+    UINT vk;
+    WPARAM code;
+  };
+  SetFocus(bar);
+  for (const Case& c : {Case{VK_LEFT, SB_LINEUP}, Case{VK_UP, SB_LINEUP},
+                        Case{VK_RIGHT, SB_LINEDOWN}, Case{VK_DOWN, SB_LINEDOWN},
+                        Case{VK_PRIOR, SB_PAGEUP}, Case{VK_NEXT, SB_PAGEDOWN},
+                        Case{VK_HOME, SB_TOP}, Case{VK_END, SB_BOTTOM}}) {
+    SCOPED_TRACE(c.vk);
+    probe::calls.clear();
+    Tap(c.vk);
+    const std::vector<Scroll> expected{{WM_HSCROLL, c.code, 50, bar},
+                                       {WM_HSCROLL, SB_ENDSCROLL, 50, bar}};
+    EXPECT_EQ(Scrolls(), expected);
+  }
+  EXPECT_EQ(SendMessage(bar, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
+}
+
+TEST_F(ScrollBarTest, DisabledBarTakesNoInputAndGreysItsArrows) {
+  EnableWindow(bar, FALSE);
+  Drain();
+  Click(bar, 165, 10);
+  Click(bar, 5, 10);
+  EXPECT_TRUE(Scrolls().empty());
+  // The arrow's triangle is grey, and no thumb shows.
+  EXPECT_EQ(Pixel(110 + 9, 110 + 9), 248);
+  EXPECT_EQ(Pixel(110 + 75, 110 + 10), 7);
+}
+
+TEST_F(ScrollBarTest, VerticalBarSendsVerticalScrolls) {
+  const HWND vbar = Control("SCROLLBAR", SBS_VERT, RECT{200, 10, 220, 170}, 8);
+  SetScrollRange(vbar, SB_CTL, 0, 10, FALSE);
+  Drain();
+  probe::calls.clear();
+  Click(vbar, 10, 5);
+  Click(vbar, 10, 155);
+  const std::vector<Scroll> expected{{WM_VSCROLL, SB_LINEUP, 0, vbar},
+                                     {WM_VSCROLL, SB_ENDSCROLL, 0, vbar},
+                                     {WM_VSCROLL, SB_LINEDOWN, 0, vbar},
+                                     {WM_VSCROLL, SB_ENDSCROLL, 0, vbar}};
+  EXPECT_EQ(Scrolls(), expected);
+}
+
+}  // namespace

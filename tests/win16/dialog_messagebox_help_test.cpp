@@ -1,0 +1,105 @@
+// MessageBox and WinHelp's viewer.
+
+#include "dialog_fixture.h"
+
+#include "win16/user/winhelp.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace dlgtest;
+
+namespace {
+HWND BoxWindow() { return GetActiveWindow(); }
+}  // namespace
+
+TEST_F(DialogTest, MessageBoxAnswersEnterWithOkAndShowsItsIcon) {
+  const HWND owner = Popup(RECT{100, 100, 400, 300});
+  HICON shown = NULL_HANDLE;
+  char caption[16] = "";
+  bool ownerEnabled = true;
+  host.steps.push_back([&] {
+    const HWND box = BoxWindow();
+    GetWindowText(box, caption, sizeof caption);
+    ownerEnabled = IsWindowEnabled(owner);
+    shown = HICON(SendDlgItemMessage(box, INT(int16_t(0xFFFE)), STM_GETICON, 0, 0));
+    RECT r;
+    GetWindowRect(box, &r);
+    EXPECT_NEAR((r.left + r.right) / 2, 250, 1) << "centred on the owner";
+    Press(VK_RETURN);
+  });
+  EXPECT_EQ(MessageBox(owner, "Something went wrong.", nullptr, MB_OK | MB_ICONHAND), IDOK);
+  EXPECT_STREQ(caption, "Error");
+  EXPECT_FALSE(ownerEnabled);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(shown, LoadIcon(NULL_HANDLE, IDI_HAND));
+}
+
+TEST_F(DialogTest, MessageBoxButtonsAndKeys) {
+  struct Case {
+    UINT type;
+    std::function<void()> keys;
+    INT result;
+  };
+  const Case cases[] = {
+      {MB_OK, [] { Press(VK_ESCAPE); }, IDOK},
+      {MB_OKCANCEL, [] { Press(VK_ESCAPE); }, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, [] { Press('N'); }, IDNO},
+      {MB_YESNO | MB_DEFBUTTON2, [] { Press(VK_RETURN); }, IDNO},
+  };
+  for (const Case& c : cases) {
+    host.steps.push_back(c.keys);
+    EXPECT_EQ(MessageBox(NULL_HANDLE, "Text", "Caption", c.type), c.result) << c.type;
+  }
+}
+
+class HelpTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    dir = std::filesystem::temp_directory_path() / ("dialog_help_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "test.hlp") << "# comment\n[1] First\nOne.\n\n[42] Answer\nLine one\nline two.\n\nNext.\n";
+    win16::user::SetHelpDirectory(dir.string());
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    DialogTest::TearDown();
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(HelpTest, ShowsTopicsAndQuits) {
+  ASSERT_TRUE(WinHelp(NULL_HANDLE, "test.hlp", HELP_CONTEXT, 42));
+  const HWND viewer = win16::user::HelpViewerWindow();
+  ASSERT_NE(viewer, NULL_HANDLE);
+  char title[32];
+  GetWindowText(viewer, title, sizeof title);
+  EXPECT_STREQ(title, "Answer");
+  EXPECT_EQ(win16::user::HelpViewerText(), "Line one line two.\n\nNext.");
+  EXPECT_TRUE(WinHelp(NULL_HANDLE, "TEST.HLP", HELP_INDEX, 0));
+  EXPECT_EQ(win16::user::HelpViewerWindow(), viewer);
+  GetWindowText(viewer, title, sizeof title);
+  EXPECT_STREQ(title, "First");
+  EXPECT_TRUE(WinHelp(NULL_HANDLE, "test.hlp", HELP_QUIT, 0));
+  EXPECT_FALSE(IsWindow(viewer));
+}
+
+TEST_F(HelpTest, RefusesWhatItCannotShow) {
+  for (const char* name : {"missing.hlp", "../test.hlp", "/etc/passwd", "sub/test.hlp", ""}) {
+    EXPECT_FALSE(WinHelp(NULL_HANDLE, name, HELP_CONTEXT, 1)) << name;
+  }
+  EXPECT_FALSE(WinHelp(NULL_HANDLE, "test.hlp", HELP_CONTEXT, 9000));
+  EXPECT_EQ(win16::user::HelpViewerWindow(), NULL_HANDLE);
+}
+
+TEST_F(HelpTest, TheShippedFileExplainsThePassword) {
+  win16::user::SetHelpDirectory((std::filesystem::path(__FILE__).parent_path() / "../../help").string());
+  ASSERT_TRUE(WinHelp(NULL_HANDLE, "control.hlp", HELP_CONTEXT, 9000));
+  const std::string text = win16::user::HelpViewerText();
+  EXPECT_NE(text.find("20 characters"), std::string::npos);
+  EXPECT_NE(text.find("remove"), std::string::npos);
+}

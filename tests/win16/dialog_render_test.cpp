@@ -1,0 +1,34 @@
+// Writes what a dialog with a few controls looks like to /tmp/dialog_render.ppm, for a person to
+// look at; the test itself checks only that the caption bar shows in the active colour.
+
+#include "dialog_fixture.h"
+
+#include <cstdio>
+
+using namespace dlgtest;
+
+TEST_F(DialogTest, RendersADialogToAPicture) {
+  Run(NULL_HANDLE, {[&] {
+    CheckRadioButton(Dialog(), 20, 22, 21);
+    CheckDlgButton(Dialog(), 30, 1);
+    SetDlgItemText(Dialog(), 11, "Gyrell");
+    UpdateWindow(Dialog());
+  },
+                    [&] {
+    const auto& s = win16::gdi::TheScreen();
+    if (FILE* f = std::fopen("/tmp/dialog_render.ppm", "wb")) {
+      std::fprintf(f, "P6\n%d %d\n255\n", s.width, s.height);
+      for (uint8_t p : s.pixels) {
+        const PALETTEENTRY& e = s.palette[p];
+        std::fputc(e.peRed, f), std::fputc(e.peGreen, f), std::fputc(e.peBlue, f);
+      }
+      std::fclose(f);
+    }
+    RECT r;
+    GetWindowRect(Dialog(), &r);
+    const HDC screen = GetDC(NULL_HANDLE);
+    EXPECT_EQ(GetPixel(screen, (r.left + r.right) / 2 + 60, r.top + 6), GetSysColor(COLOR_ACTIVECAPTION));
+    ReleaseDC(NULL_HANDLE, screen);
+    EndDialog(Dialog(), 0);
+  }});
+}

@@ -1,0 +1,20 @@
+// The non-client area: the frame and caption that DefWindowProc paints, and what it does with
+// clicks on it and with the system keys.
+#pragma once
+
+#include "win16/gdi/region.h"
+#include "win16/user/window.h"
+
+#include <win16/win16.h>
+
+namespace win16::user {
+
+// The window has a frame and `area` (screen coordinates) touches it.
+bool FrameNeedsPaint(const Window& w, const gdi::Region& area);
+// Paints the frame, the caption and the system-menu box at once.
+void PaintFrame(HWND hwnd, bool active);
+// DefWindowProc's handling of the frame, the caption and the system menu; false when the
+// message is not one of these, so that DefWindowProc goes on with it.
+bool NonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+}  // namespace win16::user

@@ -1,0 +1,21 @@
+// The "SCROLLBAR" control class, and the arrow boxes that it shares with the combo box's
+// drop-down button.
+#pragma once
+
+#include <win16/win16.h>
+
+namespace win16::user {
+
+void RegisterScrollBarClass();
+
+enum class ArrowDirection { Left, Right, Up, Down };
+
+// A raised box with a black frame and a black (or, disabled, grey) triangle in it; pressed, the
+// box is flat and the triangle moves one pixel down and right.
+void DrawArrowBox(HDC hdc, RECT box, ArrowDirection direction, bool pressed, bool enabled);
+// A raised box with a black frame, the face of a button.
+void DrawRaisedBox(HDC hdc, RECT box);
+// Fills with one of the system colours.
+void FillSysColor(HDC hdc, RECT r, INT sysColor);
+
+}  // namespace win16::user

@@ -1,0 +1,209 @@
+// WinHelp and its viewer.  A help file is plain text: a line "[n] Title" starts the topic with
+// context number n, the lines after it are its text (lines of a paragraph are joined, an empty
+// line separates paragraphs) and lines starting with '#' are comments.  The viewer is a
+// top-level window with the topic's title as caption, its text word-wrapped, and a Close button.
+
+#include "win16/user/winhelp.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace win16::user {
+
+namespace {
+
+constexpr const char* kViewerClass = "MS_WINHELP";
+constexpr INT kWidth = 420, kHeight = 300, kMargin = 10, kButtonWidth = 72, kButtonHeight = 24;
+constexpr std::uintmax_t kLargestFile = 1 << 20;
+
+struct Topic {
+  DWORD context = 0;
+  std::string title;
+  std::string text;
+};
+
+struct Help {
+  std::string directory;
+  HWND viewer = NULL_HANDLE;
+  HFONT font = NULL_HANDLE;
+  std::string text;
+};
+
+Help& State() {
+  static Help help;
+  return help;
+}
+
+std::filesystem::path HelpDirectory() {
+  if (!State().directory.empty()) return State().directory;
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path("help") : exe.parent_path() / "help";
+}
+
+// The file of that name in the help directory, found without regard to case as the platform's
+// file names are.
+std::optional<std::filesystem::path> HelpFile(const std::string& name) {
+  const std::filesystem::path dir = HelpDirectory();
+  std::error_code error;
+  if (std::filesystem::is_regular_file(dir / name, error)) return dir / name;
+  std::string wanted = name;
+  AnsiUpper(wanted.data());
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    std::string found = entry.path().filename().string();
+    AnsiUpper(found.data());
+    if (found == wanted && entry.is_regular_file(error)) return entry.path();
+  }
+  return std::nullopt;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+// A "[n] Title" line: the topic it starts.
+std::optional<Topic> Header(const std::string& line) {
+  if (line.empty() || line[0] != '[') return std::nullopt;
+  const size_t close = line.find(']');
+  if (close == std::string::npos || close == 1 || close > 11) return std::nullopt;
+  unsigned long long context = 0;
+  for (size_t i = 1; i < close; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(line[i]))) return std::nullopt;
+    context = context * 10 + unsigned(line[i] - '0');
+  }
+  if (context > 0xFFFFFFFFull) return std::nullopt;
+  return Topic{DWORD(context), Trimmed(line.substr(close + 1)), ""};
+}
+
+std::vector<Topic> ReadTopics(const std::filesystem::path& path) {
+  std::vector<Topic> topics;
+  std::error_code error;
+  if (std::filesystem::file_size(path, error) > kLargestFile || error) return topics;
+  std::ifstream in(path);
+  std::string line;
+  bool paragraphOpen = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '#') continue;
+    if (auto topic = Header(line)) {
+      topics.push_back(*topic);
+      paragraphOpen = false;
+      continue;
+    }
+    if (topics.empty()) continue;
+    std::string& text = topics.back().text;
+    const std::string words = Trimmed(line);
+    if (words.empty()) {
+      paragraphOpen = false;
+    } else {
+      if (!text.empty()) text += paragraphOpen ? " " : "\n\n";
+      text += words;
+      paragraphOpen = true;
+    }
+  }
+  return topics;
+}
+
+LRESULT CALLBACK ViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Help& h = State();
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      const HDC hdc = BeginPaint(hwnd, &ps);
+      RECT rc;
+      GetClientRect(hwnd, &rc);
+      RECT text{kMargin, kMargin, INT(rc.right - kMargin), INT(rc.bottom - 2 * kMargin - kButtonHeight)};
+      if (h.font) SelectObject(hdc, h.font);
+      SetBkMode(hdc, TRANSPARENT);
+      SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
+      DrawText(hdc, h.text.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_COMMAND:
+      if (wParam == IDCANCEL) DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      if (h.viewer == hwnd) h.viewer = NULL_HANDLE;
+      return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+HWND MakeViewer() {
+  Help& h = State();
+  if (IsWindow(h.viewer)) return h.viewer;
+  WNDCLASS wc{};
+  wc.lpfnWndProc = ViewerProc;
+  wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
+  wc.hbrBackground = COLOR_WINDOW + 1;
+  wc.lpszClassName = kViewerClass;
+  RegisterClass(&wc);  // fails harmlessly once the class is there
+  const INT x = INT((GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2), y = INT((GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2);
+  h.viewer = CreateWindow(kViewerClass, "", WS_POPUP | WS_CAPTION | WS_SYSMENU, std::max<INT>(x, 0),
+                          std::max<INT>(y, 0), kWidth, kHeight, NULL_HANDLE, NULL_HANDLE, NULL_HANDLE,
+                          nullptr);
+  if (!h.viewer) return NULL_HANDLE;
+  if (!h.font) {
+    h.font = CreateFont(-MulDiv(10, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                        VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+  }
+  RECT rc;
+  GetClientRect(h.viewer, &rc);
+  const HWND close = CreateWindow("BUTTON", "Close", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                                  INT(rc.right - kMargin - kButtonWidth), INT(rc.bottom - kMargin - kButtonHeight),
+                                  kButtonWidth, kButtonHeight, h.viewer, HMENU(IDCANCEL), NULL_HANDLE, nullptr);
+  if (close && h.font) SendMessage(close, WM_SETFONT, h.font, FALSE);
+  return h.viewer;
+}
+
+}  // namespace
+
+void SetHelpDirectory(const std::string& directory) { State().directory = directory; }
+
+HWND HelpViewerWindow() { return IsWindow(State().viewer) ? State().viewer : NULL_HANDLE; }
+
+std::string HelpViewerText() { return State().text; }
+
+void ResetHelp() { State() = Help{}; }
+
+}  // namespace win16::user
+
+using namespace win16;
+using namespace win16::user;
+
+// Only bare file names are looked up: a name with a directory in it is refused.
+BOOL WINAPI WinHelp(HWND /*hWndMain*/, LPCSTR lpszHelp, UINT uCommand, DWORD dwData) {
+  Help& h = State();
+  if (uCommand == HELP_QUIT) {
+    if (IsWindow(h.viewer)) DestroyWindow(h.viewer);
+    return TRUE;
+  }
+  if (!lpszHelp || !*lpszHelp) return FALSE;
+  const std::string name = lpszHelp;
+  if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) return FALSE;
+  if (uCommand != HELP_CONTEXT && uCommand != HELP_INDEX) return FALSE;
+  const std::optional<std::filesystem::path> path = HelpFile(name);
+  if (!path) return FALSE;
+  const std::vector<Topic> topics = ReadTopics(*path);
+  const auto topic = uCommand == HELP_INDEX
+                         ? topics.begin()
+                         : std::find_if(topics.begin(), topics.end(), [&](const Topic& t) { return t.context == dwData; });
+  if (topic == topics.end()) return FALSE;
+
+  const HWND viewer = MakeViewer();
+  if (!viewer) return FALSE;
+  h.text = topic->text;
+  SetWindowText(viewer, topic->title.c_str());
+  InvalidateRect(viewer, nullptr, TRUE);
+  ShowWindow(viewer, SW_SHOWNORMAL);
+  return TRUE;
+}

@@ -1,0 +1,19 @@
+// The help viewer behind WinHelp: where help files are found, and the viewer's window.
+#pragma once
+
+#include <win16/win16.h>
+
+#include <string>
+
+namespace win16::user {
+
+// Bare help-file names are looked up in `directory`; empty: the "help" folder beside the
+// running executable.
+void SetHelpDirectory(const std::string& directory);
+// The viewer's window while it shows a topic, else NULL_HANDLE.
+HWND HelpViewerWindow();
+// The text of the topic the viewer shows.
+std::string HelpViewerText();
+void ResetHelp();
+
+}  // namespace win16::user
