@@ -21,7 +21,9 @@ for size in 1920x1080 3840x2160; do
   start=$(date +%s%N)
   DISPLAY=$display XDG_RUNTIME_DIR=$work "$exe" --profile-dir "$work" /s &
   saver=$!
-  DISPLAY=$display xdotool search --sync --name "KX Gyrell" >/dev/null 2>&1 || true
+  until DISPLAY=$display xdotool search --onlyvisible --name "KX Gyrell" >/dev/null 2>&1; do
+    sleep 0.002
+  done
   mapped=$(( ($(date +%s%N) - start) / 1000000 ))
   sleep 2  # past the start-up
   s0=$(ticks $saver); x0=$(ticks $server)
@@ -33,7 +35,7 @@ for size in 1920x1080 3840x2160; do
   rm -f "$work/display"
   awk -v s=$((s1 - s0)) -v x=$((x1 - x0)) -v hz=$hz -v n=$seconds -v size=$size -v peak=$peak \
       -v mapped=$mapped 'BEGIN {
-        printf "%s: saver %.1f %% of a core, X server %.1f %%, together %.1f %%; peak memory %.1f MB; window on screen after %d ms\n",
+        printf "%s: saver %.1f %% of a core, X server %.1f %%, together %.1f %%; peak memory %.1f MB; window on screen after %d ms (the first figure frame follows at the first timer tick, 55 ms)\n",
                size, 100*s/hz/n, 100*x/hz/n, 100*(s+x)/hz/n, peak/1024, mapped }'
 done
 
