@@ -27,7 +27,7 @@ TEST_F(EntryTest, CommandLineChoosesTheRunMode) {
     ResetPlatform(640, 480, StartTick);
     bool saverRan = false;
     host.At(EndTick, [&saverRan] {
-      saverRan = win16::user::ProgramHasWindows();
+      saverRan = mainWindow != NULL_HANDLE;
       win16::user::CloseProgramWindows();
     });
     EXPECT_EQ(RunWinMain(c.commandLine), c.saver ? 0 : 1);
@@ -38,6 +38,7 @@ TEST_F(EntryTest, CommandLineChoosesTheRunMode) {
 TEST_F(EntryTest, ConfigureModeHasNoSaverWindow) {
   for (const char* commandLine : {"/c", ""}) {
     mainWindow = 0x1234;
+    host.At(Tick() + 100, [] { win16::user::CloseProgramWindows(); });  // the setup dialog
     EXPECT_EQ(RunWinMain(commandLine), 1);
     EXPECT_EQ(mainWindow, NULL_HANDLE);
   }
@@ -52,6 +53,7 @@ TEST_F(EntryTest, SecondCopyDoesNotSaveButConfigures) {
   EXPECT_EQ(RunWinMain("/s", 0x0F00), 0);
   EXPECT_FALSE(saverRan);
   EXPECT_FALSE(win16::user::ProgramHasWindows());
+  host.At(Tick() + 100, [] { win16::user::CloseProgramWindows(); });  // the setup dialog
   EXPECT_EQ(RunWinMain("/c", 0x0F00), 1);
 }
 
@@ -92,6 +94,7 @@ TEST_F(EntryTest, PenSystemRegistrationSpansTheRun) {
 TEST_F(EntryTest, PenSystemWithoutRegisterPenAppIsLeftAlone) {
   win16::kernel::InstallPenSystem({{"SomethingElse", ProcCast<FARPROC>(RegisterPenAppStandIn)}});
   penCalls.clear();
+  host.At(EndTick, [] { win16::user::CloseProgramWindows(); });  // the setup dialog
   EXPECT_EQ(RunWinMain("/c"), 1);
   EXPECT_TRUE(penCalls.empty());
 }

@@ -104,13 +104,24 @@ TEST_F(InputTest, AltF4IsAnEndRequestAndItsCloseCommandIsIgnored) {
 TEST_F(InputTest, FailedCheckForgetsTheAnchorOnlyAfterAMove) {
   ProtectWithPassword();
   bool afterMove = false, afterKey = false;
-  win16::user::MouseMoved(300, 200);  // where the pointer is when the saver starts
-  host.At(StartTick + 200, [] { win16::user::MouseMoved(320, 200); });
+  // The pointer stays above the centred prompt, so that no window appears under it when the
+  // prompt goes.
+  win16::user::MouseMoved(300, 20);  // where the pointer is when the saver starts
+  auto cancelPrompt = [] {
+    win16::user::Key(VK_ESCAPE, true);
+    win16::user::Key(VK_ESCAPE, false);
+  };
+  host.At(StartTick + 200, [] { win16::user::MouseMoved(320, 20); });
+  host.At(StartTick + 250, cancelPrompt);
   host.At(StartTick + 300, [&afterMove] {
-    afterMove = !anchorTaken && !promptActive && GetFocus() == mainWindow;
-    win16::user::MouseMoved(340, 200);
+    // Forgotten, or taken again where the pointer now is by the move that the platform sends
+    // when the prompt goes.
+    afterMove = (!anchorTaken || cursorAnchor.x == 320) && !promptActive &&
+                GetFocus() == mainWindow;
+    win16::user::MouseMoved(340, 20);
   });
   host.At(StartTick + 400, [] { win16::user::Key(VK_SPACE, true); });
+  host.At(StartTick + 450, cancelPrompt);
   host.At(StartTick + 500, [&afterKey] {
     afterKey = anchorTaken && cursorAnchor.x == 340 && !promptActive && GetFocus() == mainWindow;
   });

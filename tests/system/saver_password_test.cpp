@@ -104,7 +104,13 @@ TEST_F(PasswordTest, CheckFollowsTheProfileFlag) {
   SaverSettings.passwordProtected = 1;         // the record is not asked
   EXPECT_TRUE(PromptForPassword(mainWindow));
   ProtectWithPassword();
-  EXPECT_FALSE(PromptForPassword(mainWindow));  // the prompt cannot be shown yet
+  promptActive = 1;  // as the saver window's end request sets it
+  host.At(Tick() + 100, [] {
+    win16::user::Key(VK_ESCAPE, true);
+    win16::user::Key(VK_ESCAPE, false);
+  });
+  EXPECT_FALSE(PromptForPassword(mainWindow));  // the prompt, cancelled
+  promptActive = 0;
   WriteSetting("PWProtected", "0");
   EXPECT_TRUE(PromptForPassword(mainWindow));
 }

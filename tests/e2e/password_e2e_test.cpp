@@ -1,0 +1,132 @@
+// Password protection in a real full-screen window: the prompt, the wrong-password box, and the
+// saver animating behind them until the right password ends it.
+#include "desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+const int Width = 800;
+const int Height = 600;
+
+// The saver's scramble with its default end byte, for texts of upper-case letters and digits.
+std::string Scrambled(std::string text) {
+  const uint8_t endByte = 0xB7;
+  auto accepted = [](uint8_t b) {
+    if (b >= 0x21 && b <= 0x7E) return b != '=' && b != '[' && b != ']';
+    return b == 0x91 || b == 0x92 || b >= 0xA0;
+  };
+  auto mix = [&](uint8_t& c, unsigned value) {
+    uint8_t t = uint8_t(c ^ (value & 0xFF));
+    if (accepted(t)) c = t;
+  };
+  const int n = int(text.size());
+  auto pass = [&](int first, int step) {
+    for (int k = 0, i = first; k < n; k++, i += step) {
+      uint8_t c = uint8_t(text[i]);
+      mix(c, unsigned(n));
+      if (k == 0) {
+        mix(c, endByte);
+      } else {
+        mix(c, unsigned(i));
+        mix(c, uint8_t(text[i - step]));
+      }
+      text[i] = char(c);
+    }
+  };
+  if (n > 0) pass(0, 1);
+  if (n > 1) pass(n - 1, -1);
+  return text;
+}
+
+// Fraction of pixels that differ between two screenshots within the columns [x0, x1).
+double ChangedInColumns(const Image& a, const Image& b, int x0, int x1) {
+  size_t changed = 0, total = 0;
+  for (int y = 0; y < a.height; y++)
+    for (int x = x0; x < x1; x++, total++) changed += a.At(x, y) != b.At(x, y);
+  return double(changed) / double(total);
+}
+
+class PasswordOnDesktop : public ::testing::Test {
+ protected:
+  Desktop desktop{Width, Height};
+  TempDir profile;
+
+  // Protection on, with the scramble of `password` stored unless it is null.
+  void Protect(const char* password) {
+    std::string ini = "[Screen Saver.Gyrell]\nPWProtected=1\n";
+    if (password) ini += "[ScreenSaver]\nPassword=" + Scrambled(password) + "\n";
+    WriteFile(profile.File("control.ini"), ini);
+  }
+
+  std::unique_ptr<Saver> StartDrawing() {
+    desktop.Xdotool("mousemove 400 300");
+    auto saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"/s"}, profile.Path());
+    bool drawing = WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s);
+    EXPECT_TRUE(drawing) << "the figure never appeared";
+    return saver;
+  }
+
+  // Presses a key and gives the saver time to show what it opens.
+  void Key(const std::string& keys) {
+    EXPECT_TRUE(desktop.Xdotool("key " + keys));
+    std::this_thread::sleep_for(600ms);
+  }
+  void Type(const std::string& text) {
+    EXPECT_TRUE(desktop.Xdotool("type --delay 60 " + text));
+    std::this_thread::sleep_for(300ms);
+  }
+};
+
+TEST_F(PasswordOnDesktop, WithoutAStoredPasswordAnEmptyEnterEndsIt) {
+  Protect(nullptr);
+  auto saver = StartDrawing();
+  Key("space");
+  EXPECT_TRUE(saver->Running()) << "no prompt came up";
+  Key("Return");
+  EXPECT_EQ(saver->WaitExit(5s), 0);
+}
+
+TEST_F(PasswordOnDesktop, AWrongPasswordKeepsItAnimatingTheRightOneEndsIt) {
+  Protect("SECRET");
+  auto saver = StartDrawing();
+  Key("space");
+  Type("wrong");
+  Key("Return");
+  ASSERT_TRUE(saver->Running());
+
+  // The prompt and the box stand in the middle; the figure's colours go on changing at the sides.
+  Image first = desktop.Screenshot();
+  std::this_thread::sleep_for(400ms);
+  Image second = desktop.Screenshot();
+  EXPECT_GT(ChangedInColumns(first, second, 0, 150), 0.05);
+
+  Key("Return");  // dismisses the box; the prompt goes with it
+  EXPECT_TRUE(saver->Running());
+  Key("space");   // a new prompt
+  Type("secret");
+  Key("Return");
+  EXPECT_EQ(saver->WaitExit(5s), 0);
+}
+
+TEST_F(PasswordOnDesktop, AltF4AndCtrlEscDoNotLeaveThePrompt) {
+  Protect("SECRET");
+  auto saver = StartDrawing();
+  Key("space");
+  Key("alt+F4");
+  Key("ctrl+Escape");
+  EXPECT_TRUE(saver->Running());
+  // Still the same prompt: the password typed now ends the saver.
+  Type("secret");
+  Key("Return");
+  EXPECT_EQ(saver->WaitExit(5s), 0);
+}
+
+}  // namespace
+}  // namespace e2e

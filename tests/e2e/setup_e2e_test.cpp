@@ -1,0 +1,167 @@
+// The setup dialog in a real window: settings, presets and a password set by keyboard and by
+// mouse, stored on OK and taken up by the saver at its next start.
+#include "desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+const int Width = 640;
+const int Height = 480;
+const uint32_t DesktopColour = 0x008080;
+const uint32_t FrameColour = 0x000080;  // the active frame and caption
+
+// Where the dialog's client area lies on the screen, and its dialog units in pixels.
+struct DialogGeometry {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  double unitX = 0, unitY = 0;
+
+  // The screen point of a control's centre, from its template position and size.
+  std::string Centre(int x, int y, int cx, int cy) const {
+    int px = left + int((x + cx / 2.0) * unitX / 4);
+    int py = top + int((y + cy / 2.0) * unitY / 8);
+    return std::to_string(px) + " " + std::to_string(py);
+  }
+};
+
+class SetupOnDesktop : public ::testing::Test {
+ protected:
+  Desktop desktop{Width, Height};
+  TempDir profile;
+
+  std::string Profile() const { return ReadFile(profile.File("control.ini")); }
+
+  // Starts configure mode and waits for the dialog; finds its client area inside the frame.
+  std::unique_ptr<Saver> OpenSetup(DialogGeometry* geometry) {
+    auto setup = std::make_unique<Saver>(desktop, std::vector<std::string>{"/c"}, profile.Path());
+    Image shot;
+    bool shown = WaitUntil(
+        [&] {
+          shot = desktop.Screenshot();
+          return shot.width == Width && shot.CountOther(DesktopColour) > 10000;
+        },
+        10s);
+    EXPECT_TRUE(shown) << "the setup dialog never appeared";
+    if (!shown) return setup;
+    std::this_thread::sleep_for(300ms);  // let it finish painting
+    shot = desktop.Screenshot();
+    int left = Width, top = Height, right = -1, bottom = -1;
+    for (int y = 0; y < Height; y++)
+      for (int x = 0; x < Width; x++)
+        if (shot.At(x, y) != DesktopColour) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    auto frame = [&](int x, int y) {
+      uint32_t c = shot.At(x, y);
+      return c == 0x000000 || c == FrameColour;
+    };
+    // The frame, the caption and their black lines end where the client area begins.
+    const int midY = (top + bottom) / 2, quarterX = left + (right - left) / 4;
+    int l = left, r = right, t = top, b = bottom;
+    while (frame(l, midY)) l++;
+    while (frame(r, midY)) r--;
+    while (frame(quarterX, t)) t++;
+    while (frame(quarterX, b)) b--;
+    *geometry = DialogGeometry{l, t, r + 1, b + 1, (r + 1 - l) * 4.0 / 289, (b + 1 - t) * 8.0 / 187};
+    return setup;
+  }
+
+  void Shoot(const std::string& name) {
+    const char* dir = std::getenv("GYRELL_SCREENSHOTS");
+    if (dir == nullptr || *dir == '\0') return;
+    std::string command = "import -display " + desktop.Display() + " -window root -depth 8 png:" +
+                          std::string(dir) + "/" + name;
+    EXPECT_EQ(system(command.c_str()), 0) << command;
+  }
+
+  bool Key(const std::string& keys) { return desktop.Xdotool("key --delay 60 " + keys); }
+  bool Type(const std::string& text) { return desktop.Xdotool("type --delay 60 '" + text + "'"); }
+  bool Click(const DialogGeometry& g, int x, int y, int cx, int cy, int times = 1) {
+    return desktop.Xdotool("mousemove " + g.Centre(x, y, cx, cy) + " click --repeat " +
+                           std::to_string(times) + " --delay 80 1");
+  }
+  static bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+  }
+};
+
+TEST_F(SetupOnDesktop, ByKeyboardSetsAPasswordThatTheSaverThenAsksFor) {
+  DialogGeometry g;
+  auto setup = OpenSetup(&g);
+  Shoot("setup.png");
+  ASSERT_TRUE(Key("alt+p"));  // Password Protected
+  ASSERT_TRUE(Key("alt+s"));  // Set Password...: the focus starts in New Password
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Type("secret"));
+  ASSERT_TRUE(Key("Tab"));
+  ASSERT_TRUE(Type("secret"));
+  ASSERT_TRUE(Key("Tab Return"));  // OK of the change-password dialog; the focus is back on OK
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Key("shift+Tab shift+Tab shift+Tab"));  // from OK back to the presets list
+  ASSERT_TRUE(Type("Keys"));
+  ASSERT_TRUE(Key("Tab space"));  // Save Selection
+  ASSERT_TRUE(Key("shift+Tab Down Down Down Down Down"));  // Default, Keys, Rose, Sparkler, Spiral
+  ASSERT_TRUE(Key("Return"));  // OK
+  ASSERT_EQ(setup->WaitExit(5s), 1);
+
+  std::string stored = Profile();
+  EXPECT_TRUE(Has(stored, "SAVED_1=Keys ..... [60,300,20,20,15,1,4]\n")) << stored;
+  EXPECT_TRUE(Has(stored,
+                  "Gyrell=35\nScale=120\nAmplitude=20\nDuration=20\nEffect=2\nTweak=15\n"
+                  "PWProtected=1\nShifted=0\n"))
+      << stored;
+  EXPECT_TRUE(Has(stored, "[ScreenSaver]\nPassword=")) << stored;
+
+  // The saver now asks for the password: a key shows the prompt and the saver keeps running.
+  desktop.Xdotool("mousemove 320 240");
+  Saver saver(desktop, {"/s"}, profile.Path());
+  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s));
+  std::this_thread::sleep_for(3s);
+  Shoot("saver.png");
+  Key("space");
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(saver.Running());
+  Type("secret");
+  Key("Return");
+  EXPECT_EQ(saver.WaitExit(5s), 0);
+}
+
+TEST_F(SetupOnDesktop, ByMouseChangesTheSettingsAndSavesAPreset) {
+  DialogGeometry g;
+  auto setup = OpenSetup(&g);
+  ASSERT_GT(g.unitX, 1.0);
+  ASSERT_TRUE(Click(g, 70, 16, 6, 12, 58));   // the Points on edge slider's left arrow: 60 to 2
+  ASSERT_TRUE(Click(g, 142, 48, 6, 12, 3));   // the Amplitude slider's right arrow: 20 to 23
+  ASSERT_TRUE(Click(g, 194, 34, 40, 16));     // Fade
+  ASSERT_TRUE(Click(g, 194, 110, 38, 13));    // Shifted off
+  ASSERT_TRUE(Click(g, 9, 111, 120, 12));     // the presets list's field
+  ASSERT_TRUE(Type("Mouse"));
+  ASSERT_TRUE(Click(g, 9, 129, 84, 12));      // Save Selection
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(Has(Profile(), "=Mouse ..... [2,300,23,20,15,0,1]\n")) << Profile();
+  ASSERT_TRUE(Click(g, 239, 6, 46, 26));      // OK
+  ASSERT_EQ(setup->WaitExit(5s), 1);
+  EXPECT_TRUE(Has(Profile(), "Gyrell=2\nScale=300\nAmplitude=23\nDuration=20\nEffect=1\n"))
+      << Profile();
+
+  // Two points on the edge cover far less of the screen than the sixty of the default.
+  desktop.Xdotool("mousemove 320 240");
+  Saver saver(desktop, {"/s"}, profile.Path());
+  std::this_thread::sleep_for(3s);
+  Image shot = desktop.Screenshot();
+  EXPECT_TRUE(saver.Running());
+  EXPECT_GT(shot.CountOther(0x000000), 0u);
+  EXPECT_LT(shot.CountOther(0x000000), size_t(Width * Height / 4));
+  desktop.Xdotool("key space");
+  EXPECT_EQ(saver.WaitExit(5s), 0);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,99 @@
+// Fixtures of the password dialog tests: the dialogs' program-wide state as at process start,
+// typing through the platform's keyboard, and the scramble of a plain text.
+#pragma once
+
+#include "saver_fixture.h"
+
+#include "password/change_password.h"
+#include "password/prompt.h"
+#include "password/scramble.h"
+#include "resources/resource_ids.h"
+
+#include <cstring>
+#include <string>
+
+namespace gyrell::test {
+
+class PasswordDialogTest : public SaverTest {
+ protected:
+  void SetUp() override {
+    SaverTest::SetUp();
+    ResetDialogState();
+  }
+
+  // The dialogs' program-wide state as at process start, and the strings loaded.
+  void ResetDialogState() {
+    wrongBoxShown = 0;
+    wrongBoxClosing = 0;
+    std::memset(storedPassword, 0, sizeof storedPassword);
+    helpStarted = 0;
+    LoadSaverStrings(instance);
+  }
+
+  static std::string Scrambled(const std::string& plain) {
+    char buffer[PasswordRoom] = {};
+    std::strncpy(buffer, plain.c_str(), PasswordRoom - 1);
+    ScramblePassword(buffer);
+    return buffer;
+  }
+
+  static void StorePassword(const std::string& plain) {
+    WriteProfile("ScreenSaver", "Password", Scrambled(plain).c_str());
+  }
+
+  static std::string StoredValue() {
+    char value[64];
+    GetPrivateProfileString("ScreenSaver", "Password", "<missing>", value, sizeof value,
+                            "control.ini");
+    return value;
+  }
+
+  static void Press(UINT vk) {
+    win16::user::Key(vk, true);
+    win16::user::Key(vk, false);
+  }
+
+  // A key pressed while another is held (Shift, Ctrl, Alt).
+  static void Chord(UINT held, UINT vk) {
+    win16::user::Key(held, true);
+    Press(vk);
+    win16::user::Key(held, false);
+  }
+
+  // Types letters and digits as a US keyboard makes them.
+  static void Type(const std::string& text) {
+    for (char ch : text) {
+      if (ch >= 'a' && ch <= 'z')
+        Press((UINT)(ch - 'a' + 'A'));
+      else if (ch >= 'A' && ch <= 'Z')
+        Chord(VK_SHIFT, (UINT)ch);
+      else if (ch >= '0' && ch <= '9')
+        Press((UINT)ch);
+      else
+        ADD_FAILURE() << "cannot type " << ch;
+    }
+  }
+
+  static std::string ItemText(HWND dialog, INT id) {
+    char text[256] = {};
+    GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+  }
+
+  static std::string Title(HWND window) {
+    char text[256] = {};
+    GetWindowText(window, text, sizeof text);
+    return text;
+  }
+
+  // Clicks a control at its centre with the left button.
+  static void Click(HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    win16::user::MouseMoved((INT)((r.left + r.right) / 2), (INT)((r.top + r.bottom) / 2));
+    win16::user::MouseButton(VK_LBUTTON, true);
+    win16::user::MouseButton(VK_LBUTTON, false);
+  }
+};
+
+}  // namespace gyrell::test

@@ -1,0 +1,231 @@
+// The password prompt and the wrong-password box that guard the end of the saver.
+#include "saver_password_dialog_fixture.h"
+
+namespace gyrell::test {
+namespace {
+
+class PromptTest : public PasswordDialogTest {
+ protected:
+  void SetUp() override {
+    PasswordDialogTest::SetUp();
+    ProtectWithPassword();
+  }
+
+  // The program as freshly started again on a screen of that size, protection on.
+  void FreshStart(INT width = 640) {
+    ResetPlatform(width, 480, StartTick);
+    ResetDialogState();
+    ProtectWithPassword();
+  }
+
+  // Shows the prompt over an open saver window and returns its end value; `during` runs once the
+  // prompt is up, with the prompt's handle.
+  BOOL Prompt(const std::function<void(HWND)>& during) {
+    OpenSaver();
+    bool ran = false;
+    host.At(Tick() + 100, [&] {
+      ran = true;
+      HWND prompt = GetActiveWindow();
+      EXPECT_EQ(Title(prompt), saverTitle);
+      during(prompt);
+    });
+    // The saver's animation never lets the program wait idle: end a prompt left open.
+    host.At(Tick() + 20000, [] {
+      ADD_FAILURE() << "the prompt is still open";
+      win16::user::CloseProgramWindows();
+    });
+    promptActive = 1;  // as the saver window's end request sets it
+    BOOL result = PromptForPassword(mainWindow);
+    host.Clear();
+    EXPECT_TRUE(ran) << "the prompt never waited for input";
+    return result;
+  }
+};
+
+TEST_F(PromptTest, StartsCentredWithTheFocusInTheLimitedPasswordBox) {
+  for (INT width : {640, 801}) {
+    SCOPED_TRACE(width);
+    FreshStart(width);
+    HWND seen = NULL_HANDLE;
+    EXPECT_FALSE(Prompt([&](HWND prompt) {
+      seen = prompt;
+      EXPECT_EQ(SendDlgItemMessage(prompt, IDC_ICON, STM_GETICON, 0, 0),
+                (LRESULT)LoadIcon(NULL_HANDLE, IDI_EXCLAMATION));
+      RECT r;
+      GetWindowRect(prompt, &r);
+      EXPECT_EQ(r.left, width / 2 + (INT)(r.left - r.right) / 2);
+      EXPECT_EQ(r.top, 480 / 2 + (INT)(r.top - r.bottom) / 2);
+      EXPECT_TRUE(IsWindowVisible(prompt));
+      UINT close = GetMenuState(GetSystemMenu(prompt, FALSE), SC_CLOSE, MF_BYCOMMAND);
+      EXPECT_EQ(close & (MF_GRAYED | MF_DISABLED), (UINT)(MF_GRAYED | MF_DISABLED));
+      EXPECT_EQ(GetFocus(), GetDlgItem(prompt, IDC_PASSWORD));
+      Type("abcdefghij0123456789x");  // the 21st character is refused
+      host.At(Tick() + 50, [prompt] {
+        EXPECT_EQ(ItemText(prompt, IDC_PASSWORD), "abcdefghij0123456789");
+        Press(VK_ESCAPE);
+      });
+    }));
+    EXPECT_FALSE(IsWindow(seen));
+  }
+}
+
+TEST_F(PromptTest, TheRightPasswordInAnyCaseEndsItWithTrue) {
+  const struct {
+    const char* stored;  // nullptr: no password stored
+    const char* typed;
+  } cases[] = {
+      {"secret", "secret"}, {"secret", "SeCrEt"}, {"Secret", "SECRET"},
+      {"abcdefghij0123456789", "ABCDEFGHIJ0123456789"},
+      {nullptr, ""},  // no password: only the empty text is right
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    FreshStart();
+    if (c.stored) StorePassword(c.stored);
+    else WritePrivateProfileString("ScreenSaver", "Password", nullptr, "control.ini");
+    EXPECT_TRUE(Prompt([&c](HWND) {
+      Type(c.typed);
+      Press(VK_RETURN);
+    }));
+    EXPECT_EQ(wrongBoxShown, 0);
+  }
+}
+
+TEST_F(PromptTest, CancelAndEscapeEndItWithFalse) {
+  for (bool button : {true, false}) {
+    SCOPED_TRACE(button ? "Cancel" : "Escape");
+    FreshStart();
+    StorePassword("secret");
+    EXPECT_FALSE(Prompt([button](HWND prompt) {
+      Type("secret");  // even with the right password typed
+      if (button) Click(GetDlgItem(prompt, IDCANCEL));
+      else Press(VK_ESCAPE);
+    }));
+    EXPECT_EQ(wrongBoxShown, 0);
+  }
+}
+
+TEST_F(PromptTest, WindowSwitchingAndClosingAreIgnored) {
+  StorePassword("secret");
+  // Each key combination is followed by a look at the prompt; a look that never happens means
+  // the key ended the prompt.
+  bool afterAltF4 = false, afterCtrlEsc = false;
+  EXPECT_TRUE(Prompt([&](HWND prompt) {
+    for (UINT command : {SC_NEXTWINDOW, SC_PREVWINDOW, SC_TASKLIST, SC_HOTKEY, SC_CLOSE}) {
+      SendMessage(prompt, WM_SYSCOMMAND, command, 0);
+      EXPECT_TRUE(IsWindow(prompt)) << std::hex << command;
+    }
+    Chord(VK_MENU, VK_F4);
+    host.At(Tick() + 50, [&, prompt] {
+      afterAltF4 = IsWindow(prompt);
+      Chord(VK_CONTROL, VK_ESCAPE);  // the task list key
+      host.At(Tick() + 50, [&, prompt] {
+        afterCtrlEsc = IsWindow(prompt);
+        EXPECT_EQ(GetActiveWindow(), prompt);
+        Type("secret");
+        Press(VK_RETURN);
+      });
+    });
+  }));
+  EXPECT_TRUE(afterAltF4) << "Alt+F4 ended the prompt";
+  EXPECT_TRUE(afterCtrlEsc) << "Ctrl+Esc ended the prompt";
+}
+
+TEST_F(PromptTest, AWrongPasswordShowsTheBoxOnceThenEndsWithFalse) {
+  StorePassword("secret");
+  int boxes = 0;
+  HWND box = NULL_HANDLE;
+  // A window that comes up as the active one while the prompt waits is the box.
+  EXPECT_FALSE(Prompt([&](HWND prompt) {
+    Type("secrets");
+    Press(VK_RETURN);
+    host.At(Tick() + 50, [&, prompt] {
+      box = GetActiveWindow();
+      ASSERT_NE(box, prompt);
+      boxes++;
+      EXPECT_EQ(Title(box), saverTitle);
+      EXPECT_EQ(wrongBoxShown, 1);
+      EXPECT_EQ(GetWindowWord(box, GWW_HWNDPARENT), prompt);  // owned by the prompt
+      EXPECT_EQ(SendDlgItemMessage(box, IDC_ICON, STM_GETICON, 0, 0),
+                (LRESULT)LoadIcon(NULL_HANDLE, IDI_HAND));
+      for (UINT command : {SC_NEXTWINDOW, SC_PREVWINDOW, SC_TASKLIST, SC_HOTKEY}) {
+        SendMessage(box, WM_SYSCOMMAND, command, 0);
+        EXPECT_TRUE(IsWindow(box)) << std::hex << command;
+      }
+      Press(VK_RETURN);
+    });
+  }));
+  EXPECT_EQ(boxes, 1);
+  EXPECT_FALSE(IsWindow(box));
+  EXPECT_EQ(wrongBoxShown, 0);
+  EXPECT_EQ(wrongBoxClosing, 1);
+}
+
+TEST_F(PromptTest, TheStoredPasswordIsReadAtEveryPrompt) {
+  StorePassword("first");
+  EXPECT_TRUE(Prompt([this](HWND) {
+    StorePassword("second");  // as the setup dialog would, while the prompt is up
+    Type("second");
+    Press(VK_RETURN);
+  }));
+}
+
+// The whole saver: a key brings up the prompt, a wrong password keeps it running with the focus
+// back on its window and a fresh prompt at the next key, the right one ends it with exit code 0.
+class ProtectedSaverTest : public PasswordDialogTest {};
+
+TEST_F(ProtectedSaverTest, RunsOnAfterAWrongPasswordAndEndsOnTheRightOne) {
+  ProtectWithPassword();
+  StorePassword("secret");
+  win16::user::MouseMoved(100, 100);
+  int prompts = 0, boxes = 0;
+  host.At(StartTick + 100, [] { Press(VK_SPACE); });
+  host.At(StartTick + 200, [&] {
+    prompts++;
+    Type("wrong");
+    Press(VK_RETURN);
+  });
+  host.At(StartTick + 300, [&] {
+    EXPECT_EQ(Title(GetActiveWindow()), saverTitle);
+    boxes++;
+    Press(VK_RETURN);
+  });
+  host.At(StartTick + 400, [&] {
+    EXPECT_EQ(GetActiveWindow(), mainWindow);
+    EXPECT_EQ(GetFocus(), mainWindow);
+    EXPECT_EQ(promptActive, 0);
+    Press('A');
+  });
+  host.At(StartTick + 500, [&] {
+    HWND prompt = GetActiveWindow();
+    ASSERT_NE(prompt, mainWindow);
+    prompts++;
+    EXPECT_EQ(ItemText(prompt, IDC_PASSWORD), "");  // a new, empty prompt
+    Type("SECRET");
+    Press(VK_RETURN);
+  });
+  bool ended = false;
+  EXPECT_EQ(RunSaver(StartTick + 5000, &ended), 0);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(prompts, 2);
+  EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(ProtectedSaverTest, KeepsAnimatingBehindThePrompt) {
+  ProtectWithPassword();
+  StorePassword("secret");
+  int16_t framesAtPrompt = 0;
+  host.At(StartTick + 100, [] { Press(VK_SPACE); });
+  host.At(StartTick + 150, [&] { framesAtPrompt = saverState.figure.frameCounter; });
+  host.At(StartTick + 450, [&] {
+    EXPECT_GT(saverState.figure.frameCounter, framesAtPrompt);
+    Press(VK_ESCAPE);
+  });
+  bool ended = true;
+  EXPECT_EQ(RunSaver(StartTick + 2000, &ended), 0);
+  EXPECT_FALSE(ended);
+}
+
+}  // namespace
+}  // namespace gyrell::test

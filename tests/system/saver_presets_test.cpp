@@ -1,0 +1,198 @@
+// The presets of the setup dialog: the built-in ones, saving, deleting, choosing, storing.
+#include "saver_setup_fixture.h"
+
+#include <map>
+
+namespace gyrell::test {
+namespace {
+
+const std::vector<std::string> builtIn = {
+    "Default ..... [60,300,20,20,15,1,4]",
+    "Rose ..... [35,300,20,20,15,0,1]",
+    "Sparkler ..... [100,300,20,20,15,0,0]",
+    "Spiral ..... [35,120,20,20,15,0,2]",
+};
+
+class PresetsTest : public SetupTest {
+ protected:
+  // Types into the presets list's field, as the user does after clicking it.
+  void TypeName(const std::string& name) {
+    Then([](HWND dialog) { Click(Item(dialog, IDC_PRESETS), 0.3); });
+    Then([name](HWND) { Type(name); });
+  }
+
+  // Selects item n as the list does and tells the dialog, as the list tells it.
+  static void Choose(HWND dialog, INT n) {
+    HWND list = Item(dialog, IDC_PRESETS);
+    SendMessage(list, CB_SETCURSEL, n, 0);
+    SendMessage(dialog, WM_COMMAND, IDC_PRESETS, MAKELONG(list, CBN_SELCHANGE));
+  }
+};
+
+TEST_F(PresetsTest, AnEmptyProfileShowsTheBuiltInPresetsAndStoresNone) {
+  Then([this](HWND dialog) {
+    EXPECT_EQ(Presets(dialog), builtIn);
+    Press(VK_RETURN);
+  });
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(ProfileText().find("SAVED_"), std::string::npos);
+}
+
+TEST_F(PresetsTest, StoredPresetsAreShownUpToTheFirstGap) {
+  WriteSetting("SAVED_0", "Zed ..... [1,2,3,4,5,0,0]");
+  WriteSetting("SAVED_1", "alpha ..... [6,7,8,9,10,1,1]");
+  WriteSetting("SAVED_3", "Hidden ..... [1,1,1,1,1,1,1]");
+  Then([this](HWND dialog) {
+    EXPECT_EQ(Presets(dialog), (std::vector<std::string>{"alpha ..... [6,7,8,9,10,1,1]",
+                                                         "Zed ..... [1,2,3,4,5,0,0]"}));
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunSetup(), 1);
+}
+
+TEST_F(PresetsTest, SavingCalmPutsItFirstAndStoresTheWholeList) {
+  TypeName("Calm");
+  Then([](HWND dialog) { Click(Item(dialog, IDC_SAVEPRESET)); });
+  Then([](HWND) { Press(VK_ESCAPE); });
+  EXPECT_EQ(RunSetup(), 1);
+  std::vector<std::string> expected = builtIn;
+  expected.insert(expected.begin(), "Calm ..... [60,300,20,20,15,1,4]");
+  EXPECT_EQ(StoredPresets(), expected);  // SAVED_0 to SAVED_4, and no SAVED_5
+}
+
+TEST_F(PresetsTest, DeletingTheLetterSRemovesSparkler) {
+  TypeName("s");
+  Then([](HWND dialog) { Click(Item(dialog, IDC_DELETEPRESET)); });
+  Then([](HWND) { Press(VK_ESCAPE); });
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(StoredPresets(), (std::vector<std::string>{builtIn[0], builtIn[1], builtIn[3]}));
+}
+
+TEST_F(PresetsTest, DeletingATextThatBeginsNoItemStillStoresTheList) {
+  TypeName("x");
+  Then([](HWND dialog) { Click(Item(dialog, IDC_DELETEPRESET)); });
+  Then([](HWND) { Press(VK_ESCAPE); });
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(StoredPresets(), builtIn);
+}
+
+TEST_F(PresetsTest, ChoosingSpiralWithTheKeyboardSetsItsValues) {
+  Then([](HWND dialog) {
+    Scroll(dialog, IDC_POINTSBAR, SB_THUMBPOSITION, 99);
+    Click(Item(dialog, IDC_PRESETS), 0.3);
+  });
+  Then([](HWND) {
+    for (int i = 0; i < 4; i++) Press(VK_DOWN);  // from no selection to the fourth item
+  });
+  Then([this](HWND dialog) {
+    EXPECT_EQ(Text(dialog, IDC_PRESETS), builtIn[3]);
+    EXPECT_EQ(Boxes(dialog), (std::vector<std::string>{"35", "120", "20", "20", "15"}));
+    EXPECT_EQ(Positions(dialog), (std::vector<INT>{35, 120, 20, 20, 15}));
+    EXPECT_FALSE(IsDlgButtonChecked(dialog, IDC_SHIFTED));
+    EXPECT_EQ(CheckedEffects(dialog), std::vector<INT>{IDC_SMOOTH});
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(ProfileText(), "");  // choosing stores nothing
+}
+
+TEST_F(PresetsTest, SavingOverAChosenRoseNamesTheNewPresetAfterRose) {
+  const std::string resaved = builtIn[1] + " ..... [36,300,20,20,15,0,1]";
+  Then([](HWND dialog) {
+    Choose(dialog, 1);
+    Scroll(dialog, IDC_POINTSBAR, SB_LINEDOWN);
+    Click(Item(dialog, IDC_SAVEPRESET));
+  });
+  Then([&](HWND dialog) {
+    EXPECT_EQ(Presets(dialog),
+              (std::vector<std::string>{builtIn[0], builtIn[1], resaved, builtIn[2], builtIn[3]}));
+    Choose(dialog, 0);  // Default
+    Choose(dialog, 2);  // the new one: the values of its first bracket, Rose's
+    EXPECT_EQ(Boxes(dialog), (std::vector<std::string>{"35", "300", "20", "20", "15"}));
+    EXPECT_EQ(CheckedEffects(dialog), std::vector<INT>{IDC_FADE});
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(Preset(2), resaved);
+}
+
+TEST_F(PresetsTest, ANameThatWouldMakeTheTextTooLongIsCut) {
+  const std::string stored = std::string(233, 'L') + " ..... [2,3,4,5,6,1,3]";  // 255 characters
+  WriteSetting("SAVED_0", stored.c_str());
+  Then([](HWND dialog) {
+    Choose(dialog, 0);  // the field now holds the whole text as its name
+    Scroll(dialog, IDC_PALETTEDURATIONBAR, SB_TOP);
+    Click(Item(dialog, IDC_SAVEPRESET));
+  });
+  Then([](HWND) { Press(VK_ESCAPE); });
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(StoredPresets(), (std::vector<std::string>{
+                                 std::string(230, 'L') + " ..... [2,3,4,5,1000,1,3]", stored}));
+}
+
+TEST_F(PresetsTest, ChoosingReadsTheNumbersAsTheTextSplitsThem) {
+  const struct {
+    std::string preset;
+    std::vector<std::string> boxes;
+    UINT shifted;
+    std::vector<INT> effects;
+  } cases[] = {
+      // No bracket: the whole text is the name and every number is 0.
+      {"Bare name", {"0", "0", "0", "0", "0"}, 0, {IDC_RAMP}},
+      // A name with "[" ends there; the numbers are read from what follows.
+      {"A[b ..... [1,2,3,4,5,1,3]", {"0", "2", "3", "4", "5"}, 1, {IDC_COARSE}},
+      // Blanks and tabs before a number, signs, letters after digits, empty fields skipped.
+      {"C [ 7,\t-1,abc,,12x]", {"7", "65535", "0", "12", "0"}, 0,
+       {IDC_RAMP}},
+      // An effect outside 0..4 checks no button.
+      {"D ..... [10,20,30,40,50,0,9]", {"10", "20", "30", "40", "50"}, 0, {}},
+      // A text that starts with the bracket is all name.
+      {"[1,2,3,4,5,1,1]", {"0", "0", "0", "0", "0"}, 0, {IDC_RAMP}},
+  };
+  INT n = 0;
+  for (const auto& c : cases) WriteSetting(("SAVED_" + std::to_string(n++)).c_str(), c.preset.c_str());
+  Then([&](HWND dialog) {
+    std::vector<std::string> items = Presets(dialog);
+    for (INT i = 0; i < (INT)items.size(); i++) {
+      SCOPED_TRACE(items[i]);
+      Choose(dialog, i);
+      for (const auto& c : cases) {
+        if (c.preset != items[i]) continue;
+        EXPECT_EQ(Boxes(dialog), c.boxes);
+        EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_SHIFTED), c.shifted);
+        EXPECT_EQ(CheckedEffects(dialog), c.effects);
+      }
+    }
+    // A selection change with nothing selected changes nothing.
+    std::vector<std::string> before = Boxes(dialog);
+    Choose(dialog, -1);
+    EXPECT_EQ(Boxes(dialog), before);
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunSetup(), 1);
+}
+
+TEST_F(PresetsTest, DeletingEverythingBringsBackTheBuiltInPresets) {
+  Then([](HWND dialog) {
+    for (const char* name : {"Default", "Rose", "Sparkler", "Spiral"}) {
+      SetWindowText(Item(dialog, IDC_PRESETS), name);
+      SendMessage(dialog, WM_COMMAND, IDC_DELETEPRESET,
+                  MAKELONG(Item(dialog, IDC_DELETEPRESET), BN_CLICKED));
+    }
+  });
+  Then([this](HWND dialog) {
+    EXPECT_EQ(Presets(dialog), std::vector<std::string>{});
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(ProfileText().find("SAVED_"), std::string::npos);
+
+  Then([this](HWND dialog) {
+    EXPECT_EQ(Presets(dialog), builtIn);
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunSetup(), 1);
+}
+
+}  // namespace
+}  // namespace gyrell::test
