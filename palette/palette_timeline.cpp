@@ -106,9 +106,9 @@ static void RotateChannels(PaletteAnimator FAR* animator) {
 // One blend from fadeFrom to fadeTo at crossFadePos; the fade ends once the position passes 255.
 static void BlendChannels(PaletteAnimator FAR* animator) {
   uint32_t p = animator->crossFadePos;
-  const uint8_t FAR* from = &animator->fadeFrom[0][0];
-  const uint8_t FAR* to = &animator->fadeTo[0][0];
-  uint8_t FAR* rows = &animator->channels[0][0];
+  const uint8_t FAR* from = (const uint8_t FAR*)animator->fadeFrom;
+  const uint8_t FAR* to = (const uint8_t FAR*)animator->fadeTo;
+  uint8_t FAR* rows = (uint8_t FAR*)animator->channels;  // the three rows as one block
   for (size_t i = 0; i < RowsBytes; i++) {
     rows[i] = (uint8_t)(((uint32_t)from[i] * (255 - p) + (uint32_t)to[i] * p) >> 8);
   }

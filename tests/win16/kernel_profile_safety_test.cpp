@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -127,10 +128,13 @@ TEST_F(KernelProfileSafety, ConcurrentWritersLoseNoKey) {
   }
   for (int w = 0; w < kWriters; ++w) {
     for (int k = 0; k < kKeys; ++k) {
-      std::string key = "W" + std::to_string(w) + "_" + std::to_string(k);
-      EXPECT_EQ(ReadString("Screen Saver.Gyrell", key.c_str()), "1") << key;
+      char key[32];
+      std::snprintf(key, sizeof key, "W%d_%d", w, k);
+      EXPECT_EQ(ReadString("Screen Saver.Gyrell", key), "1") << key;
     }
-    EXPECT_EQ(ReadString("Counters", ("last" + std::to_string(w)).c_str()),
+    char last[16];
+    std::snprintf(last, sizeof last, "last%d", w);
+    EXPECT_EQ(ReadString("Counters", last),
               std::to_string(kKeys - 1));
   }
   EXPECT_EQ(ReadString("Screen Saver.Gyrell", "Gyrell"), "60");
