@@ -7,6 +7,10 @@
 
 namespace gyrell {
 
+static const char PasswordNotStoredText[] =
+    "The new password could not be stored, so the password has not changed.\n\nCheck that "
+    "control.ini can be written, and then try again.";
+
 char storedPassword[PasswordRoom];
 uint16_t helpStarted;
 
@@ -99,11 +103,16 @@ static BOOL ChangePassword(HWND dialog) {
     return FALSE;
   }
 
-  EndDialog(dialog, TRUE);
   ScramblePassword(newText);
-  // An empty password removes the protection's password.
-  WritePrivateProfileString(SaverStrings.passwordSection, SaverStrings.passwordEntry, newText,
-                            SaverStrings.profileFile);
+  // An empty password removes the protection's password.  A password that could not be stored
+  // must not look set: the dialog says so and stays open, with what was typed kept for a retry.
+  if (!WritePrivateProfileString(SaverStrings.passwordSection, SaverStrings.passwordEntry,
+                                 newText, SaverStrings.profileFile)) {
+    MessageBox(dialog, PasswordNotStoredText, SaverStrings.changePasswordCaption,
+               MB_OK | MB_ICONHAND);
+    return FALSE;
+  }
+  EndDialog(dialog, TRUE);
   QuitHelp(dialog);
   return TRUE;
 }

@@ -1,6 +1,7 @@
 // The change-password dialog: its two forms, storing, every failure path, and help.
 #include "saver_password_dialog_fixture.h"
 
+#include "win16/kernel/profile.h"
 #include "win16/user/winhelp.h"
 
 #include <fstream>
@@ -170,6 +171,28 @@ TEST_F(ChangePasswordTest, FailuresEmptyTheBoxesAndStoreNothing) {
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(StoredValue(), before);
   }
+}
+
+TEST_F(ChangePasswordTest, APasswordThatCannotBeStoredIsNotReportedAsSet) {
+  WritePrivateProfileString("ScreenSaver", "Password", Scrambled("secret").c_str(), "control.ini");
+  EXPECT_EQ(Run([this](HWND dialog) {
+    Type("secret");
+    Press(VK_TAB);
+    Type("other");
+    Press(VK_TAB);
+    Type("other");
+    Later([this, dialog] {
+      win16::kernel::InterruptNextProfileWrite(0);  // the write fails as a full disk would
+      Press(VK_RETURN);
+      ExpectBox(dialog, "Change Password", [dialog] {
+        EXPECT_EQ(GetActiveWindow(), dialog) << "the dialog stays open";
+        EXPECT_EQ(ItemText(dialog, IDC_NEWPASSWORD), "other");
+        Press(VK_RETURN);  // the retry succeeds
+      });
+    });
+  }), TRUE);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(StoredValue(), Scrambled("other"));
 }
 
 TEST_F(ChangePasswordTest, EnterInAnEmptyNewBoxCancels) {
