@@ -8,7 +8,6 @@
 #include "win16/user/window.h"
 
 #include <algorithm>
-#include <map>
 
 namespace win16::user {
 
@@ -28,15 +27,12 @@ struct ButtonState {
   HFONT font = NULL_HANDLE;
 };
 
-std::map<HWND, ButtonState>& Buttons() {
-  static std::map<HWND, ButtonState> buttons;
+PerWindow<ButtonState>& Buttons() {
+  static PerWindow<ButtonState> buttons;
   return buttons;
 }
 
-ButtonState* StateOf(HWND hwnd) {
-  const auto it = Buttons().find(hwnd);
-  return it == Buttons().end() ? nullptr : &it->second;
-}
+ButtonState* StateOf(HWND hwnd) { return Buttons().Find(hwnd); }
 
 DWORD Kind(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F; }
 
@@ -309,14 +305,14 @@ void CancelPush(HWND hwnd, ButtonState& s) {
 }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) Buttons()[hwnd] = ButtonState{};
+  if (msg == WM_NCCREATE) Buttons().Make(hwnd);
   ButtonState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const DWORD kind = Kind(hwnd);
   const bool takesInput = kind != BS_GROUPBOX;
   switch (msg) {
     case WM_NCDESTROY:
-      Buttons().erase(hwnd);
+      Buttons().Drop(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCHITTEST:
       if (!takesInput) return HTTRANSPARENT;
@@ -402,7 +398,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterButtonClass() {
-  Buttons().clear();
+  Buttons().Clear();
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = ButtonProc;

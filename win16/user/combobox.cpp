@@ -14,7 +14,6 @@
 #include <win16/win16.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 
 namespace win16::user {
@@ -36,16 +35,12 @@ struct ComboBox {
   bool settingText = false;  // the combo itself is putting text into the field
 };
 
-std::map<HWND, ComboBox>& Combos() {
-  static std::map<HWND, ComboBox> combos;
+PerWindow<ComboBox>& Combos() {
+  static PerWindow<ComboBox> combos;
   return combos;
 }
 
-ComboBox* TheCombo(HWND hwnd) {
-  auto& combos = Combos();
-  const auto it = combos.find(hwnd);
-  return it == combos.end() ? nullptr : &it->second;
-}
+ComboBox* TheCombo(HWND hwnd) { return Combos().Find(hwnd); }
 
 // The kind of combo box is the style's two lowest bits.
 bool IsDropDownList(HWND hwnd) {
@@ -217,8 +212,7 @@ LRESULT CALLBACK FieldProc(HWND field, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Create(HWND hwnd, const CREATESTRUCT& cs) {
-  ComboBox& cb = Combos()[hwnd];
-  cb = ComboBox{};
+  ComboBox& cb = Combos().Make(hwnd);
   cb.dropHeight = cs.cy;
   const HINSTANCE instance = GetWindowWord(hwnd, GWW_HINSTANCE);
   const DWORD style = DWORD(cs.style);
@@ -287,14 +281,14 @@ LRESULT SetSelection(HWND hwnd, const ComboBox& cb, WPARAM index) {
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
-      Combos()[hwnd] = ComboBox{};
+      Combos().Make(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
       const auto* cs = static_cast<const CREATESTRUCT*>(LParamToPtr(lParam));
       return cs ? Create(hwnd, *cs) : -1;
     }
     case WM_NCDESTROY:
-      Combos().erase(hwnd);
+      Combos().Drop(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     default: break;
   }

@@ -4,8 +4,27 @@
 
 #include <win16/win16.h>
 
+#include <map>
+#include <utility>
 
 namespace win16::user {
+
+// What a control class keeps for each of its windows: made when the window is made, dropped when
+// it goes.
+template <typename State>
+class PerWindow {
+ public:
+  State* Find(HWND hwnd) {
+    const auto it = states_.find(hwnd);
+    return it == states_.end() ? nullptr : &it->second;
+  }
+  State& Make(HWND hwnd, State state = State{}) { return states_[hwnd] = std::move(state); }
+  void Drop(HWND hwnd) { states_.erase(hwnd); }
+  void Clear() { states_.clear(); }
+
+ private:
+  std::map<HWND, State> states_;
+};
 
 // Registers the control classes as system classes; USER's reset calls it.
 void RegisterControlClasses();

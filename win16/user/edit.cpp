@@ -10,7 +10,6 @@
 #include "win16/user/window.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,15 +39,12 @@ struct EditState {
   INT undoAnchor = 0, undoCaret = 0;
 };
 
-std::map<HWND, EditState>& Edits() {
-  static std::map<HWND, EditState> edits;
+PerWindow<EditState>& Edits() {
+  static PerWindow<EditState> edits;
   return edits;
 }
 
-EditState* StateOf(HWND hwnd) {
-  const auto it = Edits().find(hwnd);
-  return it == Edits().end() ? nullptr : &it->second;
-}
+EditState* StateOf(HWND hwnd) { return Edits().Find(hwnd); }
 
 DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
 bool Multiline(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
@@ -460,13 +456,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const auto* cs = static_cast<const CREATESTRUCT*>(LParamToPtr(lParam));
     if (cs && cs->lpszName) fresh.text = cs->lpszName;
     if (cs && (cs->style & ES_PASSWORD) && !(cs->style & ES_MULTILINE)) fresh.passwordChar = '*';
-    Edits()[hwnd] = std::move(fresh);
+    Edits().Make(hwnd, std::move(fresh));
   }
   EditState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_NCDESTROY:
-      Edits().erase(hwnd);
+      Edits().Drop(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCCALCSIZE: return 0;  // the border is drawn inside, as the field's own
     case WM_ERASEBKGND: return 1;  // painting fills the whole field
@@ -560,7 +556,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterEditClass() {
-  Edits().clear();
+  Edits().Clear();
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
   wc.lpfnWndProc = EditProc;

@@ -9,7 +9,6 @@
 #include <win16/win16.h>
 
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -30,16 +29,12 @@ struct ListBox {
   bool buttonDown = false;
 };
 
-std::map<HWND, ListBox>& Lists() {
-  static std::map<HWND, ListBox> lists;
+PerWindow<ListBox>& Lists() {
+  static PerWindow<ListBox> lists;
   return lists;
 }
 
-ListBox* TheList(HWND hwnd) {
-  auto& lists = Lists();
-  const auto it = lists.find(hwnd);
-  return it == lists.end() ? nullptr : &it->second;
-}
+ListBox* TheList(HWND hwnd) { return Lists().Find(hwnd); }
 
 INT Count(const ListBox& lb) { return INT(lb.items.size()); }
 
@@ -293,7 +288,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
   switch (msg) {
     case WM_NCCREATE:
-      Lists()[hwnd] = ListBox{};
+      Lists().Make(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE:
       if (style & WS_VSCROLL) {
@@ -303,7 +298,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     case WM_NCDESTROY:
-      Lists().erase(hwnd);
+      Lists().Drop(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     default: break;
   }

@@ -3,10 +3,11 @@
 
 #include "win16/user/scrollbar.h"
 
+#include "win16/user/controls.h"
+
 #include <win16/win16.h>
 
 #include <algorithm>
-#include <map>
 
 namespace win16::user {
 
@@ -30,16 +31,12 @@ struct ScrollBar {
   bool keyScrolled = false;   // a key sent a code; its release sends SB_ENDSCROLL
 };
 
-std::map<HWND, ScrollBar>& Bars() {
-  static std::map<HWND, ScrollBar> bars;
+PerWindow<ScrollBar>& Bars() {
+  static PerWindow<ScrollBar> bars;
   return bars;
 }
 
-ScrollBar* Find(HWND hwnd) {
-  auto& bars = Bars();
-  const auto it = bars.find(hwnd);
-  return it == bars.end() ? nullptr : &it->second;
-}
+ScrollBar* Find(HWND hwnd) { return Bars().Find(hwnd); }
 
 // Where the parts lie along the bar.  The arrow boxes and the thumb are as long as the bar is
 // wide (the arrows at most half the bar each); a trough too short for the thumb shows none.
@@ -270,10 +267,10 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   const POINT pt{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))};
   switch (msg) {
     case WM_NCCREATE:
-      Bars()[hwnd] = ScrollBar{};
+      Bars().Make(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
-      Bars().erase(hwnd);
+      Bars().Drop(hwnd);
       return 0;
     case WM_ERASEBKGND: return 1;  // the parts cover the whole bar
     case WM_PAINT: {

@@ -4,7 +4,6 @@
 #include "win16/user/controls.h"
 #include "win16/user/window.h"
 
-#include <map>
 
 namespace win16::user {
 
@@ -15,15 +14,12 @@ struct StaticState {
   HFONT font = NULL_HANDLE;
 };
 
-std::map<HWND, StaticState>& Statics() {
-  static std::map<HWND, StaticState> statics;
+PerWindow<StaticState>& Statics() {
+  static PerWindow<StaticState> statics;
   return statics;
 }
 
-StaticState* StateOf(HWND hwnd) {
-  const auto it = Statics().find(hwnd);
-  return it == Statics().end() ? nullptr : &it->second;
-}
+StaticState* StateOf(HWND hwnd) { return Statics().Find(hwnd); }
 
 DWORD Kind(DWORD style) { return style & 0x1F; }
 
@@ -87,13 +83,13 @@ void FitIcon(HWND hwnd) {
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) Statics()[hwnd] = StaticState{};
+  if (msg == WM_NCCREATE) Statics().Make(hwnd);
   StaticState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const bool icon = Kind(DWORD(GetWindowLong(hwnd, GWL_STYLE))) == SS_ICON;
   switch (msg) {
     case WM_NCDESTROY:
-      Statics().erase(hwnd);
+      Statics().Drop(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE:
       if (icon) {
@@ -135,7 +131,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterStaticClass() {
-  Statics().clear();
+  Statics().Clear();
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS;
   wc.lpfnWndProc = StaticProc;
