@@ -1,43 +1,67 @@
 #!/usr/bin/env bash
-# Measures the whole saver in a real window under Xvfb: CPU of the saver and of the X server per
-# animated second, the saver's peak memory, the time until its window is on the screen, and the
-# headless throughput.  Usage: bench/saver_run.sh [BUILD_DIR] (default build-bench).
+# Measures the whole saver under Xvfb: CPU of the saver and of the X server per animated second,
+# beside the floor of presenting as many whole frames with no conversion or drawing at all; the
+# saver's peak memory; the time to its first frame; and the headless throughput.
+# Usage: bench/saver_run.sh [BUILD_DIR] (default build-bench, which scripts/bench builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}
 exe="$build/gyrell"
-[ -x "$exe" ] || { echo "saver_run: $exe is not built (scripts/bench builds it)" >&2; exit 1; }
+floor="$build/bench/present_floor"
+first="$build/bench/first_frame"
+for program in "$exe" "$floor" "$first"; do
+  [ -x "$program" ] || { echo "saver_run: $program is not built (scripts/bench builds it)" >&2; exit 1; }
+done
 seconds=10
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+server=
+trap '[ -n "$server" ] && kill $server 2>/dev/null; rm -rf "$work"' EXIT
 
-for size in 1920x1080 3840x2160; do
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
+# Starts an Xvfb screen of the given size; sets $server and $display.
+start_server() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
   server=$!
   while [ ! -s "$work/display" ]; do sleep 0.05; done
   display=":$(cat "$work/display")"
-  start=$(date +%s%N)
+}
+stop_server() { kill $server; wait $server 2>/dev/null || true; server=; }
+
+for size in 1920x1080 3840x2160; do
+  start_server "$size"
   DISPLAY=$display XDG_RUNTIME_DIR=$work "$exe" --profile-dir "$work" /s &
   saver=$!
-  until DISPLAY=$display xdotool search --onlyvisible --name "KX Gyrell" >/dev/null 2>&1; do
-    sleep 0.002
-  done
-  mapped=$(( ($(date +%s%N) - start) / 1000000 ))
-  sleep 2  # past the start-up
+  sleep 3  # past the start-up
   s0=$(ticks $saver); x0=$(ticks $server)
   sleep $seconds
   s1=$(ticks $saver); x1=$(ticks $server)
   peak=$(awk '/VmHWM/ {print $2}' "/proc/$saver/status")
   kill -TERM $saver; wait $saver || true
-  kill $server; wait $server 2>/dev/null || true
-  rm -f "$work/display"
-  awk -v s=$((s1 - s0)) -v x=$((x1 - x0)) -v hz=$hz -v n=$seconds -v size=$size -v peak=$peak \
-      -v mapped=$mapped 'BEGIN {
-        printf "%s: saver %.1f %% of a core, X server %.1f %%, together %.1f %%; peak memory %.1f MB; window on screen after %d ms (the first figure frame follows at the first timer tick, 55 ms)\n",
-               size, 100*s/hz/n, 100*x/hz/n, 100*(s+x)/hz/n, peak/1024, mapped }'
+
+  DISPLAY=$display "$floor" "$size" $((seconds + 2)) >"$work/floor" &
+  presenter=$!
+  sleep 1
+  f0=$(ticks $server)
+  sleep $seconds
+  f1=$(ticks $server)
+  wait $presenter
+  stop_server
+
+  awk -v s=$((s1 - s0)) -v x=$((x1 - x0)) -v fx=$((f1 - f0)) -v fp="$(cat "$work/floor")" \
+      -v hz=$hz -v n=$seconds -v size=$size -v peak=$peak 'BEGIN {
+        printf "%s: saver %.1f %% of a core + X server %.1f %% = %.1f %%; peak memory %.1f MB\n",
+               size, 100*s/hz/n, 100*x/hz/n, 100*(s+x)/hz/n, peak/1024
+        printf "%s floor, the same whole-frame presents alone: presenter %.1f %% + X server %.1f %% = %.1f %%\n",
+               size, fp, 100*fx/hz/n, fp + 100*fx/hz/n }'
 done
+
+start_server 1920x1080
+read -r mapped lit < <(DISPLAY=$display XDG_RUNTIME_DIR=$work \
+  "$first" 7 "$exe" --profile-dir "$work" --window 1280x720 /s)
+stop_server
+echo "gyrell --window 1280x720 /s: window mapped after $mapped ms, first figure frame on the screen after $lit ms (medians of 7)"
 
 for size in 640x480 1920x1080; do
   virtual=120
