@@ -1,5 +1,6 @@
 // The frame and caption: painting them in the active or inactive colours, clicks on the caption
-// and the system-menu box, Alt+Space, and a Close that the system menu has greyed.
+// (dragging it moves the window) and the system-menu box, Alt+Space, and a Close that the system
+// menu has greyed.
 
 #include "win16/user/nonclient.h"
 
@@ -8,6 +9,7 @@
 #include "win16/user/focus.h"
 #include "win16/user/frame.h"
 #include "win16/user/menu.h"
+#include "win16/user/move.h"
 
 namespace win16::user {
 
@@ -106,6 +108,7 @@ bool NonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
       return true;
     case WM_NCLBUTTONDOWN:
       if (wParam == HTSYSMENU) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+      if (wParam == HTCAPTION) SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
       return true;
     case WM_SYSCHAR:
       if (wParam != ' ') return false;
@@ -121,6 +124,10 @@ bool NonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
           return true;
         case SC_MOUSEMENU:
           if (hasMenu) TrackSystemMenu(hwnd, true);
+          return true;
+        case SC_MOVE:
+          TrackMove(hwnd, (wParam & 0x000F) == HTCAPTION,
+                    POINT{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))});
           return true;
         default: return false;
       }
