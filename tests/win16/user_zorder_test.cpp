@@ -112,6 +112,26 @@ TEST_F(UserTest, SaveBitsAreDroppedWhereTheWindowBelowWasRepainted) {
   EXPECT_EQ(update.right, 150) << "only the part that changed below is repainted";
 }
 
+// Moving keeps the mechanism: the old place gets its pixels back, and the new place's pixels are
+// what comes back when the window goes, so a window below that never repaints shows no trace.
+TEST_F(UserTest, SaveBitsFollowAMovedWindow) {
+  RegisterProbeClass("Saver", CS_SAVEBITS, NULL_HANDLE);
+  const HWND below = Popup(RECT{0, 0, 400, 400});
+  Fill(below, RGB(255, 255, 255));
+  Drain();
+  const HWND saver = Popup(RECT{100, 100, 200, 200}, 0, NULL_HANDLE, "Saver");
+  Fill(saver, RGB(255, 0, 0));
+  SetWindowPos(saver, NULL_HANDLE, 150, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(Pixel(120, 120), kWhite) << "the place left shows what was under it";
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(below, &update, FALSE)) << "what came back needs no painting";
+  Fill(saver, RGB(255, 0, 0));
+  DestroyWindow(saver);
+  EXPECT_EQ(Pixel(180, 180), kWhite) << "where both places overlap";
+  EXPECT_EQ(Pixel(240, 240), kWhite);
+  EXPECT_FALSE(GetUpdateRect(below, &update, FALSE));
+}
+
 TEST_F(UserTest, DesktopPaintsTheScreenWithTheDesktopColour) {
   EXPECT_EQ(Pixel(0, 0), kTeal);
   EXPECT_EQ(Pixel(639, 479), kTeal);
@@ -137,4 +157,29 @@ TEST_F(UserTest, MovingAWindowUncoversAndRepaintsIt) {
   ASSERT_TRUE(GetUpdateRect(mover, &update, FALSE));
   EXPECT_EQ(update.right, 50);
   EXPECT_EQ(probe::Messages(mover, {WM_SIZE}).size(), 2u);
+}
+
+// A box shown over a saving window and gone again repaints nothing below that window: when the
+// window goes too, all of its saved pixels come back (the wrong-password box over the prompt).
+TEST_F(UserTest, SaveBitsSurviveAWindowShownAboveThem) {
+  RegisterProbeClass("Saver", CS_SAVEBITS, NULL_HANDLE);
+  const HWND below = Popup(RECT{0, 0, 400, 400});
+  Fill(below, RGB(255, 255, 255));
+  Drain();
+  const HWND dialog = Popup(RECT{50, 50, 150, 150}, 0, NULL_HANDLE, "Saver");
+  Fill(dialog, RGB(255, 0, 0));
+  Drain();
+  const HWND box = Popup(RECT{70, 70, 190, 170}, 0, dialog, "Saver");
+  Fill(box, RGB(0, 0, 0));
+  Drain();
+  DestroyWindow(box);
+  Drain();
+  EXPECT_EQ(Pixel(80, 80), kRed);
+  EXPECT_EQ(Pixel(180, 160), kWhite);
+  DestroyWindow(dialog);
+  for (const POINT p : {POINT{60, 60}, POINT{80, 80}, POINT{140, 140}}) {
+    EXPECT_EQ(Pixel(p.x, p.y), kWhite) << p.x << "," << p.y;
+  }
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(below, &update, FALSE)) << "what came back needs no painting";
 }

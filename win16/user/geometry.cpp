@@ -318,6 +318,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
     r.right = INT(r.left + std::max<INT>(cx, 0));
     r.bottom = INT(r.top + std::max<INT>(cy, 0));
   }
+  gdi::Region restored;
   const bool moved = r.left != old.left || r.top != old.top;
   const bool sized = r.right - r.left != old.right - old.left ||
                      r.bottom - r.top != old.bottom - old.top;
@@ -333,10 +334,21 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
       client.top = INT(client.top + r.top - old.top);
       client.bottom = INT(client.bottom + r.top - old.top);
     }
+    // A window that keeps the pixels under it puts them back at the place it leaves, and keeps
+    // those under its new place instead: what lies behind it need not repaint.
+    const bool keepsBits = shown && !(uFlags & SWP_NOREDRAW) && (w->cls->style & CS_SAVEBITS);
+    if (keepsBits) restored = RestoreBits(*w, before);
     w->rect = r;
     w->client = client;
-    w->saved.reset();  // the pixels kept belong to the old place
+    w->saved.reset();
     GeometryChanged();
+    if (keepsBits) {
+      SaveBitsUnder(*w);
+      // Where the old place could not be put back it still shows this window.
+      gdi::Region stale = before;
+      stale.Subtract(restored);
+      if (w->saved) w->saved->valid.Subtract(stale);
+    }
   }
   const std::vector<HWND> stackBefore = Find(w->parent)->children;
   if (!(uFlags & SWP_NOZORDER)) Restack(hWnd, hWndInsertAfter);
@@ -356,6 +368,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
     const gdi::Region after = CoveredRegion(hWnd);
     gdi::Region gone = before;
     gone.Subtract(after);
+    gone.Subtract(restored);
     gdi::Region gained = (moved || sized) ? gdi::Region::FromRect(ScreenRect(*w, false)) : after;
     if (!(moved || sized)) gained.Subtract(before);
     Uncover(gone);

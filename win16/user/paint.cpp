@@ -16,12 +16,17 @@ namespace win16::user {
 
 namespace {
 
-// Saved pixels stop being true where anything outside the saving window gets repainted: what
-// lies below the window is about to change under it.
+// Saved pixels stop being true where a window below the saving one gets repainted: what lies
+// below it is about to change under it.  Windows above it (a message box over a dialog) change
+// nothing below it.
 void NoteInvalidated(HWND target, const gdi::Region& area) {
-  for (HWND h : Subtree(DesktopHandle())) {
-    Window& s = *Find(h);
-    if (s.saved && !IsSelfOrDescendant(h, target)) s.saved->valid.Subtract(area);
+  const HWND targetTop = target == DesktopHandle() ? target : TopLevelOf(target);
+  for (HWND top : TopLevelWindows()) {
+    if (top == targetTop) break;  // the target's own tree and what lies below it
+    for (HWND h : Subtree(top)) {
+      Window& s = *Find(h);
+      if (s.saved) s.saved->valid.Subtract(area);
+    }
   }
 }
 
