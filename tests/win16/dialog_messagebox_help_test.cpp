@@ -103,3 +103,44 @@ TEST_F(HelpTest, TheShippedFileExplainsThePassword) {
   EXPECT_NE(text.find("20 characters"), std::string::npos);
   EXPECT_NE(text.find("remove"), std::string::npos);
 }
+
+// A long topic makes a taller viewer with all of its text above the Close button; one longer
+// than the screen gets the screen's height.  Escape closes the viewer.
+TEST_F(HelpTest, TheViewerGrowsToHoldTheTopic) {
+  std::ofstream file(dir / "long.hlp");
+  file << "[1] Long\n";
+  for (int i = 0; i < 12; ++i) file << "Paragraph " << i << " has a few words in it.\n\n";
+  file << "[2] Endless\n";
+  for (int i = 0; i < 200; ++i) file << "Paragraph " << i << ".\n\n";
+  file.close();
+
+  ASSERT_TRUE(WinHelp(NULL_HANDLE, "long.hlp", HELP_CONTEXT, 1));
+  const HWND viewer = win16::user::HelpViewerWindow();
+  Drain();
+  RECT window, client, button;
+  GetWindowRect(viewer, &window);
+  GetClientRect(viewer, &client);
+  GetWindowRect(GetDlgItem(viewer, IDCANCEL), &button);
+  EXPECT_GT(window.bottom - window.top, 300);
+  EXPECT_LE(window.bottom, GetSystemMetrics(SM_CYSCREEN));
+  EXPECT_LT(button.bottom, window.bottom);
+  EXPECT_GT(button.top, window.bottom - 50) << "the button sits at the bottom";
+  // The last paragraph is drawn, above the button.
+  INT lowestText = -1;
+  const HDC screen = GetDC(NULL_HANDLE);
+  for (INT y = window.top; y < window.bottom; ++y) {
+    for (INT x = INT(window.left + 12); x < INT(window.left + 200); ++x) {
+      if (GetPixel(screen, x, y) == GetSysColor(COLOR_WINDOWTEXT) && y < button.top - 2) lowestText = y;
+    }
+  }
+  ReleaseDC(NULL_HANDLE, screen);
+  EXPECT_GT(lowestText, button.top - 40) << "text reaches down to the button";
+
+  ASSERT_TRUE(WinHelp(NULL_HANDLE, "long.hlp", HELP_CONTEXT, 2));
+  GetWindowRect(viewer, &window);
+  EXPECT_EQ(window.top, 0);
+  EXPECT_EQ(window.bottom, GetSystemMetrics(SM_CYSCREEN));
+
+  SendMessage(viewer, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(IsWindow(viewer));
+}

@@ -1,7 +1,8 @@
 // WinHelp and its viewer.  A help file is plain text: a line "[n] Title" starts the topic with
 // context number n, the lines after it are its text (lines of a paragraph are joined, an empty
 // line separates paragraphs) and lines starting with '#' are comments.  The viewer is a
-// top-level window with the topic's title as caption, its text word-wrapped, and a Close button.
+// top-level window with the topic's title as caption, its text word-wrapped, and a Close button;
+// it grows to hold the whole topic, as far as the screen allows.
 
 #include "win16/user/winhelp.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* kViewerClass = "MS_WINHELP";
 constexpr INT kWidth = 420, kHeight = 300, kMargin = 10, kButtonWidth = 72, kButtonHeight = 24;
+constexpr UINT kTextFormat = DT_LEFT | DT_WORDBREAK | DT_NOPREFIX;
 constexpr std::uintmax_t kLargestFile = 1 << 20;
 
 struct Topic {
@@ -124,10 +126,13 @@ LRESULT CALLBACK ViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (h.font) SelectObject(hdc, h.font);
       SetBkMode(hdc, TRANSPARENT);
       SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
-      DrawText(hdc, h.text.c_str(), -1, &text, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+      DrawText(hdc, h.text.c_str(), -1, &text, kTextFormat);
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE || wParam == VK_RETURN) DestroyWindow(hwnd);
+      return 0;
     case WM_COMMAND:
       if (wParam == IDCANCEL) DestroyWindow(hwnd);
       return 0;
@@ -163,6 +168,35 @@ HWND MakeViewer() {
                                   kButtonWidth, kButtonHeight, h.viewer, HMENU(IDCANCEL), NULL_HANDLE, nullptr);
   if (close && h.font) SendMessage(close, WM_SETFONT, h.font, FALSE);
   return h.viewer;
+}
+
+// Sizes the viewer to hold its text above the Close button, centred on the screen, and puts the
+// button at the bottom right.
+void FitViewer(HWND viewer) {
+  Help& h = State();
+  RECT client;
+  GetClientRect(viewer, &client);
+  RECT text{0, 0, INT(client.right - 2 * kMargin), 0};
+  const HDC hdc = GetDC(viewer);
+  if (h.font) SelectObject(hdc, h.font);
+  DrawText(hdc, h.text.c_str(), -1, &text, kTextFormat | DT_CALCRECT);
+  ReleaseDC(viewer, hdc);
+
+  RECT window;
+  GetWindowRect(viewer, &window);
+  const INT frame = INT((window.bottom - window.top) - client.bottom);
+  const INT screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const INT width = INT(window.right - window.left);
+  const INT height = std::min<INT>(INT(frame + 3 * kMargin + (text.bottom - text.top) + kButtonHeight),
+                                   screenHeight);
+  SetWindowPos(viewer, NULL_HANDLE, std::max<INT>(INT((screenWidth - width) / 2), 0),
+               std::max<INT>(INT((screenHeight - height) / 2), 0), width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  GetClientRect(viewer, &client);
+  if (const HWND close = GetDlgItem(viewer, IDCANCEL)) {
+    MoveWindow(close, INT(client.right - kMargin - kButtonWidth), INT(client.bottom - kMargin - kButtonHeight),
+               kButtonWidth, kButtonHeight, TRUE);
+  }
 }
 
 }  // namespace
@@ -203,6 +237,7 @@ BOOL WINAPI WinHelp(HWND /*hWndMain*/, LPCSTR lpszHelp, UINT uCommand, DWORD dwD
   if (!viewer) return FALSE;
   h.text = topic->text;
   SetWindowText(viewer, topic->title.c_str());
+  FitViewer(viewer);
   InvalidateRect(viewer, nullptr, TRUE);
   ShowWindow(viewer, SW_SHOWNORMAL);
   return TRUE;
