@@ -90,3 +90,41 @@ TEST_F(DialogTest, ChoosingCloseFromTheMenuCancels) {
   });
   EXPECT_NE(sys, calls.end());
 }
+
+// By mouse: a click on the system-menu box opens the menu; a click on an item chooses it, a
+// click outside closes the menu and chooses nothing.
+TEST_F(DialogTest, TheSystemMenuByMouse) {
+  auto clickAt = [](INT x, INT y) {
+    win16::user::MouseMoved(x, y);
+    win16::user::MouseButton(VK_LBUTTON, true);
+    win16::user::MouseButton(VK_LBUTTON, false);
+  };
+  auto clickMenuBox = [&] {
+    RECT r;
+    GetWindowRect(Dialog(), &r);
+    clickAt(INT(r.left + GetSystemMetrics(SM_CXDLGFRAME) + 4), INT(r.top + GetSystemMetrics(SM_CYDLGFRAME) + 4));
+  };
+  auto itemMiddle = [](int index) {  // the menu is Move, a separator, Close
+    RECT r;
+    GetWindowRect(win16::user::OpenMenuWindow(), &r);
+    const INT tops[] = {1, 19, 27};
+    return POINT{INT(r.left + 20), INT(r.top + tops[index] + 9)};
+  };
+  const INT result = Run(NULL_HANDLE, {clickMenuBox,
+                                       [&] {
+                                         ASSERT_NE(win16::user::OpenMenuWindow(), NULL_HANDLE);
+                                         RECT r;
+                                         GetWindowRect(win16::user::OpenMenuWindow(), &r);
+                                         clickAt(INT(r.right + 20), INT(r.bottom + 20));  // outside
+                                       },
+                                       [&] {
+                                         EXPECT_EQ(win16::user::OpenMenuWindow(), NULL_HANDLE);
+                                         EXPECT_TRUE(IsWindow(Dialog()));
+                                         clickMenuBox();
+                                       },
+                                       [&] {
+                                         const POINT close = itemMiddle(2);
+                                         clickAt(close.x, close.y);
+                                       }});
+  EXPECT_EQ(result, IDCANCEL);
+}
