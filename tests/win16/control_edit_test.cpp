@@ -265,3 +265,13 @@ TEST_F(EditTest, MultilineNoteWrapsIntoLines) {
 }
 
 }  // namespace
+
+TEST_F(EditTest, TheCursorIsAnIBeamOverTheField) {
+  Make("EDIT", "", WS_BORDER, RECT{10, 10, 110, 30});
+  win16::user::MouseMoved(50, 20);
+  Drain();
+  EXPECT_EQ(win16::user::CursorKind(), IDC_IBEAM);
+  win16::user::MouseMoved(500, 400);  // the desktop, beside the parent
+  Drain();
+  EXPECT_EQ(win16::user::CursorKind(), IDC_ARROW);
+}

@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 
 #include "win16/gdi/screen.h"
+#include "win16/user/input.h"
 
 using namespace dlgtest;
 
@@ -125,12 +126,14 @@ TEST_F(DialogTest, MoveFromTheSystemMenuGoesByArrowKeys) {
                         EXPECT_EQ(cursor.x, (start.left + start.right) / 2);
                         EXPECT_GT(cursor.y, start.top);
                         EXPECT_LT(cursor.y, start.top + GetSystemMetrics(SM_CYCAPTION) + 4);
+                        EXPECT_EQ(win16::user::CursorKind(), IDC_SIZE) << "the four-headed cursor";
                         for (UINT key : c.keys) Press(key);
                       },
                       [&] {
                         const RECT now = WindowRect(Dialog());
                         EXPECT_EQ(now.left - start.left, c.dx);
                         EXPECT_EQ(now.top - start.top, c.dy);
+                        EXPECT_NE(win16::user::CursorKind(), IDC_SIZE);
                         if (c.dx == 0 && c.dy == 0) {
                           EXPECT_EQ(ScreenPixels(), before);
                         }

@@ -294,7 +294,7 @@ void ForgetInputWindow(HWND hwnd) {
 
 HCURSOR SystemCursor(LPCSTR id) {
   const uintptr_t number = uintptr_t(id);
-  if (id != IDC_ARROW && id != IDC_IBEAM && id != IDC_WAIT) return NULL_HANDLE;
+  if (id != IDC_ARROW && id != IDC_IBEAM && id != IDC_WAIT && id != IDC_SIZE) return NULL_HANDLE;
   auto& cursors = TheInput().systemCursors;
   auto it = cursors.find(number);
   if (it == cursors.end()) it = cursors.emplace(number, kernel::AllocateHandle()).first;
@@ -355,6 +355,14 @@ bool ProgramHasWindows() { return Subtree(DesktopHandle()).size() > 1; }
 POINT CursorPosition() { return Cursor(); }
 
 bool CursorVisible() { return Shape() != NULL_HANDLE && TheInput().showCount >= 0; }
+
+LPCSTR CursorKind() {
+  const HCURSOR shape = Shape();
+  for (const auto& [id, handle] : TheInput().systemCursors) {
+    if (handle == shape) return MAKEINTRESOURCE(id);
+  }
+  return IDC_ARROW;
+}
 
 void SetWarpPointer(WarpPointer warp) { TheInput().warp = warp; }
 

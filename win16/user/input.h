@@ -21,6 +21,9 @@ bool ProgramHasWindows();
 // Where the cursor is and whether it shows (SetCursor(NULL) over a window hides it).
 POINT CursorPosition();
 bool CursorVisible();
+// The system cursor that the shape is (IDC_ARROW, IDC_IBEAM, IDC_WAIT or IDC_SIZE), so that the
+// host shows the desktop's own of that kind; IDC_ARROW for any other shape.
+LPCSTR CursorKind();
 // SetCursorPos moves the real pointer too: the host installs a callback to warp it.
 using WarpPointer = void (*)(INT x, INT y);
 void SetWarpPointer(WarpPointer warp);

@@ -34,6 +34,8 @@ void TrackMove(HWND hwnd, bool byMouse, POINT pressed) {
   RECT start;
   GetWindowRect(hwnd, &start);
   POINT anchor = pressed;  // the point of the window that the cursor holds
+  // A move from the keyboard shows the four-headed cursor; one by mouse keeps the arrow.
+  const HCURSOR previousCursor = byMouse ? NULL_HANDLE : SetCursor(LoadCursor(NULL_HANDLE, IDC_SIZE));
   if (!byMouse) {
     const Frame f = FrameOf(w->style, w->exStyle);
     anchor = POINT{INT((start.left + start.right) / 2), INT(start.top + f.border + f.caption / 2)};
@@ -114,6 +116,7 @@ void TrackMove(HWND hwnd, bool byMouse, POINT pressed) {
   }
   if (shown) InvertOutline(at);
   if (GetCapture() == hwnd) ReleaseCapture();
+  if (!byMouse) SetCursor(previousCursor);
   moving = false;
   if (taken && IsWindow(hwnd) && (at.left != start.left || at.top != start.top)) {
     SetWindowPos(hwnd, NULL_HANDLE, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

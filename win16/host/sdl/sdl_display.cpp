@@ -109,6 +109,9 @@ void SdlDisplay::TakePointerPosition() {
 SdlDisplay::~SdlDisplay() {
   user::SetWarpPointer(nullptr);
   warpWindow = nullptr;
+  for (SDL_Cursor* cursor : systemCursors_) {
+    if (cursor) SDL_FreeCursor(cursor);
+  }
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -206,6 +209,21 @@ void SdlDisplay::Present() {
 }
 
 void SdlDisplay::ShowCursorAsPlatformSays() {
+  // The platform's system cursors appear as the desktop's own pointers of the same kind.
+  if (const LPCSTR kind = user::CursorKind(); kind != cursorKind_) {
+    const std::array<std::pair<LPCSTR, SDL_SystemCursor>, 4> kKinds{{
+        {IDC_ARROW, SDL_SYSTEM_CURSOR_ARROW},
+        {IDC_IBEAM, SDL_SYSTEM_CURSOR_IBEAM},
+        {IDC_WAIT, SDL_SYSTEM_CURSOR_WAIT},
+        {IDC_SIZE, SDL_SYSTEM_CURSOR_SIZEALL},
+    }};
+    for (size_t i = 0; i < kKinds.size(); ++i) {
+      if (kKinds[i].first != kind) continue;
+      if (!systemCursors_[i]) systemCursors_[i] = SDL_CreateSystemCursor(kKinds[i].second);
+      if (systemCursors_[i]) SDL_SetCursor(systemCursors_[i]);
+    }
+    cursorKind_ = kind;
+  }
   bool visible = user::CursorVisible();
   if (cursorShown_ == visible) return;
   SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ class SdlDisplay final : public Host {
   PixelConverter converter_;
   bool surfaceStale_ = true;  // the window surface is new: convert everything, map the colours
   std::optional<bool> cursorShown_;
+  LPCSTR cursorKind_ = IDC_ARROW;              // the kind of desktop pointer shown
+  std::array<SDL_Cursor*, 4> systemCursors_{};  // made when first shown
 };
 
 }  // namespace win16::host
