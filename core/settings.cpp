@@ -52,10 +52,10 @@ void LoadSettings() {
   SaverSettings.shifted = ReadSetting(shiftedKey, 1);
 }
 
-void StoreSetting(LPCSTR file, LPCSTR section, LPCSTR key, uint16_t value) {
+BOOL StoreSetting(LPCSTR file, LPCSTR section, LPCSTR key, uint16_t value) {
   char text[40];
   wsprintf(text, "%u", value);
-  WritePrivateProfileString(section, key, text, file);
+  return WritePrivateProfileString(section, key, text, file);
 }
 
 }  // namespace gyrell

@@ -45,6 +45,7 @@ extern const char shiftedKey[];
 
 void LoadSaverStrings(HINSTANCE instance);
 void LoadSettings();
-void StoreSetting(LPCSTR file, LPCSTR section, LPCSTR key, uint16_t value);
+// FALSE when the profile could not be written.
+BOOL StoreSetting(LPCSTR file, LPCSTR section, LPCSTR key, uint16_t value);
 
 }  // namespace gyrell

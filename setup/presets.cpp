@@ -81,27 +81,31 @@ void DeletePreset(HWND dialog) {
   if (found != CB_ERR) SendMessage(list, CB_DELETESTRING, (WPARAM)found, 0);
 }
 
-void StorePresetList(HWND dialog) {
+BOOL StorePresetList(HWND dialog) {
   HWND list = PresetList(dialog);
   INT count = (INT)SendMessage(list, CB_GETCOUNT, 0, 0);
-  RemovePresetKeys(count);
+  BOOL stored = RemovePresetKeys(count);
   for (INT n = 0; n < count; n++) {
     char preset[presetRoom];
     if (!ReadPresetItem(list, n, preset)) continue;
     char key[16];
     PresetKey(key, n);
-    WritePrivateProfileString(SaverStrings.settingsSection, key, preset, SaverStrings.profileFile);
+    stored &= WritePrivateProfileString(SaverStrings.settingsSection, key, preset,
+                                        SaverStrings.profileFile);
   }
+  return stored;
 }
 
 // Removes SAVED_0 up to and including SAVED_count, so that reading stops after the last item.
-void RemovePresetKeys(INT count) {
+BOOL RemovePresetKeys(INT count) {
+  BOOL removed = TRUE;
   for (INT n = 0; n <= count; n++) {
     char key[16];
     PresetKey(key, n);
-    WritePrivateProfileString(SaverStrings.settingsSection, key, nullptr,
-                              SaverStrings.profileFile);
+    removed &= WritePrivateProfileString(SaverStrings.settingsSection, key, nullptr,
+                                         SaverStrings.profileFile);
   }
+  return removed;
 }
 
 // The next token of `*rest`, split at `delimiter` as strtok splits: leading delimiters are

@@ -16,8 +16,9 @@ void FillPresetList(HWND list);
 void AddBuiltInPresets(HWND list);
 void SavePreset(HWND dialog);
 void DeletePreset(HWND dialog);
-void StorePresetList(HWND dialog);
-void RemovePresetKeys(INT count);
+// Both answer FALSE when the profile could not be written.
+BOOL StorePresetList(HWND dialog);
+BOOL RemovePresetKeys(INT count);
 void ApplySelectedPreset(HWND dialog);
 
 }  // namespace gyrell

@@ -19,6 +19,20 @@ const SetupSlider setupSliders[sliderCount] = {
 
 SetupDialogState setupDialog;
 
+static const char SettingsNotStoredText[] =
+    "The settings could not be stored, so the screen saver keeps its previous ones.\n\nCheck that "
+    "control.ini can be written, and then try again.";
+static const char PresetsNotStoredText[] =
+    "The presets could not be stored, so this change to the list is lost when the setup "
+    "closes.\n\nCheck that control.ini can be written, and then try again.";
+
+// A profile write failed: the box says so, under the dialog's own caption.
+static void TellNotStored(HWND dialog, LPCSTR text) {
+  char caption[64];
+  GetWindowText(dialog, caption, sizeof caption);
+  MessageBox(dialog, text, caption, MB_OK | MB_ICONHAND);
+}
+
 // The effect buttons in effect order, with the PaletteEffect value each stands for.
 struct EffectButton {
   INT id;
@@ -124,7 +138,8 @@ static void MoveSlider(HWND dialog, UINT code, LPARAM lParam) {
     SetDlgItemInt(dialog, setupSliders[i].box, SliderPosition(dialog, i), FALSE);
 }
 
-static void StoreSetup(HWND dialog) {
+// FALSE when a setting could not be stored; the others are stored all the same.
+static BOOL StoreSetup(HWND dialog) {
   SaverSettings.pointsOnEdge = SliderPosition(dialog, 0);
   SaverSettings.spasticity = SliderPosition(dialog, 1);
   SaverSettings.amplitude = SliderPosition(dialog, 2);
@@ -136,14 +151,16 @@ static void StoreSetup(HWND dialog) {
 
   LPCSTR file = SaverStrings.profileFile;
   LPCSTR section = SaverStrings.settingsSection;
-  StoreSetting(file, section, pointsOnEdgeKey, SaverSettings.pointsOnEdge);
-  StoreSetting(file, section, spasticityKey, SaverSettings.spasticity);
-  StoreSetting(file, section, amplitudeKey, SaverSettings.amplitude);
-  StoreSetting(file, section, imageDurationKey, SaverSettings.imageDuration);
-  StoreSetting(file, section, effectKey, SaverSettings.effect);
-  StoreSetting(file, section, paletteDurationKey, SaverSettings.paletteDuration);
-  StoreSetting(file, section, SaverStrings.protectedEntry, SaverSettings.passwordProtected);
-  StoreSetting(file, section, shiftedKey, SaverSettings.shifted);
+  BOOL stored = TRUE;
+  stored &= StoreSetting(file, section, pointsOnEdgeKey, SaverSettings.pointsOnEdge);
+  stored &= StoreSetting(file, section, spasticityKey, SaverSettings.spasticity);
+  stored &= StoreSetting(file, section, amplitudeKey, SaverSettings.amplitude);
+  stored &= StoreSetting(file, section, imageDurationKey, SaverSettings.imageDuration);
+  stored &= StoreSetting(file, section, effectKey, SaverSettings.effect);
+  stored &= StoreSetting(file, section, paletteDurationKey, SaverSettings.paletteDuration);
+  stored &= StoreSetting(file, section, SaverStrings.protectedEntry, SaverSettings.passwordProtected);
+  stored &= StoreSetting(file, section, shiftedKey, SaverSettings.shifted);
+  return stored;
 }
 
 // The check box has already flipped its own mark; the flag follows it, and the mark the flag.
@@ -175,7 +192,12 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wPara
     case WM_COMMAND:
       switch (wParam) {
         case IDOK:
-          StoreSetup(dialog);
+          // Settings that could not be stored must not look stored: the dialog says so and
+          // stays open for another try, or Cancel.
+          if (!StoreSetup(dialog)) {
+            TellNotStored(dialog, SettingsNotStoredText);
+            return TRUE;
+          }
           EndDialog(dialog, TRUE);
           return TRUE;
         case IDCANCEL:
@@ -192,11 +214,11 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wPara
           break;
         case IDC_SAVEPRESET:
           SavePreset(dialog);
-          StorePresetList(dialog);
+          if (!StorePresetList(dialog)) TellNotStored(dialog, PresetsNotStoredText);
           break;
         case IDC_DELETEPRESET:
           DeletePreset(dialog);
-          StorePresetList(dialog);
+          if (!StorePresetList(dialog)) TellNotStored(dialog, PresetsNotStoredText);
           break;
       }
       return FALSE;

@@ -194,6 +194,41 @@ TEST_F(SetupTest, CancelAfterSavingAPresetKeepsThePresetAndStoresNoSetting) {
     EXPECT_EQ(profile.find(key), std::string::npos) << key;
 }
 
+// A profile that cannot be written: OK says so with a stop sign and keeps the dialog open, so
+// that nothing looks stored that is not; the next OK stores all eight.  A preset that cannot be
+// stored is said so too, and stays in the list.
+TEST_F(SetupTest, WritesThatFailAreToldAndOkStaysOpen) {
+  Then([](HWND dialog) {
+    Scroll(dialog, IDC_POINTSBAR, SB_THUMBPOSITION, 42);
+    win16::kernel::InterruptNextProfileWrite(0);  // the write fails as a full disk would
+    Click(Item(dialog, IDOK));
+  });
+  Then([](HWND box) {
+    EXPECT_EQ(Text(box), "Gyrell Setup");
+    Press(VK_RETURN);
+  });
+  Then([](HWND dialog) {
+    EXPECT_EQ(Text(dialog), "Gyrell Setup") << "the setup dialog is still open";
+    SetWindowText(Item(dialog, IDC_PRESETS), "Mine");
+    win16::kernel::InterruptNextProfileWrite(0);
+    Click(Item(dialog, IDC_SAVEPRESET));
+  });
+  Then([](HWND box) {
+    EXPECT_EQ(Text(box), "Gyrell Setup");
+    Press(VK_RETURN);
+  });
+  Then([this](HWND dialog) {
+    const std::vector<std::string> presets = Presets(dialog);
+    EXPECT_NE(std::find(presets.begin(), presets.end(), "Mine ..... [42,300,20,20,15,1,4]"),
+              presets.end());
+    Click(Item(dialog, IDOK));
+  });
+  EXPECT_EQ(RunSetup(), 1);
+  const std::string profile = ProfileText();
+  EXPECT_NE(profile.find("Gyrell=42\n"), std::string::npos);
+  EXPECT_NE(profile.find("Shifted=1\n"), std::string::npos);
+}
+
 class VideoModeNoteTest : public SaverTest {};
 
 TEST_F(VideoModeNoteTest, NamesTheNumberOfColours) {
