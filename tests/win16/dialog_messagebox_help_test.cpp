@@ -56,6 +56,36 @@ TEST_F(DialogTest, MessageBoxButtonsAndKeys) {
   }
 }
 
+// A box over a dialog that is itself owned by a dialog: when the box goes, the dialog under it is
+// active again and its whole caption shows it, also the part the box hid while the caption
+// turned inactive.
+TEST_F(DialogTest, TheCaptionUnderABoxShowsTheActivationAfterIt) {
+  HWND inner = NULL_HANDLE;
+  Run(NULL_HANDLE, {[&] {
+                      DialogBox(module, MAKEINTRESOURCE(100), Dialog(), dlgtest::Proc);
+                    },
+                    [&] {
+                      inner = GetActiveWindow();
+                      EXPECT_NE(inner, Dialog());
+                      MessageBox(inner, "Text", "Box", MB_OK | MB_ICONHAND);
+                    },
+                    [&] { Press(VK_RETURN); },
+                    [&] {
+                      EXPECT_EQ(GetActiveWindow(), inner);
+                      RECT r;
+                      GetWindowRect(inner, &r);
+                      const HDC screen = GetDC(NULL_HANDLE);
+                      int wrong = 0;
+                      for (INT x = INT(r.left + 30); x < r.right - 10; x += 10) {
+                        wrong += GetPixel(screen, x, INT(r.top + 6)) != GetSysColor(COLOR_ACTIVECAPTION);
+                      }
+                      ReleaseDC(NULL_HANDLE, screen);
+                      EXPECT_EQ(wrong, 0);
+                      EndDialog(inner, 0);
+                    },
+                    [&] { EndDialog(Dialog(), 0); }});
+}
+
 class HelpTest : public DialogTest {
  protected:
   void SetUp() override {

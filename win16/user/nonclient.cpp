@@ -10,6 +10,7 @@
 #include "win16/user/frame.h"
 #include "win16/user/menu.h"
 #include "win16/user/move.h"
+#include "win16/user/paint.h"
 
 namespace win16::user {
 
@@ -63,6 +64,10 @@ void PaintFrame(HWND hwnd, bool active) {
   const Frame f = FrameOf(w->style, w->exStyle);
   if (f.border == 0 && f.caption == 0) return;
   const INT width = INT(w->rect.right - w->rect.left), height = INT(w->rect.bottom - w->rect.top);
+  // The frame changes as a whole (active or not, a new caption text), under windows above too.
+  gdi::Region frame = gdi::Region::FromRect(ScreenRect(*w, false));
+  frame.Subtract(gdi::Region::FromRect(ScreenRect(*w, true)));
+  NoteRepainted(hwnd, frame);
   const HDC hdc = gdi::OpenDc(hwnd, false);
   const INT b = f.border;
   if (b == 1) {

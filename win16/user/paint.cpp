@@ -14,12 +14,10 @@
 
 namespace win16::user {
 
-namespace {
-
 // Saved pixels stop being true where a window below the saving one gets repainted: what lies
 // below it is about to change under it.  Windows above it (a message box over a dialog) change
 // nothing below it.
-void NoteInvalidated(HWND target, const gdi::Region& area) {
+void NoteRepainted(HWND target, const gdi::Region& area) {
   const HWND targetTop = target == DesktopHandle() ? target : TopLevelOf(target);
   for (HWND top : TopLevelWindows()) {
     if (top == targetTop) break;  // the target's own tree and what lies below it
@@ -29,6 +27,8 @@ void NoteInvalidated(HWND target, const gdi::Region& area) {
     }
   }
 }
+
+namespace {
 
 RECT ScreenBounds() {
   const gdi::Screen& screen = gdi::TheScreen();
@@ -61,7 +61,7 @@ void InvalidateClient(Window& w, const gdi::Region& area, bool erase) {
   gdi::Region part = area;
   part.Intersect(ScreenRect(w, true));
   if (part.Empty()) return;
-  NoteInvalidated(w.handle, part);
+  NoteRepainted(w.handle, part);
   const POINT o = ClientOrigin(w);
   part.Offset(-o.x, -o.y);
   w.update.Add(part);

@@ -13,6 +13,9 @@ void InvalidateClient(Window& w, const gdi::Region& area, bool erase);
 // The window and, through it, its descendants need painting within `area` (a window just
 // shown, moved or raised).
 void InvalidateSubtree(HWND hwnd, const gdi::Region& area);
+// The window draws anew within `area` (screen coordinates), also where windows above hide it:
+// the pixels that windows above it saved there no longer hold what lies below them.
+void NoteRepainted(HWND target, const gdi::Region& area);
 // A window no longer covers `area`: whatever shows there now is invalidated with erase.
 void Uncover(const gdi::Region& area);
 // The desktop paints itself at once whenever it has something to paint.
