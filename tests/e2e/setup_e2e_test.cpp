@@ -163,5 +163,41 @@ TEST_F(SetupOnDesktop, ByMouseChangesTheSettingsAndSavesAPreset) {
   EXPECT_EQ(saver.WaitExit(5s), 0);
 }
 
+// The caption dragged with the mouse moves the dialog by as much, and the place it left shows
+// the desktop again.
+TEST_F(SetupOnDesktop, DraggingTheCaptionMovesTheDialog) {
+  DialogGeometry g;
+  auto setup = OpenSetup(&g);
+  ASSERT_GT(g.unitX, 1.0);
+  struct Box {
+    int left = Width, top = Height, right = -1, bottom = -1;
+  };
+  auto bounds = [](const Image& shot) {
+    Box r;
+    for (int y = 0; y < Height; y++)
+      for (int x = 0; x < Width; x++)
+        if (shot.At(x, y) != DesktopColour) {
+          r.left = std::min(r.left, x), r.right = std::max(r.right, x);
+          r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y);
+        }
+    return r;
+  };
+  const Box before = bounds(desktop.Screenshot());
+  const std::string from = std::to_string(g.left + 100) + " " + std::to_string(g.top - 8);
+  const std::string to = std::to_string(g.left + 60) + " " + std::to_string(g.top + 22);
+  ASSERT_TRUE(desktop.Xdotool("mousemove " + from + " mousedown 1 sleep 0.1 mousemove " +
+                              std::to_string(g.left + 80) + " " + std::to_string(g.top + 7) +
+                              " sleep 0.1 mousemove " + to + " sleep 0.2 mouseup 1"));
+  Box after;
+  EXPECT_TRUE(WaitUntil([&] {
+    after = bounds(desktop.Screenshot());
+    return after.left == before.left - 40 && after.top == before.top + 30;
+  }, 5s)) << "the dialog is at " << after.left << "," << after.top << ", was at " << before.left
+          << "," << before.top;
+  EXPECT_EQ(after.right, before.right - 40) << "nothing of the dialog stayed behind";
+  ASSERT_TRUE(Key("Escape"));
+  EXPECT_EQ(setup->WaitExit(5s), 1);
+}
+
 }  // namespace
 }  // namespace e2e
