@@ -30,6 +30,21 @@ struct DialogGeometry {
   }
 };
 
+// The smallest rectangle, edges included, that holds every pixel not of the desktop's colour.
+struct Box {
+  int left = Width, top = Height, right = -1, bottom = -1;
+};
+Box OffDesktop(const Image& shot) {
+  Box r;
+  for (int y = 0; y < Height; y++)
+    for (int x = 0; x < Width; x++)
+      if (shot.At(x, y) != DesktopColour) {
+        r.left = std::min(r.left, x), r.right = std::max(r.right, x);
+        r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y);
+      }
+  return r;
+}
+
 class SetupOnDesktop : public ::testing::Test {
  protected:
   Desktop desktop{Width, Height};
@@ -51,13 +66,7 @@ class SetupOnDesktop : public ::testing::Test {
     if (!shown) return setup;
     std::this_thread::sleep_for(300ms);  // let it finish painting
     shot = desktop.Screenshot();
-    int left = Width, top = Height, right = -1, bottom = -1;
-    for (int y = 0; y < Height; y++)
-      for (int x = 0; x < Width; x++)
-        if (shot.At(x, y) != DesktopColour) {
-          left = std::min(left, x), right = std::max(right, x);
-          top = std::min(top, y), bottom = std::max(bottom, y);
-        }
+    const auto [left, top, right, bottom] = OffDesktop(shot);
     auto frame = [&](int x, int y) {
       uint32_t c = shot.At(x, y);
       return c == 0x000000 || c == FrameColour;
@@ -169,20 +178,7 @@ TEST_F(SetupOnDesktop, DraggingTheCaptionMovesTheDialog) {
   DialogGeometry g;
   auto setup = OpenSetup(&g);
   ASSERT_GT(g.unitX, 1.0);
-  struct Box {
-    int left = Width, top = Height, right = -1, bottom = -1;
-  };
-  auto bounds = [](const Image& shot) {
-    Box r;
-    for (int y = 0; y < Height; y++)
-      for (int x = 0; x < Width; x++)
-        if (shot.At(x, y) != DesktopColour) {
-          r.left = std::min(r.left, x), r.right = std::max(r.right, x);
-          r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y);
-        }
-    return r;
-  };
-  const Box before = bounds(desktop.Screenshot());
+  const Box before = OffDesktop(desktop.Screenshot());
   const std::string from = std::to_string(g.left + 100) + " " + std::to_string(g.top - 8);
   const std::string to = std::to_string(g.left + 60) + " " + std::to_string(g.top + 22);
   ASSERT_TRUE(desktop.Xdotool("mousemove " + from + " mousedown 1 sleep 0.1 mousemove " +
@@ -190,7 +186,7 @@ TEST_F(SetupOnDesktop, DraggingTheCaptionMovesTheDialog) {
                               " sleep 0.1 mousemove " + to + " sleep 0.2 mouseup 1"));
   Box after;
   EXPECT_TRUE(WaitUntil([&] {
-    after = bounds(desktop.Screenshot());
+    after = OffDesktop(desktop.Screenshot());
     return after.left == before.left - 40 && after.top == before.top + 30;
   }, 5s)) << "the dialog is at " << after.left << "," << after.top << ", was at " << before.left
           << "," << before.top;

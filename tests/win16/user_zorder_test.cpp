@@ -16,6 +16,19 @@ void Fill(HWND hwnd, COLORREF color) {
 
 }  // namespace
 
+// The "Saver" class keeps the pixels under its windows; below them, a white window that never
+// repaints, painted and with nothing left to paint.
+class SaveBitsTest : public UserTest {
+ protected:
+  static HWND WhiteWindowUnderSavers() {
+    RegisterProbeClass("Saver", CS_SAVEBITS, NULL_HANDLE);
+    const HWND below = Popup(RECT{0, 0, 400, 400});
+    Fill(below, RGB(255, 255, 255));
+    Drain();
+    return below;
+  }
+};
+
 TEST_F(UserTest, TopmostPopupStaysAboveAndClipsTheWindowBelow) {
   const HWND topmost = Popup(RECT{100, 100, 200, 200}, WS_EX_TOPMOST);
   const HWND plain = Popup(RECT{0, 0, 300, 300});  // created later and activated, still below
@@ -70,11 +83,8 @@ TEST_F(UserTest, ChildrenClipToTheirParentAndClipChildrenClipsThem) {
   EXPECT_EQ(Pixel(150, 150), kTeal) << "a hidden window draws nothing";
 }
 
-TEST_F(UserTest, SaveBitsPutsThePixelsBackAndOthersLeaveTheirAreaToRepaint) {
-  RegisterProbeClass("Saver", CS_SAVEBITS, NULL_HANDLE);
-  const HWND below = Popup(RECT{0, 0, 400, 400});
-  Fill(below, RGB(255, 255, 255));
-  Drain();
+TEST_F(SaveBitsTest, PutsThePixelsBackAndOthersLeaveTheirAreaToRepaint) {
+  const HWND below = WhiteWindowUnderSavers();
   probe::calls.clear();
 
   const HWND saver = Popup(RECT{100, 100, 200, 200}, 0, NULL_HANDLE, "Saver");
@@ -97,11 +107,8 @@ TEST_F(UserTest, SaveBitsPutsThePixelsBackAndOthersLeaveTheirAreaToRepaint) {
   EXPECT_EQ(update.bottom, 200);
 }
 
-TEST_F(UserTest, SaveBitsAreDroppedWhereTheWindowBelowWasRepainted) {
-  RegisterProbeClass("Saver", CS_SAVEBITS, NULL_HANDLE);
-  const HWND below = Popup(RECT{0, 0, 400, 400});
-  Fill(below, RGB(255, 255, 255));
-  Drain();
+TEST_F(SaveBitsTest, AreDroppedWhereTheWindowBelowWasRepainted) {
+  const HWND below = WhiteWindowUnderSavers();
   const HWND saver = Popup(RECT{100, 100, 200, 200}, 0, NULL_HANDLE, "Saver");
   RECT left{100, 100, 150, 200};
   InvalidateRect(below, &left, TRUE);  // the left half below the saver changes
@@ -114,11 +121,8 @@ TEST_F(UserTest, SaveBitsAreDroppedWhereTheWindowBelowWasRepainted) {
 
 // Moving keeps the mechanism: the old place gets its pixels back, and the new place's pixels are
 // what comes back when the window goes, so a window below that never repaints shows no trace.
-TEST_F(UserTest, SaveBitsFollowAMovedWindow) {
-  RegisterProbeClass("Saver", CS_SAVEBITS, NULL_HANDLE);
-  const HWND below = Popup(RECT{0, 0, 400, 400});
-  Fill(below, RGB(255, 255, 255));
-  Drain();
+TEST_F(SaveBitsTest, FollowAMovedWindow) {
+  const HWND below = WhiteWindowUnderSavers();
   const HWND saver = Popup(RECT{100, 100, 200, 200}, 0, NULL_HANDLE, "Saver");
   Fill(saver, RGB(255, 0, 0));
   SetWindowPos(saver, NULL_HANDLE, 150, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -130,6 +134,28 @@ TEST_F(UserTest, SaveBitsFollowAMovedWindow) {
   EXPECT_EQ(Pixel(180, 180), kWhite) << "where both places overlap";
   EXPECT_EQ(Pixel(240, 240), kWhite);
   EXPECT_FALSE(GetUpdateRect(below, &update, FALSE));
+}
+
+// A box shown over a saving window and gone again repaints nothing below that window: when the
+// window goes too, all of its saved pixels come back (the wrong-password box over the prompt).
+TEST_F(SaveBitsTest, SurviveAWindowShownAboveThem) {
+  const HWND below = WhiteWindowUnderSavers();
+  const HWND dialog = Popup(RECT{50, 50, 150, 150}, 0, NULL_HANDLE, "Saver");
+  Fill(dialog, RGB(255, 0, 0));
+  Drain();
+  const HWND box = Popup(RECT{70, 70, 190, 170}, 0, dialog, "Saver");
+  Fill(box, RGB(0, 0, 0));
+  Drain();
+  DestroyWindow(box);
+  Drain();
+  EXPECT_EQ(Pixel(80, 80), kRed);
+  EXPECT_EQ(Pixel(180, 160), kWhite);
+  DestroyWindow(dialog);
+  for (const POINT p : {POINT{60, 60}, POINT{80, 80}, POINT{140, 140}}) {
+    EXPECT_EQ(Pixel(p.x, p.y), kWhite) << p.x << "," << p.y;
+  }
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(below, &update, FALSE)) << "what came back needs no painting";
 }
 
 TEST_F(UserTest, DesktopPaintsTheScreenWithTheDesktopColour) {
@@ -159,27 +185,3 @@ TEST_F(UserTest, MovingAWindowUncoversAndRepaintsIt) {
   EXPECT_EQ(probe::Messages(mover, {WM_SIZE}).size(), 2u);
 }
 
-// A box shown over a saving window and gone again repaints nothing below that window: when the
-// window goes too, all of its saved pixels come back (the wrong-password box over the prompt).
-TEST_F(UserTest, SaveBitsSurviveAWindowShownAboveThem) {
-  RegisterProbeClass("Saver", CS_SAVEBITS, NULL_HANDLE);
-  const HWND below = Popup(RECT{0, 0, 400, 400});
-  Fill(below, RGB(255, 255, 255));
-  Drain();
-  const HWND dialog = Popup(RECT{50, 50, 150, 150}, 0, NULL_HANDLE, "Saver");
-  Fill(dialog, RGB(255, 0, 0));
-  Drain();
-  const HWND box = Popup(RECT{70, 70, 190, 170}, 0, dialog, "Saver");
-  Fill(box, RGB(0, 0, 0));
-  Drain();
-  DestroyWindow(box);
-  Drain();
-  EXPECT_EQ(Pixel(80, 80), kRed);
-  EXPECT_EQ(Pixel(180, 160), kWhite);
-  DestroyWindow(dialog);
-  for (const POINT p : {POINT{60, 60}, POINT{80, 80}, POINT{140, 140}}) {
-    EXPECT_EQ(Pixel(p.x, p.y), kWhite) << p.x << "," << p.y;
-  }
-  RECT update;
-  EXPECT_FALSE(GetUpdateRect(below, &update, FALSE)) << "what came back needs no painting";
-}
