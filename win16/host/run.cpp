@@ -76,8 +76,8 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
   if (!options.headless) {
     bool fullScreen = IsSaverSwitch(options.commandLine) && !options.window;
     std::string problem;
-    display = SdlDisplay::Open(fullScreen ? std::nullopt : std::optional(size), WindowTitle(module),
-                               problem);
+    display = SdlDisplay::Open(fullScreen ? std::nullopt : std::optional(size),
+                               IsSaverSwitch(options.commandLine), WindowTitle(module), problem);
     if (display) {
       size = WindowSize{display->Width(), display->Height()};
     } else {

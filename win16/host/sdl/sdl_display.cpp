@@ -9,20 +9,23 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 namespace win16::host {
 namespace {
 
-// The longest single wait for events, so that signals and the end of the run are noticed soon.
+// The longest single wait for events, so that signals, the end of the run and a pointer that
+// moves outside a smaller saver window are noticed soon.
 constexpr uint32_t kWaitSliceMs = 50;
+// A window that has not moved or changed size for this long after it was mapped has settled.
+constexpr uint32_t kSettleMs = 150;
 
-// The window the platform's SetCursorPos moves the real pointer in.
-SDL_Window* warpWindow = nullptr;
+// How often a saver window that no window manager keeps on top raises itself.
+constexpr uint32_t kRaiseEveryMs = 500;
 
-void WarpPointer(INT x, INT y) {
-  if (warpWindow) SDL_WarpMouseInWindow(warpWindow, x, y);
-}
+// The display whose window the platform's SetCursorPos moves the real pointer in.
+SdlDisplay* current = nullptr;
 
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -30,6 +33,11 @@ bool HasDisplay() {
     if (value && *value) return true;
   }
   return false;
+}
+
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string_view(driver) == "x11";
 }
 
 UINT MouseButtonKey(uint8_t button) {
@@ -43,75 +51,94 @@ UINT MouseButtonKey(uint8_t button) {
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::Open(std::optional<WindowSize> window,
+std::unique_ptr<SdlDisplay> SdlDisplay::Open(std::optional<WindowSize> window, bool saver,
                                              const std::string& title, std::string& problem) {
   problem.clear();
   if (!HasDisplay()) return nullptr;
 
-  // The host handles SIGINT and SIGTERM itself; a saver must stay on screen when it loses focus.
+  // The host handles SIGINT and SIGTERM itself; a saver must stay on screen when it loses focus;
+  // a close request is the window's to answer, not a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     problem = std::string("cannot open the display: ") + SDL_GetError();
     return nullptr;
   }
   // On X11 the window surface would otherwise be a streaming texture drawn through OpenGL; X11's
   // own shared-memory image costs a fraction of that.  Other drivers have only the texture.
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11") {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
+  if (OnX11()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-  int width, height;
-  if (window) {
-    width = window->width;
-    height = window->height;
-  } else {
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-      problem = std::string("cannot read the desktop's size: ") + SDL_GetError();
-      SDL_Quit();
-      return nullptr;
-    }
-    width = desktop.w;
-    height = desktop.h;
+  SDL_Rect first;
+  if (SDL_GetDisplayBounds(0, &first) != 0) {
+    problem = std::string("cannot read the desktop's size: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
   }
-  return std::unique_ptr<SdlDisplay>(new SdlDisplay(window, title, width, height));
+  ScreenArea area;
+  if (window) {
+    // Centred on the first monitor, at a place known beforehand.
+    area = ScreenArea{first.x + (first.w - window->width) / 2,
+                      first.y + (first.h - window->height) / 2, window->width, window->height};
+  } else if (std::optional<ScreenArea> all = OnX11() ? X11MonitorUnion() : std::nullopt) {
+    area = *all;  // the platform's one screen is every monitor together
+  } else {
+    area = ScreenArea{first.x, first.y, first.w, first.h};
+  }
+  return std::unique_ptr<SdlDisplay>(new SdlDisplay(!window, saver, title, area));
 }
 
-SdlDisplay::SdlDisplay(std::optional<WindowSize> window, std::string title, int width, int height)
-    : fullScreen_(!window), title_(std::move(title)), width_(width), height_(height) {}
+SdlDisplay::SdlDisplay(bool fullScreen, bool saver, std::string title, ScreenArea area)
+    : fullScreen_(fullScreen), saver_(saver), title_(std::move(title)), area_(area),
+      origin_{area.x, area.y} {}
 
 bool SdlDisplay::OpenWindow() {
-  Uint32 flags = fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP |
-                                   SDL_WINDOW_KEYBOARD_GRABBED
-                             : 0;
-  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width_, height_, flags);
+  // On X11 the saver's full-screen window is made here, not by SDL, so that it can span every
+  // monitor; it opens hidden so that it is mapped with the state it asks for.
+  const bool ownFullScreen = fullScreen_ && OnX11();
+  Uint32 flags = 0;
+  if (ownFullScreen) {
+    flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+  } else if (fullScreen_) {
+    flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP |
+            (saver_ ? SDL_WINDOW_KEYBOARD_GRABBED : 0);
+  }
+  window_ = SDL_CreateWindow(title_.c_str(), area_.x, area_.y, area_.width, area_.height, flags);
   if (!window_) {
     std::fprintf(stderr, "gyrell: cannot open a window: %s\n", SDL_GetError());
     ending_->Request();
     return false;
   }
+  if (saver_) x11_ = X11SaverWindow::For(window_);
+  if (ownFullScreen && x11_) {
+    x11_->AskFullScreen();
+    SDL_ShowWindow(window_);
+    x11_->AfterMapped();
+  } else if (ownFullScreen) {
+    SDL_ShowWindow(window_);
+  }
   if (fullScreen_) SDL_RaiseWindow(window_);
+  lastPlacedMs_ = SDL_GetTicks();
   SDL_StopTextInput();  // keys arrive as keys; the platform makes its own characters
-  warpWindow = window_;
-  user::SetWarpPointer(WarpPointer);
+  current = this;
+  user::SetWarpPointer(WarpPointerOfCurrent);
   return true;
 }
 
 void SdlDisplay::TakePointerPosition() {
-  if (!fullScreen_) return;
+  if (!saver_) return;
   int x, y;
   SDL_GetGlobalMouseState(&x, &y);
-  MovePointer(x, y);
+  MovePointer(x - origin_.x, y - origin_.y);
 }
 
 SdlDisplay::~SdlDisplay() {
   user::SetWarpPointer(nullptr);
-  warpWindow = nullptr;
+  current = nullptr;
   for (SDL_Cursor* cursor : systemCursors_) {
     if (cursor) SDL_FreeCursor(cursor);
   }
+  x11_.reset();
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -123,7 +150,10 @@ void SdlDisplay::Attach(Ending& ending, GifRecorder* recorder) {
 
 void SdlDisplay::Idle(std::optional<uint32_t> until) {
   if (!window_ && user::ProgramHasWindows() && !OpenWindow()) return;
-  if (window_) Present();
+  if (window_) {
+    if (saver_) KeepSaverOnTop();
+    Present();
+  }
   if (recorder_) recorder_->Capture(gdi::TheScreen(), ending_->ElapsedMs());
   gdi::ClearChanges();
   ShowCursorAsPlatformSays();
@@ -148,8 +178,61 @@ void SdlDisplay::Idle(std::optional<uint32_t> until) {
       do input |= HandleEvent(event);
       while (SDL_PollEvent(&event));
     }
+    if (window_ && saver_) input |= FollowPointer();
     if (ending_->Check() || input || due) return;
   }
+}
+
+void SdlDisplay::KeepSaverOnTop() {
+  if (hidden_) {
+    hidden_ = false;
+    if (x11_) {
+      x11_->MapAgain();
+    } else {
+      SDL_RestoreWindow(window_);
+      SDL_ShowWindow(window_);
+    }
+    SDL_RaiseWindow(window_);
+    if (x11_) x11_->AfterMapped();
+    grabbed_ = false;
+  }
+  if (x11_ && !grabbed_) grabbed_ = x11_->Grab();
+  if (x11_ && SDL_GetTicks() - lastRaisedMs_ >= kRaiseEveryMs) {
+    x11_->KeepOnTop();
+    lastRaisedMs_ = SDL_GetTicks();
+  }
+}
+
+bool SdlDisplay::FollowPointer() {
+  if (!settled_) {
+    if (hidden_ || SDL_GetTicks() - lastPlacedMs_ < kSettleMs) return false;
+    settled_ = true;
+    // Where the real pointer is over the window must be where the platform's cursor is: when the
+    // window manager put the window elsewhere than asked, the pointer moves along with it.
+    int x, y;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (x11_ && (x != origin_.x || y != origin_.y)) {
+      if (std::optional<SDL_Point> at = x11_->Pointer()) {
+        x11_->WarpPointer(at->x + x - origin_.x, at->y + y - origin_.y);
+      }
+    }
+    origin_ = SDL_Point{x, y};
+  }
+  if (!x11_) return false;  // elsewhere the pointer comes in the window's own motion events
+  std::optional<SDL_Point> at = x11_->Pointer();
+  return at && MovePointer(at->x - origin_.x, at->y - origin_.y);
+}
+
+void SdlDisplay::WarpPointer(INT x, INT y) {
+  if (x11_) {
+    x11_->WarpPointer(origin_.x + x, origin_.y + y);
+  } else {
+    SDL_WarpMouseInWindow(window_, x, y);
+  }
+}
+
+void SdlDisplay::WarpPointerOfCurrent(INT x, INT y) {
+  if (current && current->window_) current->WarpPointer(x, y);
 }
 
 void SdlDisplay::Present() {
@@ -233,8 +316,8 @@ void SdlDisplay::ShowCursorAsPlatformSays() {
 bool SdlDisplay::MovePointer(int x, int y) {
   // Only real moves: warping the pointer comes back as an event at the position the platform
   // already has.
-  x = std::clamp(x, 0, width_ - 1);
-  y = std::clamp(y, 0, height_ - 1);
+  x = std::clamp(x, 0, area_.width - 1);
+  y = std::clamp(y, 0, area_.height - 1);
   POINT now = user::CursorPosition();
   if (now.x == x && now.y == y) return false;
   user::MouseMoved(static_cast<INT>(x), static_cast<INT>(y));
@@ -244,12 +327,18 @@ bool SdlDisplay::MovePointer(int x, int y) {
 bool SdlDisplay::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
+      // The saver follows the pointer in root coordinates (FollowPointer), once settled.
+      if (saver_) return !x11_ && settled_ && MovePointer(event.motion.x, event.motion.y);
       return MovePointer(event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       UINT button = MouseButtonKey(event.button.button);
       if (!button) return false;
-      MovePointer(event.button.x, event.button.y);
+      if (saver_) {
+        FollowPointer();
+      } else {
+        MovePointer(event.button.x, event.button.y);
+      }
       user::MouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
       return true;
     }
@@ -262,16 +351,25 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
       return true;
     }
     case SDL_QUIT:
-      ending_->Request();
-      return false;
+      return CloseRequested();
     case SDL_WINDOWEVENT:
+      // SDL lets the grabs go when the focus or the mapping changes.
+      grabbed_ = false;
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          ending_->Request();
-          break;
+          return CloseRequested();
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           surfaceStale_ = true;
+          lastPlacedMs_ = SDL_GetTicks();
           Present();
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SHOWN:
+          lastPlacedMs_ = SDL_GetTicks();
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          hidden_ = saver_;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           if (window_) SDL_UpdateWindowSurface(window_);
@@ -281,6 +379,19 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
     default:
       return false;
   }
+}
+
+bool SdlDisplay::CloseRequested() {
+  if (!saver_) {
+    ending_->Request();
+    return false;
+  }
+  // The saver's window is the saver: asked to close, it takes the way out that any key takes,
+  // through the password when it is protected.  Shift is a key that means nothing more to the
+  // password prompt, should the saver already show it.
+  user::Key(VK_SHIFT, true);
+  user::Key(VK_SHIFT, false);
+  return true;
 }
 
 }  // namespace win16::host

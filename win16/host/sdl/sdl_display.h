@@ -1,12 +1,18 @@
 // The host with a real display through SDL2: one window that shows the emulated screen (full
-// screen at the desktop's size, or a window), the real keyboard, mouse and pointer, and the real
+// screen over the whole desktop, or a window), the real keyboard, mouse and pointer, and the real
 // clock.
+//
+// A saver's window is the saver: input is grabbed for it, the pointer counts only once the window
+// has settled where the window manager puts it and then by the hand's own movement (root
+// coordinates, so the window manager's placements are no movement), a close request from the
+// desktop is the saver's own end request, and a window hidden by another client comes back.
 #pragma once
 
 #include "win16/host/ending.h"
 #include "win16/host/headless/gif_recorder.h"
 #include "win16/host/options.h"
 #include "win16/host/pixel_converter.h"
+#include "win16/host/sdl/x11_saver_window.h"
 #include "win16/kernel/host.h"
 
 #include <SDL.h>
@@ -20,23 +26,23 @@ namespace win16::host {
 
 class SdlDisplay final : public Host {
  public:
-  // Full screen at the desktop's size, kept above other windows and with the keyboard grabbed,
-  // when `window` is not given; else a window of that size.  nullptr when there is no display,
-  // with the reason in `problem` (empty when no display is configured at all).  The window itself
-  // opens when the program first has a window of its own, so a program that ends before showing
-  // anything never flashes one.
-  static std::unique_ptr<SdlDisplay> Open(std::optional<WindowSize> window, const std::string& title,
-                                          std::string& problem);
+  // Full screen over every monitor, above other windows, when `window` is not given; else a
+  // window of that size.  `saver`: the run is a screen saver (see above).  nullptr when there is
+  // no display, with the reason in `problem` (empty when no display is configured at all).  The
+  // window itself opens when the program first has a window of its own, so a program that ends
+  // before showing anything never flashes one.
+  static std::unique_ptr<SdlDisplay> Open(std::optional<WindowSize> window, bool saver,
+                                          const std::string& title, std::string& problem);
   ~SdlDisplay() override;
 
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const { return area_.width; }
+  int Height() const { return area_.height; }
 
   // What the run shares with the display: its ending and, when recording, the recorder.
   void Attach(Ending& ending, GifRecorder* recorder);
 
-  // Puts the platform's cursor where the real pointer is (full screen only: a window's position
-  // is not known before it opens).
+  // Puts the platform's cursor where the real pointer is on the area the window will take
+  // (saver only).
   void TakePointerPosition();
 
   // Shows what changed, then hands the input that comes to the platform until some has come or
@@ -44,18 +50,32 @@ class SdlDisplay final : public Host {
   void Idle(std::optional<uint32_t> until) override;
 
  private:
-  SdlDisplay(std::optional<WindowSize> window, std::string title, int width, int height);
+  SdlDisplay(bool fullScreen, bool saver, std::string title, ScreenArea area);
   bool OpenWindow();
   void Present();
   void ShowCursorAsPlatformSays();
   bool HandleEvent(const SDL_Event& event);  // true when input went to the platform
   bool MovePointer(int x, int y);
+  bool CloseRequested();  // true when it became input
+  void KeepSaverOnTop();
+  bool FollowPointer();  // true when the pointer moved
+  void WarpPointer(INT x, INT y);
+  static void WarpPointerOfCurrent(INT x, INT y);
 
   SDL_Window* window_ = nullptr;
   bool fullScreen_;
+  bool saver_;
   std::string title_;
-  int width_;
-  int height_;
+  ScreenArea area_;  // where the window is asked to lie on the desktop
+
+  // The saver's window.
+  std::unique_ptr<X11SaverWindow> x11_;
+  bool grabbed_ = false;
+  bool hidden_ = false;          // minimised or unmapped by someone else: map it again
+  bool settled_ = false;         // the window manager has put the window where it stays
+  uint32_t lastPlacedMs_ = 0;    // SDL ticks of the window's last move, resize or map
+  uint32_t lastRaisedMs_ = 0;
+  SDL_Point origin_{};           // root position of the emulated screen's (0, 0)
   Ending* ending_ = nullptr;
   GifRecorder* recorder_ = nullptr;
   PixelConverter converter_;
