@@ -123,7 +123,7 @@ class RuntimeDirectory {
 };
 
 TEST_F(HostInstanceLock, LivesInTheUsersOwnRuntimeDirectoryElseInTmp) {
-  const std::string inTmp = "/tmp/gyrell-" + std::to_string(geteuid()) + ".lock";
+  const std::string inTmp = "/tmp/gyrell-" + std::to_string(geteuid()) + "-_0.lock";
   const std::string file = dir_ + "/file";
   std::ofstream(file).close();
   const std::string foreign = dir_ + "/foreign";
@@ -131,18 +131,37 @@ TEST_F(HostInstanceLock, LivesInTheUsersOwnRuntimeDirectoryElseInTmp) {
   const bool canGiveAway = geteuid() == 0 && chown(foreign.c_str(), kOtherUser, kOtherUser) == 0;
 
   const std::pair<std::optional<std::string>, std::string> cases[] = {
-      {dir_, dir_ + "/gyrell.lock"},
+      {dir_, dir_ + "/gyrell-_0.lock"},
       {std::nullopt, inTmp},
       {"", inTmp},
       {"relative/dir", inTmp},
       {dir_ + "/missing", inTmp},
       {file, inTmp},
-      {foreign, canGiveAway ? inTmp : foreign + "/gyrell.lock"},
+      {foreign, canGiveAway ? inTmp : foreign + "/gyrell-_0.lock"},
   };
   for (const auto& [value, expected] : cases) {
     RuntimeDirectory runtime(value ? value->c_str() : nullptr);
-    EXPECT_EQ(InstanceLockPath(), expected) << value.value_or("(unset)");
+    EXPECT_EQ(InstanceLockPath(":0"), expected) << value.value_or("(unset)");
   }
+}
+
+TEST_F(HostInstanceLock, EachDisplayHasALockOfItsOwn) {
+  RuntimeDirectory runtime(dir_.c_str());
+  const std::pair<std::string, std::string> names[] = {
+      {":0", "gyrell-_0.lock"},
+      {":1", "gyrell-_1.lock"},
+      {"wayland-0", "gyrell-wayland-0.lock"},
+      {"headless", "gyrell-headless.lock"},
+      {"../../etc/x", "gyrell-.._.._etc_x.lock"},  // never a path of its own
+  };
+  for (const auto& [display, file] : names) {
+    EXPECT_EQ(InstanceLockPath(display), dir_ + "/" + file) << display;
+  }
+  InstanceLock first = InstanceLock::Acquire(InstanceLockPath(":0"));
+  ASSERT_EQ(first.state(), InstanceLock::State::Held);
+  EXPECT_EQ(InstanceLock::Acquire(InstanceLockPath(":1")).state(), InstanceLock::State::Held);
+  EXPECT_EQ(InstanceLock::Acquire(InstanceLockPath(":0")).state(),
+            InstanceLock::State::HeldElsewhere);
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(HostRun, ProgramWaitingForInputThatCannotComeIsClosed) {
 }
 
 TEST_F(HostRun, SecondCopyGetsAPreviousInstance) {
-  InstanceLock first = InstanceLock::Acquire(InstanceLockPath());
+  InstanceLock first = InstanceLock::Acquire(InstanceLockPath("headless"));
   ASSERT_EQ(first.state(), InstanceLock::State::Held);
   Options options;
   options.seconds = 0;

@@ -1,5 +1,6 @@
 #include "win16/host/instance_lock.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,14 +12,19 @@
 
 namespace win16::host {
 
-std::string InstanceLockPath() {
+std::string InstanceLockPath(std::string_view display) {
+  std::string name = "-";
+  for (char c : display.substr(0, 64)) {
+    const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+    name += plain ? c : '_';
+  }
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat info;
   if (runtime && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) &&
       info.st_uid == geteuid()) {
-    return std::string(runtime) + "/gyrell.lock";
+    return std::string(runtime) + "/gyrell" + name + ".lock";
   }
-  return "/tmp/gyrell-" + std::to_string(geteuid()) + ".lock";
+  return "/tmp/gyrell-" + std::to_string(geteuid()) + name + ".lock";
 }
 
 InstanceLock InstanceLock::Acquire(const std::string& path) {

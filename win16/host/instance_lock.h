@@ -1,14 +1,16 @@
-// Finds a running copy of the program for the same user: each copy holds an exclusive lock on one
-// file in the user's runtime directory for as long as it runs.
+// Finds a running copy of the program for the same user on the same display: each copy holds an
+// exclusive lock on one file in the user's runtime directory for as long as it runs.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace win16::host {
 
-// "$XDG_RUNTIME_DIR/gyrell.lock" when that variable names an absolute path of a directory owned
-// by the user, else "/tmp/gyrell-<uid>.lock".
-std::string InstanceLockPath();
+// "$XDG_RUNTIME_DIR/gyrell-<display>.lock" when that variable names an absolute path of a
+// directory owned by the user, else "/tmp/gyrell-<uid>-<display>.lock".  In the display's name
+// (":0", "wayland-0", "headless") every character but letters, digits, '.' and '-' becomes '_'.
+std::string InstanceLockPath(std::string_view display);
 
 class InstanceLock {
  public:

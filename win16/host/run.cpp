@@ -61,10 +61,6 @@ std::unique_ptr<GifRecorder> OpenRecording(const std::string& path) {
 }  // namespace
 
 int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEntry entry) {
-  // Held until the run ends.
-  const InstanceLock lock = InstanceLock::Acquire(InstanceLockPath());
-  HINSTANCE previous = PreviousInstance(lock);
-
   std::unique_ptr<GifRecorder> recorder;
   if (options.recordFile && !(recorder = OpenRecording(*options.recordFile))) return kHostFailure;
 
@@ -90,6 +86,15 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
                    *seconds, *seconds == 1 ? "" : "s", path.c_str());
       if (!recorder && !(recorder = OpenRecording(path))) return kHostFailure;
     }
+  }
+
+  // Held until the run ends.  Copies on different displays are not each other's previous instance.
+  const std::string displayName = display ? display->Name() : "headless";
+  const InstanceLock lock = InstanceLock::Acquire(InstanceLockPath(displayName));
+  HINSTANCE previous = PreviousInstance(lock);
+  if (previous != NULL_HANDLE && IsSaverSwitch(options.commandLine)) {
+    std::fprintf(stderr, "gyrell: the saver already runs on display %s; this copy ends\n",
+                 displayName.c_str());
   }
 
   // The platform.

@@ -125,6 +125,27 @@ bool SdlDisplay::OpenWindow() {
   return true;
 }
 
+std::string SdlDisplay::Name() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver ? driver : "";
+  auto variable = [](const char* key, const char* fallback) {
+    const char* value = std::getenv(key);
+    return std::string(value && *value ? value : fallback);
+  };
+  if (name == "x11") {
+    // ":0" and ":0.0" are one display: the screen number follows the last colon's dot.
+    std::string display = variable("DISPLAY", ":0");
+    const size_t colon = display.rfind(':');
+    if (const size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+        colon != std::string::npos && dot != std::string::npos) {
+      display.erase(dot);
+    }
+    return display;
+  }
+  if (name == "wayland") return variable("WAYLAND_DISPLAY", "wayland-0");
+  return std::string(name);
+}
+
 void SdlDisplay::TakePointerPosition() {
   if (!saver_) return;
   int x, y;

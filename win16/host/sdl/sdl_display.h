@@ -35,6 +35,9 @@ class SdlDisplay final : public Host {
                                           const std::string& title, std::string& problem);
   ~SdlDisplay() override;
 
+  // The display's name: X11's DISPLAY without the screen number, "wayland-0" and the like, or
+  // SDL's name for another driver.
+  std::string Name() const;
   int Width() const { return area_.width; }
   int Height() const { return area_.height; }
 
