@@ -1,6 +1,10 @@
 // The password prompt and the wrong-password box that guard the end of the saver.
 #include "saver_password_dialog_fixture.h"
 
+#include "win16/gdi/screen.h"
+
+#include <vector>
+
 namespace gyrell::test {
 namespace {
 
@@ -225,6 +229,69 @@ TEST_F(ProtectedSaverTest, KeepsAnimatingBehindThePrompt) {
   bool ended = true;
   EXPECT_EQ(RunSaver(StartTick + 2000, &ended), 0);
   EXPECT_FALSE(ended);
+}
+
+// The rings pass under the prompt while it is up; once it has gone (cancelled, or after a wrong
+// password and its box), the picture where it was is the one the saver drew, the same as a run
+// without the prompt shows at that time.
+TEST_F(ProtectedSaverTest, ThePictureUnderAPromptThatWentIsTheOneDrawnBehindIt) {
+  const uint32_t gone = StartTick + 2500, seen = gone + 200;  // the figure is complete by then
+  auto screenAt = [&](uint32_t tick, std::vector<uint8_t>& shot) {
+    host.At(tick, [&shot] { shot = win16::gdi::TheScreen().pixels; });
+  };
+  std::vector<uint8_t> expected;
+  screenAt(seen, expected);
+  RunSaver(seen + 100);
+
+  HWND promptWindow = NULL_HANDLE;
+  const struct {
+    const char* name;
+    std::function<void()> end;
+  } cases[] = {
+      {"cancelled", [] { Press(VK_ESCAPE); }},
+      {"wrong password",
+       [&] {
+         Type("wrong");
+         Press(VK_RETURN);
+         host.At(Tick() + 50, [&promptWindow] {
+           EXPECT_NE(GetActiveWindow(), promptWindow) << "the box is up, over the prompt";
+           Press(VK_RETURN);
+         });
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetPlatform(640, 480, StartTick);
+    ResetDialogState();
+    ProtectWithPassword();
+    StorePassword("secret");
+    RECT prompt{};
+    host.At(StartTick + 100, [] { Press(VK_SPACE); });
+    host.At(StartTick + 200, [&] {
+      promptWindow = GetActiveWindow();
+      GetWindowRect(promptWindow, &prompt);
+    });
+    host.At(gone, c.end);
+    std::vector<uint8_t> shot;
+    screenAt(seen, shot);
+    bool ended = true;
+    RunSaver(seen + 100, &ended);
+    EXPECT_FALSE(ended);
+
+    ASSERT_GT(prompt.right - prompt.left, 0);
+    ASSERT_EQ(shot.size(), expected.size());
+    int drawn = 0, differ = 0;
+    for (INT y = prompt.top; y < prompt.bottom; y++) {
+      for (INT x = prompt.left; x < prompt.right; x++) {
+        const size_t i = (size_t)y * 640 + (size_t)x;
+        drawn += expected[i] != 0;
+        differ += shot[i] != expected[i];
+      }
+    }
+    EXPECT_GT(drawn, 0) << "the rings pass where the prompt is";
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(shot == expected) << "and elsewhere";
+  }
 }
 
 }  // namespace

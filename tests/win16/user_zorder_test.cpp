@@ -2,6 +2,10 @@
 
 #include "user_fixture.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 void Fill(HWND hwnd, COLORREF color) {
@@ -27,7 +31,70 @@ class SaveBitsTest : public UserTest {
     Drain();
     return below;
   }
+
+  static HWND RedSaver(RECT r, HWND owner = NULL_HANDLE) {
+    const HWND saver = Popup(r, 0, owner, "Saver");
+    Fill(saver, RGB(255, 0, 0));
+    return saver;
+  }
+
+  // What `draw` leaves on the screen when it draws into the white window with nothing above it,
+  // on a fresh platform.
+  std::vector<uint8_t> Reference(const std::function<void(HWND)>& draw) {
+    SetUp();
+    draw(WhiteWindowUnderSavers());
+    return win16::gdi::TheScreen().pixels;
+  }
+
+  // Empty when the screen shows `expected`, else the first pixel that differs.
+  static std::string Difference(const std::vector<uint8_t>& expected) {
+    const auto& s = win16::gdi::TheScreen();
+    for (size_t i = 0; i < expected.size(); ++i) {
+      if (s.pixels[i] == expected[i]) continue;
+      return std::to_string(i % size_t(s.width)) + "," + std::to_string(i / size_t(s.width)) +
+             ": " + std::to_string(s.pixels[i]) + ", not " + std::to_string(expected[i]);
+    }
+    return "";
+  }
+
+  static std::vector<UINT> Repaints(HWND hwnd) {
+    return probe::Messages(hwnd, {WM_PAINT, WM_ERASEBKGND, WM_NCPAINT});
+  }
 };
+
+// A blue figure, a black pen, white text on black: drawing calls of a window DC, each crossing
+// the area of a saving window at (100, 100)-(200, 200).
+void FillBlue(HDC dc) {
+  const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  const RECT r{50, 50, 150, 150};
+  FillRect(dc, &r, blue);
+  DeleteObject(blue);
+}
+void PatBltAndInvert(HDC dc) {
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  PatBlt(dc, 80, 80, 100, 40, PATCOPY);
+  PatBlt(dc, 120, 90, 120, 60, DSTINVERT);
+}
+void PolygonOutlined(HDC dc) {
+  const HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  SelectObject(dc, blue);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  const POINT star[5] = {{150, 40}, {210, 230}, {60, 110}, {240, 110}, {90, 230}};
+  Polygon(dc, star, 5);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(blue);
+}
+void TextOpaque(HDC dc) {
+  SetTextColor(dc, RGB(255, 255, 255));
+  SetBkColor(dc, RGB(0, 0, 0));
+  TextOut(dc, 60, 140, "Drawn under the box", 19);
+}
+void LinesAndPixels(HDC dc) {
+  Rectangle(dc, 90, 90, 190, 170);
+  MoveTo(dc, 20, 20);
+  LineTo(dc, 260, 200);
+  for (INT x = 95; x < 220; x += 7) SetPixel(dc, x, 150, RGB(0, 0, 255));
+}
 
 TEST_F(UserTest, TopmostPopupStaysAboveAndClipsTheWindowBelow) {
   const HWND topmost = Popup(RECT{100, 100, 200, 200}, WS_EX_TOPMOST);
@@ -83,28 +150,163 @@ TEST_F(UserTest, ChildrenClipToTheirParentAndClipChildrenClipsThem) {
   EXPECT_EQ(Pixel(150, 150), kTeal) << "a hidden window draws nothing";
 }
 
-TEST_F(SaveBitsTest, PutsThePixelsBackAndOthersLeaveTheirAreaToRepaint) {
+TEST_F(SaveBitsTest, PutTheCurrentPictureBackAndOthersLeaveTheirAreaToRepaint) {
   const HWND below = WhiteWindowUnderSavers();
   probe::calls.clear();
 
-  const HWND saver = Popup(RECT{100, 100, 200, 200}, 0, NULL_HANDLE, "Saver");
-  Fill(saver, RGB(255, 0, 0));
-  Fill(below, RGB(0, 0, 0));  // clipped away from under the saver
+  const HWND saver = RedSaver(RECT{100, 100, 200, 200});
+  Fill(below, RGB(0, 0, 0));  // the part under the saver lands in its saved pixels
   DestroyWindow(saver);
-  EXPECT_EQ(Pixel(150, 150), kWhite) << "the saved pixels are back";
+  EXPECT_EQ(Pixel(150, 150), kBlack) << "what was drawn under it is back";
   EXPECT_EQ(Pixel(50, 50), kBlack);
   RECT update;
   EXPECT_FALSE(GetUpdateRect(below, &update, FALSE)) << "what came back needs no painting";
 
   const HWND plain = Popup(RECT{100, 100, 200, 200});
   Fill(plain, RGB(255, 0, 0));
+  Fill(below, RGB(255, 255, 255));
   DestroyWindow(plain);
   EXPECT_EQ(Pixel(150, 150), kRed) << "no saved pixels: the area waits for its window";
+  EXPECT_EQ(Pixel(50, 50), kWhite);
   ASSERT_TRUE(GetUpdateRect(below, &update, FALSE));
   EXPECT_EQ(update.left, 100);
   EXPECT_EQ(update.top, 100);
   EXPECT_EQ(update.right, 200);
   EXPECT_EQ(update.bottom, 200);
+}
+
+// A window below that never repaints draws while a saving window is up, partly under it: once
+// the saving window is gone (destroyed or hidden), the screen is what the drawing would have
+// made with nothing above, and nothing below was asked to paint.
+TEST_F(SaveBitsTest, KeepWhatIsDrawnBelowThem) {
+  const struct {
+    const char* name;
+    void (*draw)(HDC);
+    bool hide;
+  } cases[] = {
+      {"FillRect", FillBlue, false},
+      {"PatBlt PATCOPY and DSTINVERT", PatBltAndInvert, true},
+      {"Polygon with a pen", PolygonOutlined, false},
+      {"TextOut", TextOpaque, true},
+      {"Rectangle, LineTo, SetPixel", LinesAndPixels, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&c](HWND hwnd) {
+      const HDC dc = GetDC(hwnd);
+      c.draw(dc);
+      ReleaseDC(hwnd, dc);
+    };
+    const std::vector<uint8_t> expected = Reference(draw);
+    int drawnUnder = 0;
+    for (INT y = 100; y < 200; ++y) {
+      for (INT x = 100; x < 200; ++x) drawnUnder += Pixel(x, y) != kWhite;
+    }
+    ASSERT_GT(drawnUnder, 0) << "the drawing reaches under the saving window";
+
+    SetUp();
+    const HWND below = WhiteWindowUnderSavers();
+    const HWND saver = RedSaver(RECT{100, 100, 200, 200});
+    Drain();
+    probe::calls.clear();
+    draw(below);
+    EXPECT_EQ(Pixel(150, 150), kRed) << "the saving window stays on top";
+    if (c.hide) {
+      ShowWindow(saver, SW_HIDE);
+    } else {
+      DestroyWindow(saver);
+    }
+    Drain();
+    EXPECT_EQ(Difference(expected), "");
+    EXPECT_TRUE(Repaints(below).empty());
+  }
+}
+
+// Each pixel lands in the saved pixels of the lowest window above that covers it: the lower
+// saving window keeps what it covers, the upper one what only it covers, and a window without
+// saved pixels in between takes what it covers, so nothing lands there.
+TEST_F(SaveBitsTest, KeepWhatLiesDirectlyBelowEachOfThem) {
+  auto draw = [](HWND hwnd) {
+    const HDC dc = GetDC(hwnd);
+    FillBlue(dc);
+    PatBltAndInvert(dc);
+    PolygonOutlined(dc);
+    ReleaseDC(hwnd, dc);
+  };
+  const std::vector<uint8_t> expected = Reference(draw);
+
+  SetUp();
+  HWND below = WhiteWindowUnderSavers();
+  const HWND lower = RedSaver(RECT{100, 100, 200, 200});
+  const HWND upper = Popup(RECT{150, 150, 250, 250}, 0, lower, "Saver");
+  Fill(upper, RGB(0, 0, 0));
+  Drain();
+  draw(below);
+  DestroyWindow(upper);
+  EXPECT_EQ(Pixel(170, 170), kRed) << "the upper window keeps the lower one, unchanged";
+  EXPECT_EQ(Pixel(120, 170), kRed);
+  DestroyWindow(lower);
+  EXPECT_EQ(Difference(expected), "");
+
+  SetUp();
+  below = WhiteWindowUnderSavers();
+  const HWND plain = Popup(RECT{120, 120, 180, 180});
+  Fill(plain, RGB(0, 255, 0));
+  const HWND saver = RedSaver(RECT{100, 100, 200, 200});
+  Drain();
+  draw(below);
+  DestroyWindow(saver);
+  const uint8_t green = Pixel(150, 150);
+  EXPECT_NE(green, kRed);
+  for (INT y = 0; y < 480; ++y) {
+    for (INT x = 0; x < 640; ++x) {
+      if (x >= 120 && x < 180 && y >= 120 && y < 180) {
+        ASSERT_EQ(Pixel(x, y), green) << x << "," << y << ": the window between gets nothing";
+      } else {
+        ASSERT_EQ(Pixel(x, y), expected[size_t(y) * 640 + size_t(x)]) << x << "," << y;
+      }
+    }
+  }
+}
+
+// BeginPaint's DC paints the update region only, under a saving window too; what lands in saved
+// pixels never marks the screen changed.
+TEST_F(SaveBitsTest, TakeTheClipOfBeginPaintAndChangeNothingOnTheScreen) {
+  const HWND below = WhiteWindowUnderSavers();
+  const RECT stale{120, 120, 180, 180};
+  InvalidateRect(below, &stale, FALSE);
+  const HWND saver = RedSaver(RECT{100, 100, 200, 200});
+  win16::gdi::ClearChanges();
+  PAINTSTRUCT ps;
+  const HDC dc = BeginPaint(below, &ps);
+  const RECT all{0, 0, 400, 400};
+  FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+  EndPaint(below, &ps);
+  const RECT dirty = win16::gdi::TheScreen().dirty;
+  EXPECT_TRUE(dirty.left >= dirty.right || dirty.top >= dirty.bottom) << "nothing showed";
+
+  DestroyWindow(saver);
+  EXPECT_EQ(Pixel(150, 150), kBlack);
+  EXPECT_EQ(Pixel(119, 150), kWhite) << "outside the update region";
+  EXPECT_EQ(Pixel(180, 180), kWhite);
+}
+
+// The desktop draws under a window too; a screen DC draws over every window, not below them.
+TEST_F(SaveBitsTest, KeepWhatTheDesktopDrawsBelowThem) {
+  RegisterProbeClass("Saver", CS_SAVEBITS, NULL_HANDLE);
+  const HWND saver = RedSaver(RECT{100, 100, 200, 200});
+  Drain();
+  const HDC desktop = GetDC(GetDesktopWindow());
+  PatBlt(desktop, 0, 0, 640, 150, BLACKNESS);
+  ReleaseDC(GetDesktopWindow(), desktop);
+  const HDC screen = GetDC(NULL_HANDLE);
+  PatBlt(screen, 0, 180, 640, 300, WHITENESS);
+  ReleaseDC(NULL_HANDLE, screen);
+  EXPECT_EQ(Pixel(150, 190), kWhite);
+  DestroyWindow(saver);
+  EXPECT_EQ(Pixel(150, 120), kBlack);
+  EXPECT_EQ(Pixel(150, 160), kTeal);
+  EXPECT_EQ(Pixel(150, 190), kTeal) << "the screen DC's drawing went with the window";
 }
 
 TEST_F(SaveBitsTest, AreDroppedWhereTheWindowBelowWasRepainted) {

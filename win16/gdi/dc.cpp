@@ -7,7 +7,9 @@
 #include "win16/gdi/state.h"
 #include "win16/gdi/target.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace win16::gdi {
 
@@ -46,12 +48,21 @@ void SetDisplayDepth(INT bitsPerPixel, INT planes) {
   TheGdi().planes = planes;
 }
 
-bool GetTarget(HDC hdc, Target& out) {
-  static DcGeometry geometry;  // kept between calls so that its rectangles keep their room
+namespace {
+
+INT ToInt16(int v) { return INT(std::clamp(v, -32768, 32767)); }
+
+}  // namespace
+
+bool GetTarget(HDC hdc, Target& out, const RECT* clipRect) {
+  // Kept between calls so that their rectangles keep their room.
+  static DcGeometry geometry;
+  static std::vector<Layer> layers;
   DeviceContext* dc = Find<DeviceContext>(hdc);
   if (!dc) return false;
-  const Screen& screen = TheScreen();
+  Screen& screen = TheScreen();
   const RECT whole{0, 0, screen.width, screen.height};
+  geometry.saved.clear();
   if (dc->hwnd == NULL_HANDLE) {
     geometry.origin = POINT{0, 0};
     geometry.visible.rects.assign(1, whole);
@@ -61,11 +72,27 @@ bool GetTarget(HDC hdc, Target& out) {
     if (!provider || !provider(dc->hwnd, dc->client, geometry)) return false;
     geometry.visible.Intersect(whole);
   }
-  if (dc->hasExtraClip) geometry.visible.Intersect(dc->extraClip);
+  const int x = geometry.origin.x, y = geometry.origin.y;
+  auto narrow = [&](Region& clip) {
+    if (dc->hasExtraClip) clip.Intersect(dc->extraClip);
+    if (clipRect) {
+      clip.Intersect(RECT{ToInt16(clipRect->left + x), ToInt16(clipRect->top + y),
+                          ToInt16(clipRect->right + x), ToInt16(clipRect->bottom + y)});
+    }
+  };
+  narrow(geometry.visible);
+  layers.clear();
+  layers.push_back(Layer{Surface::Of(screen), &geometry.visible});
+  for (SavedPixels& s : geometry.saved) {
+    s.clip.Intersect(s.rect);
+    narrow(s.clip);
+    if (!s.clip.Empty()) layers.push_back(Layer{Surface{s.pixels, s.rect, false}, &s.clip});
+  }
   out.dc = dc;
-  out.originX = geometry.origin.x;
-  out.originY = geometry.origin.y;
+  out.originX = x;
+  out.originY = y;
   out.clip = &geometry.visible;
+  out.layers = layers;
   return true;
 }
 

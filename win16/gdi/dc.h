@@ -1,16 +1,29 @@
-// Device contexts of windows.  USER tells GDI where a window lies and what of it is visible;
-// GDI asks at every drawing call, so a DC always draws within the window's visible part.
+// Device contexts of windows.  USER tells GDI where a window lies, what of it is visible and
+// which saved pixels stand for parts of it that windows above hide; GDI asks at every drawing
+// call, so a DC always draws within the window's visible part and those saved pixels.
 #pragma once
 
 #include "win16/gdi/region.h"
 
 #include <win16/win16.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace win16::gdi {
 
+// The pixels that a window above keeps of what lies below it (CS_SAVEBITS), and where the DC's
+// drawing lands in them rather than on the screen.
+struct SavedPixels {
+  uint8_t* pixels = nullptr;  // rect's pixels, row by row
+  RECT rect{};                // the screen rectangle they hold
+  Region clip;                // screen coordinates, within rect
+};
+
 struct DcGeometry {
-  POINT origin;    // screen position of the DC's (0, 0)
-  Region visible;  // what of the screen the DC may touch
+  POINT origin;                    // screen position of the DC's (0, 0)
+  Region visible;                  // what of the screen the DC may touch
+  std::vector<SavedPixels> saved;  // apart from each other and from `visible`
 };
 
 // `client` selects the client area (GetDC, BeginPaint) rather than the whole window.  Returns

@@ -1,5 +1,6 @@
 // The drawing calls: logical coordinates of the DC map to the screen by the DC's origin, and
-// every call paints only within the DC's clip region.
+// every call paints each of the DC's surfaces (the screen, saved pixels of windows above) only
+// within its clip region.
 
 #include "win16/gdi/colors.h"
 #include "win16/gdi/palette.h"
@@ -43,15 +44,17 @@ BOOL WINAPI Polygon(HDC hDC, const POINT* lpPoints, INT nCount) {
   static std::vector<Vertex> vertices;
   vertices.resize(size_t(nCount));
   for (INT i = 0; i < nCount; ++i) vertices[i] = ToScreen(t, lpPoints[i].x, lpPoints[i].y);
-  Screen& screen = TheScreen();
   Ink ink;
-  if (BrushInk(t, t.dc->brush, ink)) {
-    PaintPolygon(screen, *t.clip, vertices.data(), nCount, t.dc->fillMode, ink);
-  }
-  if (const Pen* pen = VisiblePen(t)) {
-    const uint8_t index = ResolveColor(*t.dc, pen->color);
-    for (INT i = 0; i < nCount; ++i) {
-      PaintLine(screen, *t.clip, vertices[i], vertices[(i + 1) % nCount], pen->style, index);
+  const bool filled = BrushInk(t, t.dc->brush, ink);
+  const Pen* pen = VisiblePen(t);
+  const uint8_t index = pen ? ResolveColor(*t.dc, pen->color) : 0;
+  for (const Layer& layer : t.layers) {
+    if (filled) {
+      PaintPolygon(layer.surface, *layer.clip, vertices.data(), nCount, t.dc->fillMode, ink);
+    }
+    for (INT i = 0; pen && i < nCount; ++i) {
+      PaintLine(layer.surface, *layer.clip, vertices[i], vertices[(i + 1) % nCount], pen->style,
+                index);
     }
   }
   return TRUE;
@@ -88,7 +91,9 @@ BOOL WINAPI PatBlt(HDC hDC, INT x, INT y, INT width, INT height, DWORD dwRop) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   const Vertex a = ToScreen(t, left, top), b = ToScreen(t, right, bottom);
-  PaintRect(TheScreen(), *t.clip, a.x, a.y, b.x, b.y, ink);
+  for (const Layer& layer : t.layers) {
+    PaintRect(layer.surface, *layer.clip, a.x, a.y, b.x, b.y, ink);
+  }
   return TRUE;
 }
 
@@ -99,7 +104,9 @@ INT WINAPI FillRect(HDC hDC, LPCRECT lprc, HBRUSH hbr) {
   if (BrushInk(t, hbr, ink)) {
     const Vertex a = ToScreen(t, lprc->left, lprc->top);
     const Vertex b = ToScreen(t, lprc->right, lprc->bottom);
-    PaintRect(TheScreen(), *t.clip, a.x, a.y, b.x, b.y, ink);
+    for (const Layer& layer : t.layers) {
+      PaintRect(layer.surface, *layer.clip, a.x, a.y, b.x, b.y, ink);
+    }
   }
   return 1;
 }
@@ -112,21 +119,25 @@ BOOL WINAPI Rectangle(HDC hDC, INT left, INT top, INT right, INT bottom) {
   Vertex a = ToScreen(t, left, top), b = ToScreen(t, right, bottom);
   if (b.x < a.x) std::swap(a.x, b.x);
   if (b.y < a.y) std::swap(a.y, b.y);
-  Screen& screen = TheScreen();
   const Pen* pen = VisiblePen(t);
   Ink ink;
-  if (BrushInk(t, t.dc->brush, ink)) {
-    const int inset = pen ? 1 : 0;
-    PaintRect(screen, *t.clip, a.x + inset, a.y + inset, b.x - 1, b.y - 1, ink);
-  }
-  if (pen && a.x < b.x && a.y < b.y) {
-    const uint8_t index = ResolveColor(*t.dc, pen->color);
-    const Vertex corners[4] = {a, {b.x - 1, a.y}, {b.x - 1, b.y - 1}, {a.x, b.y - 1}};
+  const bool filled = BrushInk(t, t.dc->brush, ink);
+  const bool outlined = pen && a.x < b.x && a.y < b.y;
+  const uint8_t index = pen ? ResolveColor(*t.dc, pen->color) : 0;
+  const Vertex corners[4] = {a, {b.x - 1, a.y}, {b.x - 1, b.y - 1}, {a.x, b.y - 1}};
+  for (const Layer& layer : t.layers) {
+    const Surface& surface = layer.surface;
+    const Region& clip = *layer.clip;
+    if (filled) {
+      const int inset = pen ? 1 : 0;
+      PaintRect(surface, clip, a.x + inset, a.y + inset, b.x - 1, b.y - 1, ink);
+    }
+    if (!outlined) continue;
     for (int i = 0; i < 4; ++i) {
-      PaintLine(screen, *t.clip, corners[i], corners[(i + 1) % 4], pen->style, index);
+      PaintLine(surface, clip, corners[i], corners[(i + 1) % 4], pen->style, index);
     }
     if (a.x + 1 == b.x && a.y + 1 == b.y) {  // a single pixel: every side has length 0
-      PaintRect(screen, *t.clip, a.x, a.y, b.x, b.y, Ink{index, false});
+      PaintRect(surface, clip, a.x, a.y, b.x, b.y, Ink{index, false});
     }
   }
   return TRUE;
@@ -143,23 +154,32 @@ BOOL WINAPI LineTo(HDC hDC, INT x, INT y) {
   Target t;
   if (!GetTarget(hDC, t)) return FALSE;
   if (const Pen* pen = VisiblePen(t)) {
-    PaintLine(TheScreen(), *t.clip, ToScreen(t, t.dc->position.x, t.dc->position.y),
-              ToScreen(t, x, y), pen->style, ResolveColor(*t.dc, pen->color));
+    const Vertex from = ToScreen(t, t.dc->position.x, t.dc->position.y), to = ToScreen(t, x, y);
+    const uint8_t index = ResolveColor(*t.dc, pen->color);
+    for (const Layer& layer : t.layers) {
+      PaintLine(layer.surface, *layer.clip, from, to, pen->style, index);
+    }
   }
   t.dc->position = POINT{x, y};
   return TRUE;
 }
 
+// The colour set, or none when the pixel lies outside what the DC may touch.
 COLORREF WINAPI SetPixel(HDC hDC, INT x, INT y, COLORREF crColor) {
   Target t;
   if (!GetTarget(hDC, t)) return kInvalidColor;
   const Vertex p = ToScreen(t, x, y);
-  if (!t.clip->Contains(p.x, p.y)) return kInvalidColor;
   const uint8_t index = ResolveColor(*t.dc, crColor);
-  PaintRect(TheScreen(), *t.clip, p.x, p.y, p.x + 1, p.y + 1, Ink{index, false});
-  return EntryColor(index);
+  bool set = false;
+  for (const Layer& layer : t.layers) {
+    if (!layer.clip->Contains(p.x, p.y)) continue;
+    PaintRect(layer.surface, *layer.clip, p.x, p.y, p.x + 1, p.y + 1, Ink{index, false});
+    set = true;
+  }
+  return set ? EntryColor(index) : kInvalidColor;
 }
 
+// The screen's pixel: saved pixels are not read.
 COLORREF WINAPI GetPixel(HDC hDC, INT x, INT y) {
   Target t;
   if (!GetTarget(hDC, t)) return kInvalidColor;

@@ -10,14 +10,14 @@ namespace win16::gdi {
 
 namespace {
 
-// The smallest rectangle around what was painted; marked dirty once at the end.
+// The smallest rectangle around what was painted on the screen; marked dirty once at the end.
 class Painted {
  public:
-  Painted() = default;
+  explicit Painted(const Surface& surface) : marks_(surface.marksDirty) {}
   Painted(const Painted&) = delete;
   Painted& operator=(const Painted&) = delete;
   ~Painted() {
-    if (left_ < right_) MarkDirty(RECT{INT(left_), INT(top_), INT(right_), INT(bottom_)});
+    if (marks_ && left_ < right_) MarkDirty(RECT{INT(left_), INT(top_), INT(right_), INT(bottom_)});
   }
   void Add(int left, int top, int right, int bottom) {
     left_ = std::min(left_, left), top_ = std::min(top_, top);
@@ -25,26 +25,27 @@ class Painted {
   }
 
  private:
+  bool marks_;
   int left_ = INT_MAX, top_ = INT_MAX, right_ = INT_MIN, bottom_ = INT_MIN;
 };
 
-void PaintRow(Screen& screen, int y, int left, int right, Ink ink) {
-  uint8_t* row = screen.pixels.data() + size_t(y) * size_t(screen.width);
+void PaintRow(const Surface& surface, int y, int left, int right, Ink ink) {
+  uint8_t* row = surface.At(left, y);
   if (!ink.invert) {
-    std::memset(row + left, ink.value, size_t(right - left));
+    std::memset(row, ink.value, size_t(right - left));
   } else {
-    for (int x = left; x < right; ++x) row[x] ^= ink.value;
+    for (int i = 0; i < right - left; ++i) row[i] ^= ink.value;
   }
 }
 
 // [left, right) of row y, cut to each clip rectangle that holds the row.
-void PaintSpan(Screen& screen, const Region& clip, int y, int left, int right, Ink ink,
+void PaintSpan(const Surface& surface, const Region& clip, int y, int left, int right, Ink ink,
                Painted& painted) {
   for (const RECT& r : clip.rects) {
     if (y < r.top || y >= r.bottom) continue;
     const int a = std::max(left, int(r.left)), b = std::min(right, int(r.right));
     if (a >= b) continue;
-    PaintRow(screen, y, a, b, ink);
+    PaintRow(surface, y, a, b, ink);
     painted.Add(a, y, b, y + 1);
   }
 }
@@ -92,21 +93,21 @@ struct Crossing {
 
 }  // namespace
 
-void PaintRect(Screen& screen, const Region& clip, int left, int top, int right, int bottom,
-               Ink ink) {
-  Painted painted;
+void PaintRect(const Surface& surface, const Region& clip, int left, int top, int right,
+               int bottom, Ink ink) {
+  Painted painted(surface);
   for (const RECT& r : clip.rects) {
     const int l = std::max(left, int(r.left)), t = std::max(top, int(r.top));
     const int rr = std::min(right, int(r.right)), b = std::min(bottom, int(r.bottom));
     if (l >= rr || t >= b) continue;
-    for (int y = t; y < b; ++y) PaintRow(screen, y, l, rr, ink);
+    for (int y = t; y < b; ++y) PaintRow(surface, y, l, rr, ink);
     painted.Add(l, t, rr, b);
   }
 }
 
 // Scan conversion row by row, only over the rows of the clip: each row's crossings with the
 // edges, ordered, give the spans inside the polygon by the fill mode.
-void PaintPolygon(Screen& screen, const Region& clip, const Vertex* vertices, int count,
+void PaintPolygon(const Surface& surface, const Region& clip, const Vertex* vertices, int count,
                   INT fillMode, Ink ink) {
   if (clip.Empty() || count < 3) return;
   const RECT bounds = clip.Bounds();
@@ -140,7 +141,7 @@ void PaintPolygon(Screen& screen, const Region& clip, const Vertex* vertices, in
   Crossing* cross = crossings.data();
   size_t next = 0, liveCount = 0;
 
-  Painted painted;
+  Painted painted(surface);
   for (int y = firstRow; y < endRow; ++y) {
     while (next < edgeCount && pending[next].y0 <= y) live[liveCount++].Start(pending[next++], y);
     size_t kept = 0;
@@ -171,16 +172,16 @@ void PaintPolygon(Screen& screen, const Region& clip, const Vertex* vertices, in
       if (!wasInside && inside) {
         start = c.x;
       } else if (wasInside && !inside && start < c.x) {
-        PaintSpan(screen, clip, y, start, c.x, ink, painted);
+        PaintSpan(surface, clip, y, start, c.x, ink, painted);
       }
     }
   }
 }
 
-void PaintLine(Screen& screen, const Region& clip, Vertex from, Vertex to, INT penStyle,
+void PaintLine(const Surface& surface, const Region& clip, Vertex from, Vertex to, INT penStyle,
                uint8_t index) {
   const RECT bounds = clip.Bounds();
-  Painted painted;
+  Painted painted(surface);
   const int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
   const int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
   int err = dx + dy;
@@ -189,7 +190,7 @@ void PaintLine(Screen& screen, const Region& clip, Vertex from, Vertex to, INT p
     const bool on = penStyle == PS_DASH ? step % 8 < 6 : penStyle == PS_DOT ? step % 2 == 0 : true;
     if (on && x >= bounds.left && x < bounds.right && y >= bounds.top && y < bounds.bottom &&
         clip.Contains(x, y)) {
-      screen.pixels[size_t(y) * size_t(screen.width) + size_t(x)] = index;
+      *surface.At(x, y) = index;
       painted.Add(x, y, x + 1, y + 1);
     }
     const int e2 = 2 * err;

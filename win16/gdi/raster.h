@@ -1,13 +1,32 @@
-// Painting pixels of the screen within a clip region.  Coordinates are screen coordinates in
-// plain int: a logical 16-bit coordinate plus a window's origin may lie outside 16 bits.
+// Painting pixels within a clip region, onto the screen or onto pixels kept for a part of it.
+// Coordinates are screen coordinates in plain int: a logical 16-bit coordinate plus a window's
+// origin may lie outside 16 bits.
 #pragma once
 
 #include "win16/gdi/region.h"
 #include "win16/gdi/screen.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace win16::gdi {
+
+// Pixels that painting writes: the screen itself, or pixels that stand for a rectangle of it
+// (those a window saved of what lies below it).
+struct Surface {
+  uint8_t* pixels = nullptr;  // rect's pixels, row by row
+  RECT rect{};                // the screen rectangle they hold
+  bool marksDirty = false;    // painting them changes what the screen shows
+
+  static Surface Of(Screen& screen) {
+    return Surface{screen.pixels.data(), RECT{0, 0, screen.width, screen.height}, true};
+  }
+  // The pixel at screen (x, y), which must lie in rect.
+  uint8_t* At(int x, int y) const {
+    const size_t width = size_t(rect.right - rect.left);
+    return pixels + size_t(y - rect.top) * width + size_t(x - rect.left);
+  }
+};
 
 // What painting does to a pixel: set it to `value`, or with `invert` XOR it with `value`.
 struct Ink {
@@ -20,20 +39,21 @@ struct Vertex {
   int y;
 };
 
-// Every operation paints only pixels inside `clip` and marks what it painted dirty.
+// Every operation paints only pixels inside `clip`, which lies within the surface's rectangle,
+// and marks what it painted dirty when the surface is the screen.
 
 // The pixels [left, right) x [top, bottom).
-void PaintRect(Screen& screen, const Region& clip, int left, int top, int right, int bottom,
-               Ink ink);
+void PaintRect(const Surface& surface, const Region& clip, int left, int top, int right,
+               int bottom, Ink ink);
 
 // The interior of the closed polygon: the pixels whose centres lie inside it by the fill mode
 // (ALTERNATE or WINDING).  A centre exactly on an edge belongs to the polygon on the edge's
 // right, so polygons that share an edge never both paint a pixel.
-void PaintPolygon(Screen& screen, const Region& clip, const Vertex* vertices, int count,
+void PaintPolygon(const Surface& surface, const Region& clip, const Vertex* vertices, int count,
                   INT fillMode, Ink ink);
 
 // A one-pixel line from `from` to `to`, `to` itself not painted, in the pen's style.
-void PaintLine(Screen& screen, const Region& clip, Vertex from, Vertex to, INT penStyle,
+void PaintLine(const Surface& surface, const Region& clip, Vertex from, Vertex to, INT penStyle,
                uint8_t index);
 
 }  // namespace win16::gdi

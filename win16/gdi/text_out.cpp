@@ -25,7 +25,7 @@ RECT ToScreenRect(const Target& t, const RECT& r) {
               ToInt16(r.bottom + t.originY)};
 }
 
-// The union of what glyphs painted, marked dirty once at the end.
+// The union of what glyphs painted on the screen, marked dirty once at the end.
 struct PaintedBounds {
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
   void Add(int l, int t, int r, int b) {
@@ -39,7 +39,7 @@ struct PaintedBounds {
 
 // Sets the glyph's pixels that lie within `clip`, the pen at `penX` on the baseline row `baseline`
 // (screen coordinates).
-void PaintGlyph(Screen& screen, const Region& clip, const Glyph& g, int penX, int baseline,
+void PaintGlyph(const Surface& surface, const Region& clip, const Glyph& g, int penX, int baseline,
                 uint8_t index, PaintedBounds& painted) {
   const int gx = penX + g.left, gy = baseline - g.top;
   for (const RECT& r : clip.rects) {
@@ -47,9 +47,9 @@ void PaintGlyph(Screen& screen, const Region& clip, const Glyph& g, int penX, in
     const int y0 = std::max(gy, int(r.top)), y1 = std::min(gy + g.rows, int(r.bottom));
     if (x0 >= x1 || y0 >= y1) continue;
     for (int y = y0; y < y1; ++y) {
-      uint8_t* row = screen.pixels.data() + size_t(y) * size_t(screen.width);
+      uint8_t* row = surface.At(x0, y);
       for (int x = x0; x < x1; ++x) {
-        if (g.Set(x - gx, y - gy)) row[x] = index;
+        if (g.Set(x - gx, y - gy)) row[x - x0] = index;
       }
     }
     painted.Add(x0, y0, x1, y1);
@@ -60,13 +60,10 @@ void PaintGlyph(Screen& screen, const Region& clip, const Glyph& g, int penX, in
 
 bool PaintTextRun(HDC hdc, const TextRun& run, const RECT* clipRect) {
   Target t;
-  if (!GetTarget(hdc, t)) return false;
+  if (!GetTarget(hdc, t, clipRect)) return false;
   const Font* font = Find<Font>(t.dc->font);
   const FontFace* face = font ? RealizeFont(font->logFont) : nullptr;
   if (!face) return false;
-  static Region clip;  // keeps its room between calls
-  clip = *t.clip;
-  if (clipRect) clip.Intersect(ToScreenRect(t, *clipRect));
 
   const TEXTMETRIC& tm = face->metrics;
   auto advance = [&](size_t i) {
@@ -76,28 +73,32 @@ bool PaintTextRun(HDC hdc, const TextRun& run, const RECT* clipRect) {
   int width = 0;
   for (size_t i = 0; i < run.chars.size(); ++i) width += advance(i);
 
-  Screen& screen = TheScreen();
-  if (t.dc->bkMode == OPAQUE) {
-    const Ink background{ResolveColor(*t.dc, t.dc->bkColor), false};
-    PaintRect(screen, clip, left, top, left + width, top + tm.tmHeight, background);
-  }
+  const Ink background{ResolveColor(*t.dc, t.dc->bkColor), false};
   const uint8_t index = ResolveColor(*t.dc, t.dc->textColor);
   const Ink ink{index, false};
   const bool underlineAll = font->logFont.lfUnderline != 0;
-  PaintedBounds painted;
-  int penX = left;
-  for (size_t i = 0; i < run.chars.size(); ++i) {
-    const int step = advance(i);
-    PaintGlyph(screen, clip, GlyphOf(*face, uint8_t(run.chars[i])), penX, baseline, index, painted);
-    if (underlineAll || (run.underlined && run.underlined[i])) {
-      PaintRect(screen, clip, penX, baseline + 1, penX + step, baseline + 2, ink);
+  for (const Layer& layer : t.layers) {
+    const Surface& surface = layer.surface;
+    const Region& clip = *layer.clip;
+    if (t.dc->bkMode == OPAQUE) {
+      PaintRect(surface, clip, left, top, left + width, top + tm.tmHeight, background);
     }
-    penX += step;
-  }
-  painted.Mark();
-  if (font->logFont.lfStrikeOut) {
-    const int row = baseline - face->strikeOutRise;
-    PaintRect(screen, clip, left, row, left + width, row + 1, ink);
+    PaintedBounds painted;
+    int penX = left;
+    for (size_t i = 0; i < run.chars.size(); ++i) {
+      const int step = advance(i);
+      PaintGlyph(surface, clip, GlyphOf(*face, uint8_t(run.chars[i])), penX, baseline, index,
+                 painted);
+      if (underlineAll || (run.underlined && run.underlined[i])) {
+        PaintRect(surface, clip, penX, baseline + 1, penX + step, baseline + 2, ink);
+      }
+      penX += step;
+    }
+    if (surface.marksDirty) painted.Mark();
+    if (font->logFont.lfStrikeOut) {
+      const int row = baseline - face->strikeOutRise;
+      PaintRect(surface, clip, left, row, left + width, row + 1, ink);
+    }
   }
   return true;
 }
@@ -169,8 +170,10 @@ BOOL WINAPI ExtTextOut(HDC hDC, INT x, INT y, UINT fuOptions, LPCRECT lprc, LPCS
   if (!face || (cbCount > 0 && !lpString) || !GetTarget(hDC, t)) return FALSE;
   if ((fuOptions & ETO_OPAQUE) && lprc) {
     const RECT r = ToScreenRect(t, *lprc);
-    PaintRect(TheScreen(), *t.clip, r.left, r.top, r.right, r.bottom,
-              Ink{ResolveColor(*t.dc, t.dc->bkColor), false});
+    const Ink background{ResolveColor(*t.dc, t.dc->bkColor), false};
+    for (const Layer& layer : t.layers) {
+      PaintRect(layer.surface, *layer.clip, r.left, r.top, r.right, r.bottom, background);
+    }
   }
   if (cbCount == 0) return TRUE;
 

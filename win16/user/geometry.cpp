@@ -154,46 +154,95 @@ bool Shows(const Window& w) {
   return true;
 }
 
-const gdi::Region& VisibleRegion(Window& w, bool client) {
-  const RECT screen = Desktop().rect;
-  if (w.cacheGeneration != generation) {
-    w.cacheGeneration = generation;
-    w.visibleWindow = gdi::Region{};
-    w.visibleClient = gdi::Region{};
-    if (Shows(w)) {
-      gdi::Region& whole = w.visibleWindow;
-      gdi::Region& inner = w.visibleClient;
-      whole = gdi::Region::FromRect(ScreenRect(w, false));
-      inner = gdi::Region::FromRect(ScreenRect(w, true));
-      whole.Intersect(screen);
-      inner.Intersect(screen);
-      auto clipOut = [&](const Window& other) {
-        const RECT r = ScreenRect(other, false);
-        whole.Subtract(r);
-        inner.Subtract(r);
-      };
-      for (const Window* c = &w; c->parent != NULL_HANDLE; c = Find(c->parent)) {
-        const Window& parent = *Find(c->parent);
-        if (parent.parent != NULL_HANDLE) {
-          const RECT pc = ScreenRect(parent, true);
-          whole.Intersect(pc);
-          inner.Intersect(pc);
-        }
-        if (IsTopLevel(*c) || (c->style & WS_CLIPSIBLINGS)) {
-          for (HWND s : parent.children) {
-            if (s == c->handle) break;
-            if (const Window& sibling = *Find(s); sibling.style & WS_VISIBLE) clipOut(sibling);
-          }
-        }
-      }
-      if (w.style & WS_CLIPCHILDREN) {
-        for (HWND h : w.children) {
-          if (const Window& child = *Find(h); child.style & WS_VISIBLE) clipOut(child);
-        }
+namespace {
+
+// Of `reach` (what the window would show with no top-level window above its own), each pixel
+// belongs to the lowest of the top-level windows [first, last) (top first) that covers it; a
+// saving window's part lands in its saved pixels where they still hold what lies below it.
+void LayHidden(std::vector<HWND>::const_iterator first, std::vector<HWND>::const_iterator last,
+               gdi::Region reach, std::vector<gdi::SavedPixels>& out) {
+  for (auto it = last; it != first && !reach.Empty();) {
+    Window& above = *Find(*--it);
+    if (!(above.style & WS_VISIBLE)) continue;
+    const RECT r = ScreenRect(above, false);
+    if (above.saved) {
+      SavedBits& bits = *above.saved;
+      gdi::SavedPixels part{bits.pixels.data(), bits.rect, reach};
+      part.clip.Intersect(r);
+      part.clip.Intersect(bits.valid);
+      if (!part.clip.Empty()) out.push_back(std::move(part));
+    }
+    reach.Subtract(r);
+  }
+}
+
+// Works out the window's visible regions and where its hidden parts land, once per geometry
+// generation.
+void Refresh(Window& w) {
+  const Window& desktop = Desktop();
+  if (w.cacheGeneration == generation) return;
+  w.cacheGeneration = generation;
+  w.visibleWindow = gdi::Region{};
+  w.visibleClient = gdi::Region{};
+  w.hiddenWindow.clear();
+  w.hiddenClient.clear();
+  if (!Shows(w)) return;
+  gdi::Region& whole = w.visibleWindow;
+  gdi::Region& inner = w.visibleClient;
+  whole = gdi::Region::FromRect(ScreenRect(w, false));
+  inner = gdi::Region::FromRect(ScreenRect(w, true));
+  whole.Intersect(desktop.rect);
+  inner.Intersect(desktop.rect);
+  auto clipOut = [&](const Window& other) {
+    const RECT r = ScreenRect(other, false);
+    whole.Subtract(r);
+    inner.Subtract(r);
+  };
+  const Window* top = &w;  // the window's top-level window, or the desktop
+  for (const Window* c = &w; c->parent != NULL_HANDLE; c = Find(c->parent)) {
+    const Window& parent = *Find(c->parent);
+    if (parent.parent != NULL_HANDLE) {
+      const RECT pc = ScreenRect(parent, true);
+      whole.Intersect(pc);
+      inner.Intersect(pc);
+    }
+    if (IsTopLevel(*c)) {
+      top = c;
+    } else if (c->style & WS_CLIPSIBLINGS) {
+      for (HWND s : parent.children) {
+        if (s == c->handle) break;
+        if (const Window& sibling = *Find(s); sibling.style & WS_VISIBLE) clipOut(sibling);
       }
     }
   }
+  // The desktop's children are the top-level windows, all of them above it.
+  if ((w.style & WS_CLIPCHILDREN) && w.parent != NULL_HANDLE) {
+    for (HWND h : w.children) {
+      if (const Window& child = *Find(h); child.style & WS_VISIBLE) clipOut(child);
+    }
+  }
+  const std::vector<HWND>& tops = desktop.children;
+  const auto first = tops.begin();
+  const auto last = top == &desktop ? tops.end() : std::find(first, tops.end(), top->handle);
+  if (std::any_of(first, last, [](HWND h) { return Find(h)->saved.has_value(); })) {
+    LayHidden(first, last, whole, w.hiddenWindow);
+    LayHidden(first, last, inner, w.hiddenClient);
+  }
+  for (auto it = first; it != last; ++it) {
+    if (const Window& above = *Find(*it); above.style & WS_VISIBLE) clipOut(above);
+  }
+}
+
+}  // namespace
+
+const gdi::Region& VisibleRegion(Window& w, bool client) {
+  Refresh(w);
   return client ? w.visibleClient : w.visibleWindow;
+}
+
+const std::vector<gdi::SavedPixels>& HiddenSavedPixels(Window& w, bool client) {
+  Refresh(w);
+  return client ? w.hiddenClient : w.hiddenWindow;
 }
 
 gdi::Region CoveredRegion(HWND hwnd) {
@@ -347,7 +396,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
       // Where the old place could not be put back it still shows this window.
       gdi::Region stale = before;
       stale.Subtract(restored);
-      if (w->saved) w->saved->valid.Subtract(stale);
+      DropSavedBits(*w, stale);
     }
   }
   const std::vector<HWND> stackBefore = Find(w->parent)->children;

@@ -14,18 +14,23 @@
 
 namespace win16::user {
 
-// Saved pixels stop being true where a window below the saving one gets repainted: what lies
-// below it is about to change under it.  Windows above it (a message box over a dialog) change
-// nothing below it.
+// Saved pixels are given up where a window below the saving one is to be repainted: when the
+// saving window goes, that part is repainted rather than put back, whether the repaint came
+// before (it lands nowhere there) or is still due.  Windows above it (a message box over a
+// dialog) change nothing below it.
 void NoteRepainted(HWND target, const gdi::Region& area) {
   const HWND targetTop = target == DesktopHandle() ? target : TopLevelOf(target);
   for (HWND top : TopLevelWindows()) {
     if (top == targetTop) break;  // the target's own tree and what lies below it
-    for (HWND h : Subtree(top)) {
-      Window& s = *Find(h);
-      if (s.saved) s.saved->valid.Subtract(area);
-    }
+    for (HWND h : Subtree(top)) DropSavedBits(*Find(h), area);
   }
+}
+
+// Where the drawing of windows below lands depends on what is valid: their DCs work it out anew.
+void DropSavedBits(Window& w, const gdi::Region& area) {
+  if (!w.saved || area.Empty()) return;
+  w.saved->valid.Subtract(area);
+  GeometryChanged();
 }
 
 namespace {
@@ -110,6 +115,7 @@ void SaveBitsUnder(Window& w) {
   const RECT r = Intersection(ScreenRect(w, false), ScreenBounds());
   if (r.left >= r.right || r.top >= r.bottom) {
     w.saved.reset();
+    GeometryChanged();
     return;
   }
   const gdi::Screen& screen = gdi::TheScreen();
@@ -123,6 +129,7 @@ void SaveBitsUnder(Window& w) {
   }
   bits.valid = gdi::Region::FromRect(r);
   w.saved = std::move(bits);
+  GeometryChanged();  // the windows below now draw into these pixels too
 }
 
 gdi::Region RestoreBits(Window& w, const gdi::Region& area) {

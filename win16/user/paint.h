@@ -16,6 +16,8 @@ void InvalidateSubtree(HWND hwnd, const gdi::Region& area);
 // The window draws anew within `area` (screen coordinates), also where windows above hide it:
 // the pixels that windows above it saved there no longer hold what lies below them.
 void NoteRepainted(HWND target, const gdi::Region& area);
+// The window's saved pixels within `area` (screen coordinates) no longer hold what lies below it.
+void DropSavedBits(Window& w, const gdi::Region& area);
 // A window no longer covers `area`: whatever shows there now is invalidated with erase.
 void Uncover(const gdi::Region& area);
 // The desktop paints itself at once whenever it has something to paint.
@@ -25,7 +27,8 @@ void PaintDesktop();
 bool FindPaintMessage(const Filter& filter, MSG& msg);
 
 // CS_SAVEBITS: keeps the screen under a window that is being shown; puts back, within `area`,
-// what is still valid of it and returns that part.
+// what is still valid of it and returns that part.  While the window shows, drawing below it
+// lands in its saved pixels (HiddenSavedPixels), so they keep what lies below it.
 void SaveBitsUnder(Window& w);
 gdi::Region RestoreBits(Window& w, const gdi::Region& area);
 

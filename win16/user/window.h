@@ -2,6 +2,7 @@
 // window lies and what of it shows on the screen.
 #pragma once
 
+#include "win16/gdi/dc.h"
 #include "win16/gdi/region.h"
 
 #include <win16/win16.h>
@@ -54,9 +55,11 @@ struct Window {
   std::optional<SavedBits> saved;
   bool destroying = false;
 
-  // Visible regions, valid while `cacheGeneration` equals the geometry generation.
+  // Visible regions and the saved pixels that stand for what windows above hide of the window,
+  // valid while `cacheGeneration` equals the geometry generation.
   uint32_t cacheGeneration = 0;
   gdi::Region visibleWindow, visibleClient;
+  std::vector<gdi::SavedPixels> hiddenWindow, hiddenClient;
 };
 
 // Classes --------------------------------------------------------------------------------------
@@ -90,9 +93,14 @@ bool Shows(const Window& w);
 // What of the window (or its client area) is on the screen: within its ancestors' client areas,
 // minus the windows above it and, with WS_CLIPCHILDREN, minus its children.
 const gdi::Region& VisibleRegion(Window& w, bool client);
+// Where the window's drawing lands in saved pixels: of the part that top-level windows above
+// its own hide, each pixel belongs to the lowest of them that covers it, and lands in that
+// window's saved pixels where they hold it (else nowhere).
+const std::vector<gdi::SavedPixels>& HiddenSavedPixels(Window& w, bool client);
 // What of the screen the window and its descendants cover.
 gdi::Region CoveredRegion(HWND hwnd);
-// Every change of position, size, visibility, style or z-order calls this.
+// Every change of position, size, visibility, style or z-order calls this, and every change of
+// saved pixels.
 void GeometryChanged();
 
 // The window under a screen point as input finds it: the top-most visible window, then its

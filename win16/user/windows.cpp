@@ -68,6 +68,7 @@ bool ProvideGeometry(HWND hwnd, bool client, gdi::DcGeometry& out) {
   const RECT r = ScreenRect(*w, client);
   out.origin = POINT{r.left, r.top};
   out.visible = VisibleRegion(*w, client);
+  out.saved = HiddenSavedPixels(*w, client);
   return true;
 }
 
