@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@ struct Launch {
   int output = -1;        // standard output; /dev/null when -1
   bool quiet = false;     // error output to /dev/null
   bool ownGroup = false;  // a process group of its own, ended as one with what it started
+  unsigned limit = 0;     // seconds after which it is ended, when not 0
 };
 
 // Starts `argv` with `env` added to its environment and standard input on /dev/null.
@@ -35,6 +37,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   pid_t pid = fork();
   if (pid != 0) return pid;
   if (launch.ownGroup) setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test ended from outside leaves nothing behind
+  if (launch.limit) alarm(launch.limit);
   for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
   int devnull = open("/dev/null", O_RDWR);
   dup2(devnull, 0);
@@ -127,6 +131,7 @@ Desktop::Desktop(int width, int height, const std::string& windowManager)
   std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
   server_ = fork();
   if (server_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, 0);
@@ -156,8 +161,7 @@ Desktop::Desktop(int width, int height, const std::string& windowManager)
       WriteFile(path, text);
     }
   }
-  Start({windowManager});
-  const pid_t manager = programs_.back();
+  const pid_t manager = Start({windowManager});
   if (!WaitUntil([&] { return WindowManagerReady() || Exited(manager); }, 10s) ||
       !WindowManagerReady()) {
     Stop();
@@ -185,13 +189,14 @@ void Desktop::Stop() {
   programs_.clear();
 }
 
-void Desktop::Start(const std::vector<std::string>& argv) {
+pid_t Desktop::Start(const std::vector<std::string>& argv) {
   pid_t pid = Spawn(argv, {"DISPLAY=" + display_, "HOME=" + home_.Path(),
                            "XDG_CONFIG_HOME=" + home_.File(".config")},
                     {.quiet = true, .ownGroup = true});
   if (pid < 0) throw std::runtime_error("cannot start " + argv[0]);
   setpgid(pid, pid);  // the child does so too; whichever runs first, the group is there for kill
   programs_.push_back(pid);
+  return pid;
 }
 
 // EWMH: a window manager that has taken the screen names a window of its own on the root
@@ -208,7 +213,10 @@ bool Desktop::WindowManagerReady() const {
 std::optional<std::string> Desktop::Run(const std::vector<std::string>& argv) const {
   int fds[2];
   if (pipe(fds) != 0) return std::nullopt;
-  pid_t pid = Spawn(argv, {"DISPLAY=" + display_}, {.output = fds[1], .quiet = true});
+  // A tool that waits for something that does not come (xwininfo without a window waits for a
+  // click) ends after a while.
+  pid_t pid =
+      Spawn(argv, {"DISPLAY=" + display_}, {.output = fds[1], .quiet = true, .limit = 10});
   close(fds[1]);
   std::string out;
   char buffer[4096];
@@ -221,18 +229,21 @@ std::optional<std::string> Desktop::Run(const std::vector<std::string>& argv) co
   return out;
 }
 
-WindowId Desktop::FindWindow(pid_t pid, const std::string& title) const {
+WindowId Desktop::FindWindow(const std::string& title, pid_t pid) const {
   std::string pattern = "^";
   for (char c : title) {
     if (std::strchr(".^$*+?()[]{}|\\", c)) pattern += '\\';
     pattern += c;
   }
-  auto found = Run({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name",
-                    pattern + "$"});
+  std::vector<std::string> search = {"xdotool", "search", "--all"};
+  if (pid) search.insert(search.end(), {"--pid", std::to_string(pid)});
+  search.insert(search.end(), {"--name", pattern + "$"});  // the pattern comes last
+  auto found = Run(search);
   return found ? std::strtoul(found->c_str(), nullptr, 10) : 0;
 }
 
 std::optional<WindowPlace> Desktop::Place(WindowId window) const {
+  if (!window) return std::nullopt;
   auto answer = Run({"xwininfo", "-id", Hex(window)});
   if (!answer) return std::nullopt;
   auto x = Field(*answer, "Absolute upper-left X:");
@@ -246,6 +257,7 @@ std::optional<WindowPlace> Desktop::Place(WindowId window) const {
 
 std::vector<std::string> Desktop::State(WindowId window) const {
   std::vector<std::string> atoms;
+  if (!window) return atoms;
   auto answer = Run({"xprop", "-id", Hex(window), "-notype", "_NET_WM_STATE"});
   size_t at = answer ? answer->find(" = ") : std::string::npos;
   if (at == std::string::npos) return atoms;
@@ -264,15 +276,15 @@ std::vector<WindowId> Desktop::Stacking() const {
 }
 
 bool Desktop::RequestClose(WindowId window) const {
-  return Run({"wmctrl", "-i", "-c", Hex(window)}).has_value();
+  return window && Run({"wmctrl", "-i", "-c", Hex(window)}).has_value();
 }
 
 bool Desktop::Minimise(WindowId window) const {
-  return Run({"xdotool", "windowminimize", std::to_string(window)}).has_value();
+  return window && Run({"xdotool", "windowminimize", std::to_string(window)}).has_value();
 }
 
 bool Desktop::Unmap(WindowId window) const {
-  return Run({"xdotool", "windowunmap", std::to_string(window)}).has_value();
+  return window && Run({"xdotool", "windowunmap", std::to_string(window)}).has_value();
 }
 
 Image Desktop::Screenshot() const {

@@ -69,10 +69,11 @@ class Desktop {
   // Runs xdotool with the given arguments on this desktop; true when it succeeded.
   bool Xdotool(const std::string& arguments) const;
   // Starts another program on this desktop; it ends with the desktop.
-  void Start(const std::vector<std::string>& argv);
+  pid_t Start(const std::vector<std::string>& argv);
 
-  // The window of process `pid` named `title`, mapped or not; 0 when there is none.
-  WindowId FindWindow(pid_t pid, const std::string& title) const;
+  // A window named `title`, mapped or not, of process `pid` unless that is 0 (a client that does
+  // not tell its process); 0 when there is none.
+  WindowId FindWindow(const std::string& title, pid_t pid = 0) const;
   std::optional<WindowPlace> Place(WindowId window) const;
   // The atoms of the window's _NET_WM_STATE, such as "_NET_WM_STATE_FULLSCREEN".
   std::vector<std::string> State(WindowId window) const;
