@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -16,15 +19,31 @@
 
 namespace e2e {
 
+using namespace std::chrono_literals;
+
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+// How a program is started: where its output goes, and whether it belongs to the desktop.
+struct Launch {
+  int output = -1;        // standard output; /dev/null when -1
+  bool quiet = false;     // error output to /dev/null
+  bool ownGroup = false;  // a process group of its own, ended as one with what it started
+  unsigned limit = 0;     // seconds after which it is ended, when not 0
+};
+
+// Starts `argv` with `env` added to its environment and standard input on /dev/null.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            Launch launch = {}) {
   pid_t pid = fork();
   if (pid != 0) return pid;
+  if (launch.ownGroup) setpgid(0, 0);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test ended from outside leaves nothing behind
+  if (launch.limit) alarm(launch.limit);
   for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
   int devnull = open("/dev/null", O_RDWR);
   dup2(devnull, 0);
-  dup2(devnull, 1);
+  dup2(launch.output >= 0 ? launch.output : devnull, 1);
+  if (launch.quiet) dup2(devnull, 2);
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -32,16 +51,38 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   _exit(127);
 }
 
-std::string RunCapture(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
+bool Exited(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }
+
+std::string Hex(WindowId window) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%lx", window);
+  return text;
 }
+
+// The window ids of an xprop answer such as "_NET_CLIENT_LIST_STACKING: window id # 0x4, 0x7".
+std::vector<WindowId> WindowIds(const std::string& answer) {
+  std::vector<WindowId> ids;
+  size_t at = answer.find("# ");
+  if (at == std::string::npos) return ids;
+  std::istringstream list(answer.substr(at + 2));
+  std::string id;
+  while (std::getline(list, id, ',')) ids.push_back(std::strtoul(id.c_str(), nullptr, 16));
+  return ids;
+}
+
+// The number after `label` in xwininfo's answer; nothing when the label is not there.
+std::optional<int> Field(const std::string& answer, const std::string& label) {
+  size_t at = answer.find(label);
+  if (at == std::string::npos) return std::nullopt;
+  return std::atoi(answer.c_str() + at + label.size());
+}
+
+// Files a window manager finds in its fresh home.  Fluxbox would set its style's wallpaper
+// through a helper that fails here and says so in a window of its own; the style overlay keeps
+// the root window as it is.
+const std::map<std::string, std::vector<std::pair<std::string, std::string>>> kHomeFiles = {
+    {"fluxbox", {{".fluxbox/overlay", "background: none\n"}}},
+};
 
 // Reads one whitespace-separated header number of a binary PPM.
 size_t ReadPpmNumber(const std::string& data, size_t& pos) {
@@ -83,12 +124,14 @@ double ChangedFraction(const Image& a, const Image& b) {
   return double(changed) / (double(a.width) * a.height);
 }
 
-Desktop::Desktop(int width, int height) : width_(width), height_(height) {
+Desktop::Desktop(int width, int height, const std::string& windowManager)
+    : width_(width), height_(height) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
   server_ = fork();
   if (server_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, 0);
@@ -104,20 +147,148 @@ Desktop::Desktop(int width, int height) : width_(width), height_(height) {
   char c;
   while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  if (number.empty()) {
+    Stop();
+    throw std::runtime_error("Xvfb did not start");
+  }
   display_ = ":" + number;
-}
+  if (windowManager.empty()) return;
 
-Desktop::~Desktop() {
-  if (server_ > 0) {
-    kill(server_, SIGTERM);
-    waitpid(server_, nullptr, 0);
+  if (auto files = kHomeFiles.find(windowManager); files != kHomeFiles.end()) {
+    for (const auto& [name, text] : files->second) {
+      std::filesystem::path path = home_.File(name);
+      std::filesystem::create_directories(path.parent_path());
+      WriteFile(path, text);
+    }
+  }
+  const pid_t manager = Start({windowManager});
+  if (!WaitUntil([&] { return WindowManagerReady() || Exited(manager); }, 10s) ||
+      !WindowManagerReady()) {
+    Stop();
+    throw std::runtime_error(windowManager + " did not take the screen (scripts/bootstrap " +
+                             "installs the window managers the tests use)");
   }
 }
 
+Desktop::~Desktop() { Stop(); }
+
+void Desktop::Stop() {
+  // Without its server every X client ends too; what does not is ended after it.
+  for (pid_t group : programs_) kill(-group, SIGTERM);
+  if (server_ > 0) {
+    kill(server_, SIGTERM);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
+  }
+  for (pid_t group : programs_) {
+    if (!WaitUntil([&] { return Exited(group); }, 2s)) {
+      kill(-group, SIGKILL);
+      waitpid(group, nullptr, 0);
+    }
+  }
+  programs_.clear();
+}
+
+pid_t Desktop::Start(const std::vector<std::string>& argv) {
+  pid_t pid = Spawn(argv, {"DISPLAY=" + display_, "HOME=" + home_.Path(),
+                           "XDG_CONFIG_HOME=" + home_.File(".config")},
+                    {.quiet = true, .ownGroup = true});
+  if (pid < 0) throw std::runtime_error("cannot start " + argv[0]);
+  setpgid(pid, pid);  // the child does so too; whichever runs first, the group is there for kill
+  programs_.push_back(pid);
+  return pid;
+}
+
+// EWMH: a window manager that has taken the screen names a window of its own on the root
+// window, and that window names itself.
+bool Desktop::WindowManagerReady() const {
+  auto root = Run({"xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK"});
+  if (!root) return false;
+  std::vector<WindowId> check = WindowIds(*root);
+  if (check.size() != 1) return false;
+  auto own = Run({"xprop", "-id", Hex(check[0]), "-notype", "_NET_SUPPORTING_WM_CHECK"});
+  return own && WindowIds(*own) == check;
+}
+
+std::optional<std::string> Desktop::Run(const std::vector<std::string>& argv) const {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  // A tool that waits for something that does not come (xwininfo without a window waits for a
+  // click) ends after a while.
+  pid_t pid =
+      Spawn(argv, {"DISPLAY=" + display_}, {.output = fds[1], .quiet = true, .limit = 10});
+  close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
+  close(fds[0]);
+  int status = -1;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid) return std::nullopt;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return out;
+}
+
+WindowId Desktop::FindWindow(const std::string& title, pid_t pid) const {
+  std::string pattern = "^";
+  for (char c : title) {
+    if (std::strchr(".^$*+?()[]{}|\\", c)) pattern += '\\';
+    pattern += c;
+  }
+  std::vector<std::string> search = {"xdotool", "search", "--all"};
+  if (pid) search.insert(search.end(), {"--pid", std::to_string(pid)});
+  search.insert(search.end(), {"--name", pattern + "$"});  // the pattern comes last
+  auto found = Run(search);
+  return found ? std::strtoul(found->c_str(), nullptr, 10) : 0;
+}
+
+std::optional<WindowPlace> Desktop::Place(WindowId window) const {
+  if (!window) return std::nullopt;
+  auto answer = Run({"xwininfo", "-id", Hex(window)});
+  if (!answer) return std::nullopt;
+  auto x = Field(*answer, "Absolute upper-left X:");
+  auto y = Field(*answer, "Absolute upper-left Y:");
+  auto width = Field(*answer, "Width:");
+  auto height = Field(*answer, "Height:");
+  if (!x || !y || !width || !height) return std::nullopt;
+  return WindowPlace{*x, *y, *width, *height,
+                     answer->find("Map State: IsViewable") != std::string::npos};
+}
+
+std::vector<std::string> Desktop::State(WindowId window) const {
+  std::vector<std::string> atoms;
+  if (!window) return atoms;
+  auto answer = Run({"xprop", "-id", Hex(window), "-notype", "_NET_WM_STATE"});
+  size_t at = answer ? answer->find(" = ") : std::string::npos;
+  if (at == std::string::npos) return atoms;
+  std::istringstream list(answer->substr(at + 3));
+  std::string atom;
+  while (list >> atom) {
+    if (atom.back() == ',') atom.pop_back();
+    atoms.push_back(atom);
+  }
+  return atoms;
+}
+
+std::vector<WindowId> Desktop::Stacking() const {
+  auto answer = Run({"xprop", "-root", "-notype", "_NET_CLIENT_LIST_STACKING"});
+  return answer ? WindowIds(*answer) : std::vector<WindowId>{};
+}
+
+bool Desktop::RequestClose(WindowId window) const {
+  return window && Run({"wmctrl", "-i", "-c", Hex(window)}).has_value();
+}
+
+bool Desktop::Minimise(WindowId window) const {
+  return window && Run({"xdotool", "windowminimize", std::to_string(window)}).has_value();
+}
+
+bool Desktop::Unmap(WindowId window) const {
+  return window && Run({"xdotool", "windowunmap", std::to_string(window)}).has_value();
+}
+
 Image Desktop::Screenshot() const {
-  std::string data =
-      RunCapture("import -display " + display_ + " -window root -depth 8 ppm:- 2>/dev/null");
+  std::string data = Run({"import", "-window", "root", "-depth", "8", "ppm:-"}).value_or("");
   Image image;
   if (data.size() < 2 || data[0] != 'P' || data[1] != '6') return image;
   size_t pos = 2;

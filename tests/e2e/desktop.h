@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,34 @@ struct Image {
 // Fraction of pixels that differ between two screenshots of the same size.
 double ChangedFraction(const Image& a, const Image& b);
 
+// A fresh temporary directory, removed with its contents when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// An X window id, as xdotool, xprop and wmctrl know it; 0 is none.
+using WindowId = unsigned long;
+
+// A window as the X server has it: where it lies on the screen and whether it is shown.
+struct WindowPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool viewable = false;  // mapped, and all its ancestors mapped
+};
+
 class Desktop {
  public:
-  Desktop(int width, int height);
+  // A bare X server of that size; with `windowManager` (a program such as "openbox"), that window
+  // manager runs on it, in a home directory of its own, once it has taken the screen.
+  Desktop(int width, int height, const std::string& windowManager = "");
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
@@ -42,12 +68,38 @@ class Desktop {
   Image Screenshot() const;
   // Runs xdotool with the given arguments on this desktop; true when it succeeded.
   bool Xdotool(const std::string& arguments) const;
+  // Starts another program on this desktop; it ends with the desktop.
+  pid_t Start(const std::vector<std::string>& argv);
+
+  // A window named `title`, mapped or not, of process `pid` unless that is 0 (a client that does
+  // not tell its process); 0 when there is none.
+  WindowId FindWindow(const std::string& title, pid_t pid = 0) const;
+  std::optional<WindowPlace> Place(WindowId window) const;
+  // The atoms of the window's _NET_WM_STATE, such as "_NET_WM_STATE_FULLSCREEN".
+  std::vector<std::string> State(WindowId window) const;
+  // The window manager's clients from the bottom of the stacking order to its top.
+  std::vector<WindowId> Stacking() const;
+
+  // What other clients can do to a window, through the window manager; true when sent.
+  // A close request is _NET_CLOSE_WINDOW (wmctrl -c), which the window manager passes on to the
+  // client as WM_DELETE_WINDOW; xdotool's windowclose and windowkill are no requests: they destroy
+  // the window and kill the client.
+  bool RequestClose(WindowId window) const;
+  bool Minimise(WindowId window) const;  // WM_CHANGE_STATE to IconicState
+  bool Unmap(WindowId window) const;     // the window unmapped behind its client's back
 
  private:
+  // Runs a program on this desktop and returns what it wrote, or nothing when it failed.
+  std::optional<std::string> Run(const std::vector<std::string>& argv) const;
+  bool WindowManagerReady() const;
+  void Stop();
+
   int width_;
   int height_;
   pid_t server_ = -1;
   std::string display_;
+  TempDir home_;                 // the home of the desktop's programs
+  std::vector<pid_t> programs_;  // the window manager and other programs, each a process group
 };
 
 // A running build/gyrell on a desktop, with a profile directory of its own.
@@ -59,6 +111,7 @@ class Saver {
   Saver(const Saver&) = delete;
   Saver& operator=(const Saver&) = delete;
 
+  pid_t Pid() const { return pid_; }
   bool Running();
   // Waits for the program to end; returns its exit code, or -1 when it is still running.
   int WaitExit(std::chrono::milliseconds timeout);
@@ -66,18 +119,6 @@ class Saver {
  private:
   pid_t pid_ = -1;
   int status_ = -1;
-};
-
-// A fresh temporary directory, removed with its contents when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
 };
 
 std::string ReadFile(const std::string& path);

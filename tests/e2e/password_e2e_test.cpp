@@ -1,10 +1,10 @@
 // Password protection in a real full-screen window: the prompt, the wrong-password box, and the
 // saver animating behind them until the right password ends it.
 #include "desktop.h"
+#include "protection.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -14,36 +14,6 @@ namespace {
 
 const int Width = 800;
 const int Height = 600;
-
-// The saver's scramble with its default end byte, for texts of upper-case letters and digits.
-std::string Scrambled(std::string text) {
-  const uint8_t endByte = 0xB7;
-  auto accepted = [](uint8_t b) {
-    if (b >= 0x21 && b <= 0x7E) return b != '=' && b != '[' && b != ']';
-    return b == 0x91 || b == 0x92 || b >= 0xA0;
-  };
-  auto mix = [&](uint8_t& c, unsigned value) {
-    uint8_t t = uint8_t(c ^ (value & 0xFF));
-    if (accepted(t)) c = t;
-  };
-  const int n = int(text.size());
-  auto pass = [&](int first, int step) {
-    for (int k = 0, i = first; k < n; k++, i += step) {
-      uint8_t c = uint8_t(text[i]);
-      mix(c, unsigned(n));
-      if (k == 0) {
-        mix(c, endByte);
-      } else {
-        mix(c, unsigned(i));
-        mix(c, uint8_t(text[i - step]));
-      }
-      text[i] = char(c);
-    }
-  };
-  if (n > 0) pass(0, 1);
-  if (n > 1) pass(n - 1, -1);
-  return text;
-}
 
 // Fraction of pixels that differ between two screenshots within the columns [x0, x1).
 double ChangedInColumns(const Image& a, const Image& b, int x0, int x1) {
@@ -58,12 +28,7 @@ class PasswordOnDesktop : public ::testing::Test {
   Desktop desktop{Width, Height};
   TempDir profile;
 
-  // Protection on, with the scramble of `password` stored unless it is null.
-  void Protect(const char* password) {
-    std::string ini = "[Screen Saver.Gyrell]\nPWProtected=1\n";
-    if (password) ini += "[ScreenSaver]\nPassword=" + Scrambled(password) + "\n";
-    WriteFile(profile.File("control.ini"), ini);
-  }
+  void Protect(const char* password) { e2e::Protect(profile, password); }
 
   std::unique_ptr<Saver> StartDrawing() {
     desktop.Xdotool("mousemove 400 300");

@@ -1,0 +1,47 @@
+#include "protection.h"
+
+#include <cstdint>
+
+namespace e2e {
+
+namespace {
+
+// The saver's scramble with its default end byte, for texts of upper-case letters and digits.
+std::string Scrambled(std::string text) {
+  const uint8_t endByte = 0xB7;
+  auto accepted = [](uint8_t b) {
+    if (b >= 0x21 && b <= 0x7E) return b != '=' && b != '[' && b != ']';
+    return b == 0x91 || b == 0x92 || b >= 0xA0;
+  };
+  auto mix = [&](uint8_t& c, unsigned value) {
+    uint8_t t = uint8_t(c ^ (value & 0xFF));
+    if (accepted(t)) c = t;
+  };
+  const int n = int(text.size());
+  auto pass = [&](int first, int step) {
+    for (int k = 0, i = first; k < n; k++, i += step) {
+      uint8_t c = uint8_t(text[i]);
+      mix(c, unsigned(n));
+      if (k == 0) {
+        mix(c, endByte);
+      } else {
+        mix(c, unsigned(i));
+        mix(c, uint8_t(text[i - step]));
+      }
+      text[i] = char(c);
+    }
+  };
+  if (n > 0) pass(0, 1);
+  if (n > 1) pass(n - 1, -1);
+  return text;
+}
+
+}  // namespace
+
+void Protect(const TempDir& profile, const char* password) {
+  std::string ini = "[Screen Saver.Gyrell]\nPWProtected=1\n";
+  if (password) ini += "[ScreenSaver]\nPassword=" + Scrambled(password) + "\n";
+  WriteFile(profile.File("control.ini"), ini);
+}
+
+}  // namespace e2e

@@ -1,0 +1,289 @@
+// The saver on a desktop run by a window manager, where users run it: it covers the screen,
+// frames, panels and other windows included, until input; password protection holds against
+// what the window manager and other programs can do to its window.
+#include "desktop.h"
+#include "protection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+const int Width = 800;
+const int Height = 600;
+const char Title[] = "KX Gyrell";
+
+struct Area {
+  int left, top, right, bottom;
+  bool Meets(const Area& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+};
+
+// Where the password prompt stands at this screen size.
+const Area PromptArea{230, 210, 570, 390};
+
+double Fraction(const Area& area, const std::function<bool(int, int)>& is) {
+  size_t n = 0, total = 0;
+  for (int y = area.top; y < area.bottom; y++)
+    for (int x = area.left; x < area.right; x++, total++) n += is(x, y);
+  return double(n) / double(total);
+}
+
+double Changed(const Image& a, const Image& b, const Area& area) {
+  return Fraction(area, [&](int x, int y) { return a.At(x, y) != b.At(x, y); });
+}
+
+// The prompt is mostly white, under the navy caption of an active window; the figure has no
+// large part of either colour.
+bool PromptShows(const Image& shot) {
+  if (shot.width != Width) return false;
+  auto of = [&](uint32_t colour) {
+    return Fraction(PromptArea, [&](int x, int y) { return shot.At(x, y) == colour; });
+  };
+  return of(0xFFFFFF) > 0.5 && of(0x000080) > 0.03;
+}
+
+std::string Describe(const Area& a) {
+  std::ostringstream s;
+  s << a.left << "," << a.top << " to " << a.right << "," << a.bottom;
+  return s.str();
+}
+
+// Where two screenshots a moment apart show no figure, or empty when they show it everywhere but
+// where the prompt may stand.  The figure is recoloured at every palette step; a frame, a panel,
+// the desktop or another window is not.  The strips along the edges are where frames and panels
+// lie; the cells cover the rest.
+std::string WhereTheFigureIsNot(const Image& a, const Image& b) {
+  if (a.width != Width || b.width != Width) return "no screenshot";
+  std::vector<Area> areas = {{0, 0, Width, 16},
+                             {0, Height - 16, Width, Height},
+                             {0, 0, 16, Height},
+                             {Width - 16, 0, Width, Height}};
+  for (int y = 0; y < Height; y += 100)
+    for (int x = 0; x < Width; x += 100)
+      if (Area cell{x, y, x + 100, y + 100}; !cell.Meets(PromptArea)) areas.push_back(cell);
+  for (const Area& area : areas) {
+    if (double changed = Changed(a, b, area); changed < 0.25) {
+      return Describe(area) + ": " + std::to_string(int(changed * 100)) + "% recoloured";
+    }
+  }
+  return "";
+}
+
+class SaverUnderWindowManager : public ::testing::TestWithParam<const char*> {
+ protected:
+  Desktop desktop{Width, Height, GetParam()};
+  TempDir profile;
+  std::unique_ptr<Saver> saver;
+  WindowId window = 0;
+
+  SaverUnderWindowManager() {
+    // An ordinary window of another program, for the saver to cover and Alt+Tab to switch to.
+    desktop.Start({"xmessage", "-center", "A window of another program"});
+    bool shown = WaitUntil(
+        [&] {
+          auto place = desktop.Place(desktop.FindWindow("xmessage"));
+          return place && place->viewable;
+        },
+        5s);
+    EXPECT_TRUE(shown) << "the other program's window never appeared";
+  }
+
+  // Starts the saver with the pointer at x,y, waits until its window covers the screen, and
+  // checks that it is still running a while later without input.
+  void StartSaver(int x, int y) {
+    saver.reset();
+    ASSERT_TRUE(desktop.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)));
+    saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"/s"}, profile.Path());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilCovering(10s));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(saver->Running()) << "the saver ended by itself, exit code "
+                                  << saver->WaitExit(0ms);
+  }
+
+  void WaitUntilCovering(std::chrono::milliseconds timeout) {
+    std::string problem;
+    bool covering = WaitUntil(
+        [&] {
+          if (!window) window = desktop.FindWindow(Title, saver->Pid());
+          problem = NotCovering();
+          return problem.empty() || !saver->Running();
+        },
+        timeout);
+    ASSERT_TRUE(saver->Running()) << "the saver ended, exit code " << saver->WaitExit(0ms)
+                                  << "; its window: " << problem;
+    ASSERT_TRUE(covering) << "the saver's window does not cover the screen: " << problem;
+  }
+
+  // What keeps the saver's window from covering the screen, or empty when it covers it: shown,
+  // at 0,0 at the screen's size, full screen, at the top of the stacking order.
+  std::string NotCovering() const {
+    if (!window) return "no window";
+    auto place = desktop.Place(window);
+    if (!place) return "no window";
+    std::ostringstream s;
+    if (!place->viewable) s << "not shown; ";
+    if (place->x != 0 || place->y != 0 || place->width != Width || place->height != Height) {
+      s << "at " << place->x << "," << place->y << " " << place->width << "x" << place->height
+        << "; ";
+    }
+    auto state = desktop.State(window);
+    if (std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN") == state.end()) {
+      s << "state";
+      for (const auto& atom : state) s << " " << atom;
+      s << " without _NET_WM_STATE_FULLSCREEN; ";
+    }
+    auto stacking = desktop.Stacking();
+    if (stacking.empty() || stacking.back() != window) s << "not at the top of the stacking; ";
+    return s.str();
+  }
+
+  // Checks that the saver runs and covers the screen, and that the figure shows everywhere.
+  void ExpectCoveringWithTheFigure() {
+    ASSERT_TRUE(saver->Running()) << "the saver ended, exit code " << saver->WaitExit(0ms);
+    EXPECT_EQ(NotCovering(), "");
+    std::string missing;
+    bool everywhere = WaitUntil(
+        [&] {
+          Image a = desktop.Screenshot();
+          std::this_thread::sleep_for(150ms);
+          missing = WhereTheFigureIsNot(a, desktop.Screenshot());
+          return missing.empty();
+        },
+        3s);
+    EXPECT_TRUE(everywhere) << "no figure at " << missing;
+  }
+
+  bool Prompting(std::chrono::milliseconds timeout) {
+    return WaitUntil([&] { return PromptShows(desktop.Screenshot()); }, timeout);
+  }
+
+  void EnterPassword(const std::string& text) {
+    EXPECT_TRUE(desktop.Xdotool("type --delay 60 " + text));
+    EXPECT_TRUE(desktop.Xdotool("key Return"));
+  }
+};
+
+TEST_P(SaverUnderWindowManager, StartedWithThePointerAwayFromTheCornerItCoversTheScreenUntilInput) {
+  for (auto [x, y] : {std::pair{100, 100}, std::pair{0, 0}}) {
+    SCOPED_TRACE("pointer at " + std::to_string(x) + "," + std::to_string(y));
+    window = 0;
+    ASSERT_NO_FATAL_FAILURE(StartSaver(x, y));
+    ExpectCoveringWithTheFigure();
+  }
+}
+
+TEST_P(SaverUnderWindowManager, AKeyAClickAndAMoveOfFourPixelsEndItAMoveOfThreeDoesNot) {
+  struct Case {
+    const char* harmless;  // input the saver must outlast, or null
+    const char* ending;
+  };
+  const Case cases[] = {
+      {nullptr, "key space"},
+      {nullptr, "click 1"},
+      {"mousemove 102 101", "mousemove 103 101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    window = 0;
+    ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
+    if (c.harmless) {
+      EXPECT_TRUE(desktop.Xdotool(c.harmless));
+      std::this_thread::sleep_for(500ms);
+      EXPECT_TRUE(saver->Running()) << c.harmless << " ended it";
+    }
+    EXPECT_TRUE(desktop.Xdotool(c.ending));
+    EXPECT_EQ(saver->WaitExit(5s), 0);
+  }
+}
+
+TEST_P(SaverUnderWindowManager, ProtectedItAsksForThePasswordOnlyOnInput) {
+  Protect(profile, "SECRET");
+  ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(PromptShows(desktop.Screenshot())) << "the prompt came up without input";
+  EXPECT_TRUE(desktop.Xdotool("key space"));
+  EXPECT_TRUE(Prompting(3s)) << "no prompt after a key";
+  EnterPassword("secret");
+  EXPECT_EQ(saver->WaitExit(5s), 0);
+}
+
+TEST_P(SaverUnderWindowManager, ProtectedAltTabLeavesItCoveringTheScreen) {
+  Protect(profile, "SECRET");
+  ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
+  EXPECT_TRUE(desktop.Xdotool("key alt+Tab"));
+  std::this_thread::sleep_for(1s);  // what the window manager does with it takes a moment
+  ExpectCoveringWithTheFigure();
+}
+
+TEST_P(SaverUnderWindowManager, ProtectedACloseRequestAsksForThePasswordAndLeavesItCovering) {
+  Protect(profile, "SECRET");
+  ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
+  ASSERT_TRUE(desktop.RequestClose(window));
+  EXPECT_TRUE(Prompting(3s)) << "no prompt after a close request";
+  ExpectCoveringWithTheFigure();
+  EnterPassword("secret");
+  EXPECT_EQ(saver->WaitExit(5s), 0);
+}
+
+TEST_P(SaverUnderWindowManager, ProtectedMinimisedOrUnmappedItComesBackAtOnce) {
+  Protect(profile, "SECRET");
+  ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
+  const std::pair<const char*, bool (Desktop::*)(WindowId) const> actions[] = {
+      {"minimised", &Desktop::Minimise},
+      {"unmapped", &Desktop::Unmap},
+  };
+  for (const auto& [what, action] : actions) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE((desktop.*action)(window));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilCovering(1500ms));
+  }
+  ExpectCoveringWithTheFigure();
+}
+
+TEST_P(SaverUnderWindowManager, UnprotectedACloseRequestEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
+  ASSERT_TRUE(desktop.RequestClose(window));
+  EXPECT_EQ(saver->WaitExit(5s), 0);
+}
+
+TEST_P(SaverUnderWindowManager, WhereAnEarlyPromptStoodTheFigureShowsOnceItGoes) {
+  Protect(profile, "SECRET");
+  EXPECT_TRUE(desktop.Xdotool("mousemove 100 100"));
+  saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"/s"}, profile.Path());
+  ASSERT_NO_FATAL_FAILURE(WaitUntilCovering(10s));
+  // The rings start at the edges; the prompt comes up before they reach the middle.
+  EXPECT_TRUE(desktop.Xdotool("key space"));
+  ASSERT_TRUE(Prompting(3s)) << "no prompt after a key";
+  std::this_thread::sleep_for(3s);  // the rings pass under the prompt to the centre
+  EXPECT_TRUE(desktop.Xdotool("key Escape"));
+  ASSERT_TRUE(WaitUntil([&] { return !PromptShows(desktop.Screenshot()); }, 3s))
+      << "Escape did not close the prompt";
+  ASSERT_TRUE(saver->Running());
+
+  std::this_thread::sleep_for(200ms);
+  Image a = desktop.Screenshot();
+  std::this_thread::sleep_for(150ms);
+  Image b = desktop.Screenshot();
+  const Area& p = PromptArea;
+  const double inside = Changed(a, b, p);
+  const double around = (Changed(a, b, {p.left - 40, p.top - 40, p.right + 40, p.top}) +
+                         Changed(a, b, {p.left - 40, p.bottom, p.right + 40, p.bottom + 40})) /
+                        2;
+  EXPECT_GT(inside, around / 2) << "where the prompt stood " << int(inside * 100)
+                                << "% is recoloured, around it " << int(around * 100) << "%";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SaverUnderWindowManager,
+                         ::testing::Values("openbox", "icewm", "fluxbox"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace e2e
