@@ -124,7 +124,7 @@ double ChangedFraction(const Image& a, const Image& b) {
   return double(changed) / (double(a.width) * a.height);
 }
 
-Desktop::Desktop(int width, int height, const std::string& windowManager)
+Desktop::Desktop(int width, int height, const std::string& windowManager, int monitors)
     : width_(width), height_(height) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
@@ -152,6 +152,18 @@ Desktop::Desktop(int width, int height, const std::string& windowManager)
     throw std::runtime_error("Xvfb did not start");
   }
   display_ = ":" + number;
+  for (int i = 0; monitors > 1 && i < monitors; i++) {
+    // RandR monitors of their own over the one output, as a desktop of several monitors has.
+    const int w = width / monitors;
+    const std::string geometry = std::to_string(w) + "/" + std::to_string(w / 4) + "x" +
+                                 std::to_string(height) + "/" + std::to_string(height / 4) + "+" +
+                                 std::to_string(i * w) + "+0";
+    if (!Run({"xrandr", "--setmonitor", "monitor" + std::to_string(i), geometry,
+              i == 0 ? "screen" : "none"})) {
+      Stop();
+      throw std::runtime_error("xrandr cannot make the monitors (scripts/bootstrap installs it)");
+    }
+  }
   if (windowManager.empty()) return;
 
   if (auto files = kHomeFiles.find(windowManager); files != kHomeFiles.end()) {

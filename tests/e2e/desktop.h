@@ -56,8 +56,9 @@ struct WindowPlace {
 class Desktop {
  public:
   // A bare X server of that size; with `windowManager` (a program such as "openbox"), that window
-  // manager runs on it, in a home directory of its own, once it has taken the screen.
-  Desktop(int width, int height, const std::string& windowManager = "");
+  // manager runs on it, in a home directory of its own, once it has taken the screen.  With
+  // `monitors` above 1 the screen is that many monitors side by side, of equal width.
+  Desktop(int width, int height, const std::string& windowManager = "", int monitors = 1);
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;

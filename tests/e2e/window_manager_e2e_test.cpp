@@ -285,5 +285,37 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, SaverUnderWindowManager,
                          ::testing::Values("openbox", "icewm", "fluxbox"),
                          [](const auto& info) { return std::string(info.param); });
 
+// Several monitors are one screen to the saver: its window covers all of them, under window
+// managers that can spread the fullscreen state over several monitors (icewm) and those that
+// cannot (openbox), and the figure shows on every monitor.
+TEST(SaverOverMonitors, CoversEveryMonitor) {
+  for (const char* manager : {"openbox", "icewm"}) {
+    SCOPED_TRACE(manager);
+    Desktop desktop(1200, 400, manager, 2);
+    TempDir profile;
+    ASSERT_TRUE(desktop.Xdotool("mousemove 100 100"));
+    Saver saver(desktop, {"/s"}, profile.Path());
+    WindowId window = 0;
+    bool covering = WaitUntil(
+        [&] {
+          if (!window) window = desktop.FindWindow(Title, saver.Pid());
+          auto place = desktop.Place(window);
+          return place && place->viewable && place->x == 0 && place->y == 0 &&
+                 place->width == 1200 && place->height == 400;
+        },
+        10s);
+    ASSERT_TRUE(saver.Running()) << "the saver ended, exit code " << saver.WaitExit(0ms);
+    EXPECT_TRUE(covering) << "the window does not cover both monitors";
+    std::this_thread::sleep_for(1s);
+    Image a = desktop.Screenshot();
+    std::this_thread::sleep_for(150ms);
+    Image b = desktop.Screenshot();
+    for (const Area& half : {Area{0, 0, 600, 400}, Area{600, 0, 1200, 400}}) {
+      EXPECT_GT(Changed(a, b, half), 0.25) << "no figure at " << Describe(half);
+    }
+    EXPECT_TRUE(saver.Running());
+  }
+}
+
 }  // namespace
 }  // namespace e2e
