@@ -135,8 +135,9 @@ class Fonts {
     for (auto& [key, face] : faces_) {
       if (face) FT_Done_Face(face->face);
     }
+    // Fontconfig stays: it is the whole process's, and other libraries in it (the window
+    // decorations under Wayland) may hold its fonts until exit, which FcFini would not survive.
     if (library_) FT_Done_FreeType(library_);
-    if (ready_) FcFini();
   }
 
   const FontFace* Realize(const FaceKey& key) {
