@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 namespace win16::host {
@@ -32,6 +33,16 @@ bool HasDisplay() {
   return false;
 }
 
+// The name of SDL's video driver when it shows nothing on a screen: its dummy, evdev and
+// off-screen drivers start without any display, so only the name tells them apart.
+const char* DriverWithoutScreen() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  for (std::string_view name : {"dummy", "evdev", "offscreen"}) {
+    if (driver && driver == name) return driver;
+  }
+  return nullptr;
+}
+
 UINT MouseButtonKey(uint8_t button) {
   switch (button) {
     case SDL_BUTTON_LEFT: return VK_LBUTTON;
@@ -53,6 +64,11 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(std::optional<WindowSize> window,
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     problem = std::string("cannot open the display: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (const char* driver = DriverWithoutScreen()) {
+    problem = std::string("SDL's video driver \"") + driver + "\" shows nothing on a screen";
+    SDL_Quit();
     return nullptr;
   }
   // On X11 the window surface would otherwise be a streaming texture drawn through OpenGL; X11's
