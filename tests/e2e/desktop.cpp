@@ -18,10 +18,17 @@ namespace e2e {
 
 namespace {
 
+// `env` holds NAME=VALUE to set and NAME to unset.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   pid_t pid = fork();
   if (pid != 0) return pid;
-  for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+  for (const auto& e : env) {
+    if (e.find('=') == std::string::npos) {
+      unsetenv(e.c_str());
+    } else {
+      putenv(const_cast<char*>(e.c_str()));
+    }
+  }
   int devnull = open("/dev/null", O_RDWR);
   dup2(devnull, 0);
   dup2(devnull, 1);
@@ -136,15 +143,58 @@ bool Desktop::Xdotool(const std::string& arguments) const {
   return system(command.c_str()) == 0;
 }
 
-Saver::Saver(const Desktop& desktop, const std::vector<std::string>& arguments,
-             const std::string& profileDir) {
+bool Compositor::Installed() { return system("command -v weston >/dev/null 2>&1") == 0; }
+
+Compositor::Compositor(const Desktop& desktop) {
+  const std::string config = runtime_.File("weston.ini");
+  char background[32];
+  std::snprintf(background, sizeof background, "0xff%06x", Background);
+  WriteFile(config, std::string("[shell]\nbackground-color=") + background +
+                        "\npanel-position=none\n");
+  const std::string width = std::to_string(desktop.Width());
+  const std::string height = std::to_string(desktop.Height());
+  // Without a window manager weston's window opens at the desktop's origin; the pixman renderer
+  // needs no GPU.
+  pid_ = Spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--width=" + width,
+                "--height=" + height, "--socket=wayland-gyrell", "--config=" + config,
+                "--log=" + runtime_.File("weston.log")},
+               {"DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=" + runtime_.Path()});
+  // Ready once its shell has drawn the background.
+  const int x = desktop.Width() / 2, y = desktop.Height() / 2;
+  if (!WaitUntil([&] {
+        Image shot = desktop.Screenshot();
+        return shot.width > x && shot.height > y && shot.At(x, y) == Background;
+      }, std::chrono::seconds(10))) {
+    throw std::runtime_error("weston did not start; see " + runtime_.File("weston.log"));
+  }
+}
+
+Compositor::~Compositor() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+// X and Wayland libraries keep allocations until exit; leak reports of a sanitized build would
+// only be about them.
+Saver::Saver(const std::vector<std::string>& arguments, const std::string& profileDir,
+             std::vector<std::string> environment) {
   std::vector<std::string> argv = {GYRELL_EXE, "--profile-dir", profileDir};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  // X libraries keep allocations until exit; leak reports of a sanitized build would only be
-  // about them.
-  pid_ = Spawn(argv, {"DISPLAY=" + desktop.Display(), "ASAN_OPTIONS=detect_leaks=0",
-                      "XDG_RUNTIME_DIR=" + profileDir});
+  environment.insert(environment.end(),
+                     {"ASAN_OPTIONS=detect_leaks=0", "XDG_RUNTIME_DIR=" + profileDir});
+  pid_ = Spawn(argv, environment);
 }
+
+Saver::Saver(const Desktop& desktop, const std::vector<std::string>& arguments,
+             const std::string& profileDir)
+    : Saver(arguments, profileDir, {"DISPLAY=" + desktop.Display()}) {}
+
+Saver::Saver(const Compositor& compositor, const std::vector<std::string>& arguments,
+             const std::string& profileDir)
+    : Saver(arguments, profileDir,
+            {"DISPLAY", "WAYLAND_DISPLAY=" + compositor.Socket(), "SDL_VIDEODRIVER=wayland"}) {}
 
 Saver::~Saver() {
   if (Running()) {

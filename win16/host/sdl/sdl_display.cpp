@@ -290,6 +290,10 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
           Present();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
+        // Decorations drawn by the program itself (Wayland's libdecor) follow the focus, and
+        // what they draw shows only when the window's own surface is committed again.
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
           if (window_) SDL_UpdateWindowSurface(window_);
           break;
       }
