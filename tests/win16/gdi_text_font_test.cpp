@@ -196,7 +196,16 @@ TEST(FontExitTest, FontsAreLetGoWhileOthersStillHoldFontconfigFonts) {
     FcFontSet* held = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);  // kept to the end
     std::exit(drawn && held && held->nfont > 0 ? 0 : 1);
   };
+  // What the stand-in holds stays to the end on purpose: the child makes no leak report.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string saved = asan ? asan : "";
+  setenv("ASAN_OPTIONS", (saved + ":detect_leaks=0").c_str(), 1);
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+  if (asan) {
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
 }
 
 }  // namespace
