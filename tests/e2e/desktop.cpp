@@ -66,6 +66,17 @@ size_t ReadPpmNumber(const std::string& data, size_t& pos) {
   return value;
 }
 
+// Asks a child to end, and makes it end when it has not within a few seconds.
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  auto ended = [&] { return waitpid(pid, nullptr, WNOHANG) != 0; };
+  if (!WaitUntil(ended, std::chrono::seconds(5))) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
 }  // namespace
 
 size_t Image::CountOther(uint32_t colour) const {
@@ -159,22 +170,18 @@ Compositor::Compositor(const Desktop& desktop) {
                 "--height=" + height, "--socket=wayland-gyrell", "--config=" + config,
                 "--log=" + runtime_.File("weston.log")},
                {"DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=" + runtime_.Path()});
-  // Ready once its shell has drawn the background.
-  const int x = desktop.Width() / 2, y = desktop.Height() / 2;
+  // Ready once its shell has drawn the background (with weston's pointer somewhere on it).
+  const size_t area = size_t(desktop.Width()) * desktop.Height();
   if (!WaitUntil([&] {
         Image shot = desktop.Screenshot();
-        return shot.width > x && shot.height > y && shot.At(x, y) == Background;
+        return shot.width == desktop.Width() && shot.CountOther(Background) < area / 100;
       }, std::chrono::seconds(10))) {
-    throw std::runtime_error("weston did not start; see " + runtime_.File("weston.log"));
+    Stop(pid_);
+    throw std::runtime_error("weston did not start");
   }
 }
 
-Compositor::~Compositor() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-}
+Compositor::~Compositor() { Stop(pid_); }
 
 // X and Wayland libraries keep allocations until exit; leak reports of a sanitized build would
 // only be about them.
