@@ -31,7 +31,8 @@ struct Launch {
   unsigned limit = 0;     // seconds after which it is ended, when not 0
 };
 
-// Starts `argv` with `env` added to its environment and standard input on /dev/null.
+// Starts `argv` with standard input on /dev/null; `env` holds NAME=VALUE to set and NAME to
+// unset.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             Launch launch = {}) {
   pid_t pid = fork();
@@ -39,7 +40,13 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   if (launch.ownGroup) setpgid(0, 0);
   prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test ended from outside leaves nothing behind
   if (launch.limit) alarm(launch.limit);
-  for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+  for (const auto& e : env) {
+    if (e.find('=') == std::string::npos) {
+      unsetenv(e.c_str());
+    } else {
+      putenv(const_cast<char*>(e.c_str()));
+    }
+  }
   int devnull = open("/dev/null", O_RDWR);
   dup2(devnull, 0);
   dup2(launch.output >= 0 ? launch.output : devnull, 1);
@@ -98,6 +105,17 @@ size_t ReadPpmNumber(const std::string& data, size_t& pos) {
     value = value * 10 + (data[pos++] - '0');
   }
   return value;
+}
+
+// Asks a child to end, and makes it end when it has not within a few seconds.
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  auto ended = [&] { return waitpid(pid, nullptr, WNOHANG) != 0; };
+  if (!WaitUntil(ended, std::chrono::seconds(5))) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
 }
 
 }  // namespace
@@ -319,15 +337,54 @@ bool Desktop::Xdotool(const std::string& arguments) const {
   return system(command.c_str()) == 0;
 }
 
-Saver::Saver(const Desktop& desktop, const std::vector<std::string>& arguments,
-             const std::string& profileDir) {
+bool Compositor::Installed() { return system("command -v weston >/dev/null 2>&1") == 0; }
+
+Compositor::Compositor(const Desktop& desktop) {
+  const std::string config = runtime_.File("weston.ini");
+  char background[32];
+  std::snprintf(background, sizeof background, "0xff%06x", Background);
+  WriteFile(config, std::string("[shell]\nbackground-color=") + background +
+                        "\npanel-position=none\n");
+  const std::string width = std::to_string(desktop.Width());
+  const std::string height = std::to_string(desktop.Height());
+  // Without a window manager weston's window opens at the desktop's origin; the pixman renderer
+  // needs no GPU.
+  pid_ = Spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--width=" + width,
+                "--height=" + height, "--socket=wayland-gyrell", "--config=" + config,
+                "--log=" + runtime_.File("weston.log")},
+               {"DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=" + runtime_.Path()});
+  // Ready once its shell has drawn the background (with weston's pointer somewhere on it).
+  const size_t area = size_t(desktop.Width()) * desktop.Height();
+  if (!WaitUntil([&] {
+        Image shot = desktop.Screenshot();
+        return shot.width == desktop.Width() && shot.CountOther(Background) < area / 100;
+      }, std::chrono::seconds(10))) {
+    Stop(pid_);
+    throw std::runtime_error("weston did not start");
+  }
+}
+
+Compositor::~Compositor() { Stop(pid_); }
+
+// X and Wayland libraries keep allocations until exit; leak reports of a sanitized build would
+// only be about them.
+Saver::Saver(const std::vector<std::string>& arguments, const std::string& profileDir,
+             std::vector<std::string> environment) {
   std::vector<std::string> argv = {GYRELL_EXE, "--profile-dir", profileDir};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  // X libraries keep allocations until exit; leak reports of a sanitized build would only be
-  // about them.
-  pid_ = Spawn(argv, {"DISPLAY=" + desktop.Display(), "ASAN_OPTIONS=detect_leaks=0",
-                      "XDG_RUNTIME_DIR=" + profileDir});
+  environment.insert(environment.end(),
+                     {"ASAN_OPTIONS=detect_leaks=0", "XDG_RUNTIME_DIR=" + profileDir});
+  pid_ = Spawn(argv, environment);
 }
+
+Saver::Saver(const Desktop& desktop, const std::vector<std::string>& arguments,
+             const std::string& profileDir)
+    : Saver(arguments, profileDir, {"DISPLAY=" + desktop.Display()}) {}
+
+Saver::Saver(const Compositor& compositor, const std::vector<std::string>& arguments,
+             const std::string& profileDir)
+    : Saver(arguments, profileDir,
+            {"DISPLAY", "WAYLAND_DISPLAY=" + compositor.Socket(), "SDL_VIDEODRIVER=wayland"}) {}
 
 Saver::~Saver() {
   if (Running()) {

@@ -1,5 +1,5 @@
-// A desktop of its own for each end-to-end test: an Xvfb server, the saver started on it, input
-// through xdotool and screenshots through ImageMagick's import.
+// A desktop of its own for each end-to-end test: an Xvfb server, the saver started on it (or on
+// a Wayland compositor there), input through xdotool and screenshots through ImageMagick's import.
 #pragma once
 
 #include <sys/types.h>
@@ -103,10 +103,33 @@ class Desktop {
   std::vector<pid_t> programs_;  // the window manager and other programs, each a process group
 };
 
-// A running build/gyrell on a desktop, with a profile directory of its own.
+// A Wayland compositor, weston, in a window covering a desktop: a plain background of
+// `Background` and no panel.
+class Compositor {
+ public:
+  static constexpr uint32_t Background = 0x808080;
+  static bool Installed();  // weston can be run
+
+  explicit Compositor(const Desktop& desktop);
+  ~Compositor();
+  Compositor(const Compositor&) = delete;
+  Compositor& operator=(const Compositor&) = delete;
+
+  // Where clients connect: a WAYLAND_DISPLAY.
+  std::string Socket() const { return runtime_.File("wayland-gyrell"); }
+
+ private:
+  TempDir runtime_;
+  pid_t pid_ = -1;
+};
+
+// A running build/gyrell on a desktop, or under a compositor as a Wayland client, with a profile
+// directory of its own.
 class Saver {
  public:
   Saver(const Desktop& desktop, const std::vector<std::string>& arguments,
+        const std::string& profileDir);
+  Saver(const Compositor& compositor, const std::vector<std::string>& arguments,
         const std::string& profileDir);
   ~Saver();
   Saver(const Saver&) = delete;
@@ -118,6 +141,10 @@ class Saver {
   int WaitExit(std::chrono::milliseconds timeout);
 
  private:
+  // `environment` holds NAME=VALUE to set and NAME to unset.
+  Saver(const std::vector<std::string>& arguments, const std::string& profileDir,
+        std::vector<std::string> environment);
+
   pid_t pid_ = -1;
   int status_ = -1;
 };

@@ -4,6 +4,8 @@
 #include "gdi_text_fixture.h"
 #include "win16/gdi/text.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -173,6 +175,37 @@ TEST(NoFontTest, TextCallsFailCleanlyAndSayWhyOnce) {
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
               "^win16: no font can be loaded for \"DejaVu Sans\" nor for sans-serif; text is "
               "not drawn\n$");
+}
+
+// Fontconfig belongs to the whole process: other libraries in it (the window decorations drawn
+// through cairo and pango under Wayland) keep fonts of its caches until exit, when the platform's
+// fonts are let go.
+TEST(FontExitTest, FontsAreLetGoWhileOthersStillHoldFontconfigFonts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    win16::kernel::Reset();
+    win16::gdi::Reset(20, 20);
+    const HDC dc = GetDC(NULL_HANDLE);
+    SelectObject(dc, DialogFont());
+    TEXTMETRIC m{};
+    const bool drawn = GetTextMetrics(dc, &m) && TextOut(dc, 0, 0, "OK", 2);
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet* held = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);  // kept to the end
+    std::exit(drawn && held && held->nfont > 0 ? 0 : 1);
+  };
+  // What the stand-in holds stays to the end on purpose: the child makes no leak report.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string saved = asan ? asan : "";
+  setenv("ASAN_OPTIONS", (saved + ":detect_leaks=0").c_str(), 1);
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+  if (asan) {
+    setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
 }
 
 }  // namespace

@@ -123,12 +123,13 @@ class HostRun : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  int Run(Options options) {
+  // Headless unless `headless` is false: then the host looks for a display itself.
+  int Run(Options options, bool headless = true) {
     kernel::Reset();
     gdi::Reset();
     user::Reset();
     seen = Seen{};
-    options.headless = true;
+    options.headless = headless;
     options.window = WindowSize{64, 48};
     return RunProgram(options, kModule, StandInEntry);
   }
@@ -200,6 +201,51 @@ TEST_F(HostRun, RecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   EXPECT_EQ(seen.previous, HINSTANCE(1));  // the entry never ran
   EXPECT_NE(said.find("cannot write the recording " + *options.recordFile), std::string::npos)
       << said;
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(HostRun, VideoDriversThatShowNothingAreNoDisplay) {
+  // A display is configured, but SDL is told to use one of its drivers without a screen.
+  ScopedEnv display("DISPLAY", ":98");
+  for (const char* driver : {"dummy", "offscreen", "evdev"}) {
+    ScopedEnv chosen("SDL_VIDEODRIVER", driver);
+    Options options;
+    options.commandLine = "timer";
+    options.seconds = 1;
+    options.recordFile = dir_ + "/" + driver + ".gif";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(options, false), 7) << driver;
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("gyrell: SDL's video driver \"" + std::string(driver) +
+                        "\" shows nothing on a screen\n"
+                        "gyrell: no display available; running headless for 1 second, "
+                        "recording to " + *options.recordFile + "\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(seen.endTick, 1000u) << driver;  // virtual time: the second passed at once
+    EXPECT_EQ(ReadTiming(*options.recordFile).totalDelay, 100) << driver;
+  }
 }
 
 }  // namespace

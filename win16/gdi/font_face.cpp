@@ -64,17 +64,18 @@ struct FontFile {
 };
 
 // The file fontconfig matches for `family`; with `exact`, only when the match is of that family.
-std::optional<FontFile> MatchFamily(const std::string& family, bool bold, bool italic, bool exact) {
+std::optional<FontFile> MatchFamily(FcConfig* config, const std::string& family, bool bold,
+                                    bool italic, bool exact) {
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return std::nullopt;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return std::nullopt;
 
@@ -116,17 +117,16 @@ struct FaceKey {
   auto operator<=>(const FaceKey&) const = default;
 };
 
-// The FreeType library and every face realized so far (nullptr: that font cannot be loaded).
+// The FreeType library, a fontconfig configuration of its own, and every face realized so far
+// (nullptr: that font cannot be loaded).
 class Fonts {
  public:
   Fonts() {
     if (FT_Error error = FT_Init_FreeType(&library_)) {
       library_ = nullptr;
       ReportOnce("FreeType cannot start (error " + std::to_string(error) + ")");
-    } else if (!FcInit()) {
+    } else if (!(config_ = FcInitLoadConfigAndFonts())) {
       ReportOnce("fontconfig cannot start");
-    } else {
-      ready_ = true;
     }
   }
   Fonts(const Fonts&) = delete;
@@ -136,12 +136,15 @@ class Fonts {
       if (face) FT_Done_Face(face->face);
     }
     if (library_) FT_Done_FreeType(library_);
-    if (ready_) FcFini();
+    // Only the configuration goes, not fontconfig itself: that is the whole process's, and other
+    // libraries in it (the window decorations under Wayland) may hold its fonts until exit,
+    // which FcFini would not survive.
+    if (config_) FcConfigDestroy(config_);
   }
 
   const FontFace* Realize(const FaceKey& key) {
     auto it = faces_.find(key);
-    if (it == faces_.end()) it = faces_.emplace(key, ready_ ? Load(key) : nullptr).first;
+    if (it == faces_.end()) it = faces_.emplace(key, config_ ? Load(key) : nullptr).first;
     return it->second.get();
   }
 
@@ -149,8 +152,8 @@ class Fonts {
   std::unique_ptr<FontFace> Load(const FaceKey& key) {
     const std::string family = IsPlatformSansName(key.family) ? kSansFamily : key.family;
     for (const bool fallback : {false, true}) {
-      const std::optional<FontFile> file =
-          MatchFamily(fallback ? kFallbackFamily : family, key.bold, key.italic, !fallback);
+      const std::optional<FontFile> file = MatchFamily(
+          config_, fallback ? kFallbackFamily : family, key.bold, key.italic, !fallback);
       if (!file) continue;
       if (auto face = Open(*file, key)) return face;
     }
@@ -233,7 +236,7 @@ class Fonts {
   }
 
   FT_Library library_ = nullptr;
-  bool ready_ = false;
+  FcConfig* config_ = nullptr;  // only when FreeType started
   std::map<FaceKey, std::unique_ptr<FontFace>> faces_;
 };
 

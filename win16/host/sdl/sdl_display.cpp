@@ -40,6 +40,16 @@ bool OnX11() {
   return driver && std::string_view(driver) == "x11";
 }
 
+// The name of SDL's video driver when it shows nothing on a screen: its dummy, evdev and
+// off-screen drivers start without any display, so only the name tells them apart.
+const char* DriverWithoutScreen() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  for (std::string_view name : {"dummy", "evdev", "offscreen"}) {
+    if (driver && driver == name) return driver;
+  }
+  return nullptr;
+}
+
 UINT MouseButtonKey(uint8_t button) {
   switch (button) {
     case SDL_BUTTON_LEFT: return VK_LBUTTON;
@@ -63,6 +73,11 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(std::optional<WindowSize> window, b
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     problem = std::string("cannot open the display: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (const char* driver = DriverWithoutScreen()) {
+    problem = std::string("SDL's video driver \"") + driver + "\" shows nothing on a screen";
+    SDL_Quit();
     return nullptr;
   }
   // On X11 the window surface would otherwise be a streaming texture drawn through OpenGL; X11's
@@ -393,6 +408,10 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
           hidden_ = saver_;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
+        // Decorations drawn by the program itself (Wayland's libdecor) follow the focus, and
+        // what they draw shows only when the window's own surface is committed again.
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
           if (window_) SDL_UpdateWindowSurface(window_);
           break;
       }

@@ -1,0 +1,79 @@
+// Configure mode as a Wayland client of weston, which leaves a window's decorations to the
+// program: its window has a title bar, takes keys, and the program ends as it does on X.
+#include "desktop.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+const int Width = 1024;
+const int Height = 768;
+const uint32_t DesktopColour = 0x008080;  // the emulated desktop filling the window
+const int TitleHeight = 24;               // libdecor's title bar
+
+struct Window {
+  int left = 0, top = 0, width = 0;
+};
+
+// The window's top edge: the first row where the emulated desktop spans at least `width`.
+bool FindWindow(const Image& shot, int width, Window& window) {
+  for (int y = 0; y < shot.height; ++y) {
+    int left = -1, right = -1;
+    for (int x = 0; x < shot.width; ++x) {
+      if (shot.At(x, y) != DesktopColour) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    if (left >= 0 && right + 1 - left >= width) {
+      window = Window{left, y, right + 1 - left};
+      return true;
+    }
+  }
+  return false;
+}
+
+// A title bar: the band above the window is dark across its width, with light lettering.
+bool HasTitleBar(const Image& shot, const Window& window) {
+  if (window.top < TitleHeight) return false;
+  size_t dark = 0, light = 0;
+  for (int y = window.top - TitleHeight; y < window.top; ++y) {
+    for (int x = window.left; x < window.left + window.width; ++x) {
+      const uint32_t c = shot.At(x, y);
+      const uint32_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      dark += r < 0x40 && g < 0x40 && b < 0x40;
+      light += r > 0xE0 && g > 0xE0 && b > 0xE0;
+    }
+  }
+  const size_t band = size_t(TitleHeight) * window.width;
+  return dark > band * 8 / 10 && light > 50;
+}
+
+TEST(SetupOnWayland, TheWindowHasATitleBarAndTheProgramEndsAsOnX) {
+  if (!Compositor::Installed()) GTEST_SKIP() << "weston is not installed";
+  Desktop desktop{Width, Height};
+  Compositor compositor{desktop};
+  TempDir profile;
+  Saver setup(compositor, {"/c"}, profile.Path());
+
+  Image shot;
+  Window window;
+  bool titled = WaitUntil(
+      [&] {
+        shot = desktop.Screenshot();
+        return FindWindow(shot, 640, window) && HasTitleBar(shot, window);
+      },
+      10s);
+  EXPECT_TRUE(titled) << "no title bar above the window at " << window.left << "," << window.top;
+  EXPECT_EQ(window.width, 640);
+
+  // Escape reaches the dialog through the compositor: Cancel ends configure mode.
+  desktop.Xdotool("mousemove " + std::to_string(window.left + 320) + " " +
+                  std::to_string(window.top + 240) + " key Escape");
+  EXPECT_EQ(setup.WaitExit(5s), 1);
+}
+
+}  // namespace
+}  // namespace e2e
