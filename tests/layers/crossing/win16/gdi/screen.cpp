@@ -1,0 +1,3 @@
+// Reaches the display library.
+#include <SDL.h>
+#include <fontconfig/fontconfig.h>

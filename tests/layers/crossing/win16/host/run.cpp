@@ -1,0 +1,3 @@
+// Reaches into the system.
+#include "core/entry.h"
+#include <SDL.h>

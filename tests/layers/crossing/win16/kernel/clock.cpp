@@ -1,0 +1,2 @@
+// Reaches up into USER.
+#include "win16/user/window.h"
