@@ -82,7 +82,10 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(std::optional<WindowSize> window, b
   }
   // On X11 the window surface would otherwise be a streaming texture drawn through OpenGL; X11's
   // own shared-memory image costs a fraction of that.  Other drivers have only the texture.
-  if (OnX11()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (OnX11()) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    X11LetMessagesToGoneWindowsPass();
+  }
 
   SDL_Rect first;
   if (SDL_GetDisplayBounds(0, &first) != 0) {

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/Xinerama.h>
 
 #include <SDL_syswm.h>
@@ -48,7 +49,21 @@ ScreenArea Union(const std::vector<Monitor>& monitors) {
   return ScreenArea{left, top, right - left, bottom - top};
 }
 
+XErrorHandler handlerBefore = nullptr;
+
+int LetMessagesToGoneWindowsPass(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return handlerBefore ? handlerBefore(display, error) : 0;
+}
+
 }  // namespace
+
+void X11LetMessagesToGoneWindowsPass() {
+  if (XErrorHandler before = XSetErrorHandler(LetMessagesToGoneWindowsPass);
+      before != LetMessagesToGoneWindowsPass) {
+    handlerBefore = before;
+  }
+}
 
 struct X11SaverWindow::Connection {
   Display* display;  // SDL's own connection: grabs and events belong to it

@@ -22,6 +22,12 @@ struct ScreenArea {
 // screens; the root window without Xinerama).  Nothing when that display cannot be opened.
 std::optional<ScreenArea> X11MonitorUnion();
 
+// SDL wakes its own event wait by sending a message to its window through a second connection;
+// one still on its way when the window goes comes back as an error (BadWindow on SendEvent), for
+// which Xlib's default handler would end the process with status 1.  Called once SDL has started
+// on X11: such errors are let pass, every other still goes to the handler before.
+void X11LetMessagesToGoneWindowsPass();
+
 class X11SaverWindow {
  public:
   // Nothing when `window` is not an X11 window.
