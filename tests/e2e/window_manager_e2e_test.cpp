@@ -204,6 +204,26 @@ TEST_P(SaverUnderWindowManager, AKeyAClickAndAMoveOfFourPixelsEndItAMoveOfThreeD
   }
 }
 
+// In a window the saver opens where the window manager puts it, under the pointer here: the
+// placement is no movement, and the hand's own movement still counts.
+TEST_P(SaverUnderWindowManager, InAWindowOpenedUnderThePointerItStaysUntilMoved) {
+  ASSERT_TRUE(desktop.Xdotool("mousemove 400 300"));
+  saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"--window", "320x240", "/s"},
+                                  profile.Path());
+  bool shown = WaitUntil(
+      [&] {
+        window = desktop.FindWindow(Title, saver->Pid());
+        auto place = desktop.Place(window);
+        return (place && place->viewable) || !saver->Running();
+      },
+      10s);
+  ASSERT_TRUE(shown) << "the saver's window never appeared";
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(saver->Running()) << "the saver ended by itself, exit code " << saver->WaitExit(0ms);
+  EXPECT_TRUE(desktop.Xdotool("mousemove_relative 2 2"));
+  EXPECT_EQ(saver->WaitExit(5s), 0);
+}
+
 TEST_P(SaverUnderWindowManager, ProtectedItAsksForThePasswordOnlyOnInput) {
   Protect(profile, "SECRET");
   ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
