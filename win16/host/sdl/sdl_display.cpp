@@ -84,7 +84,6 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(std::optional<WindowSize> window, b
   // own shared-memory image costs a fraction of that.  Other drivers have only the texture.
   if (OnX11()) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    X11LetMessagesToGoneWindowsPass();
   }
 
   SDL_Rect first;
@@ -127,7 +126,7 @@ bool SdlDisplay::OpenWindow() {
     ending_->Request();
     return false;
   }
-  if (saver_) x11_ = X11SaverWindow::For(window_);
+  x11_ = X11Window::For(window_);
   if (ownFullScreen && x11_) {
     x11_->AskFullScreen();
     SDL_ShowWindow(window_);
@@ -213,7 +212,13 @@ void SdlDisplay::Idle(std::optional<uint32_t> until) {
 
     bool input = false;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(wait))) {
+    if (x11_) {
+      while (SDL_PollEvent(&event)) input |= HandleEvent(event);
+      if (!input && wait > 0) {
+        x11_->WaitForEvents(wait);
+        while (SDL_PollEvent(&event)) input |= HandleEvent(event);
+      }
+    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(wait))) {
       do input |= HandleEvent(event);
       while (SDL_PollEvent(&event));
     }
@@ -263,7 +268,7 @@ bool SdlDisplay::FollowPointer() {
 }
 
 void SdlDisplay::WarpPointer(INT x, INT y) {
-  if (x11_) {
+  if (saver_ && x11_) {
     x11_->WarpPointer(origin_.x + x, origin_.y + y);
   } else {
     SDL_WarpMouseInWindow(window_, x, y);

@@ -12,7 +12,7 @@
 #include "win16/host/headless/gif_recorder.h"
 #include "win16/host/options.h"
 #include "win16/host/pixel_converter.h"
-#include "win16/host/sdl/x11_saver_window.h"
+#include "win16/host/sdl/x11_window.h"
 #include "win16/kernel/host.h"
 
 #include <SDL.h>
@@ -71,8 +71,9 @@ class SdlDisplay final : public Host {
   std::string title_;
   ScreenArea area_;  // where the window is asked to lie on the desktop
 
+  std::unique_ptr<X11Window> x11_;  // on X11
+
   // The saver's window.
-  std::unique_ptr<X11SaverWindow> x11_;
   bool grabbed_ = false;
   bool hidden_ = false;          // minimised or unmapped by someone else: map it again
   bool settled_ = false;         // the window manager has put the window where it stays

@@ -1,10 +1,12 @@
-// What a saver's window needs on an X11 desktop that SDL does not give: full screen over every
-// monitor under an EWMH window manager, the keyboard and pointer grabbed whatever the focus, the
-// pointer read in root coordinates, and the window mapped again when another client hides it.
+// What the host's window needs on an X11 desktop that SDL does not give: a wait for events that
+// sends no message to the window, and for a saver full screen over every monitor under an EWMH
+// window manager, the keyboard and pointer grabbed whatever the focus, the pointer read in root
+// coordinates, and the window mapped again when another client hides it.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -22,17 +24,11 @@ struct ScreenArea {
 // screens; the root window without Xinerama).  Nothing when that display cannot be opened.
 std::optional<ScreenArea> X11MonitorUnion();
 
-// SDL wakes its own event wait by sending a message to its window through a second connection;
-// one still on its way when the window goes comes back as an error (BadWindow on SendEvent), for
-// which Xlib's default handler would end the process with status 1.  Called once SDL has started
-// on X11: such errors are let pass, every other still goes to the handler before.
-void X11LetMessagesToGoneWindowsPass();
-
-class X11SaverWindow {
+class X11Window {
  public:
   // Nothing when `window` is not an X11 window.
-  static std::unique_ptr<X11SaverWindow> For(SDL_Window* window);
-  ~X11SaverWindow();
+  static std::unique_ptr<X11Window> For(SDL_Window* window);
+  ~X11Window();
 
   // Before the window is mapped: ask the window manager for the fullscreen state, above every
   // other window; where that state cannot span several monitors, take the window out of the
@@ -49,13 +45,18 @@ class X11SaverWindow {
   // the window is not viewable or another client holds a grab; try again later.
   bool Grab();
 
+  // Waits until events come from the X server or `ms` pass.  SDL's own wait wakes itself by
+  // sending its window a message through a second connection, and one still on its way when the
+  // window goes comes back as an error that ends the process at SDL's shutdown.
+  void WaitForEvents(uint32_t ms);
+
   // Where the pointer is, in root coordinates.
   std::optional<SDL_Point> Pointer();
   void WarpPointer(int x, int y);
 
  private:
   struct Connection;
-  explicit X11SaverWindow(std::unique_ptr<Connection> connection);
+  explicit X11Window(std::unique_ptr<Connection> connection);
   void SendState(long action, const char* first, const char* second);
   std::unique_ptr<Connection> x_;
   bool fullScreen_ = false;

@@ -1,11 +1,12 @@
-#include "win16/host/sdl/x11_saver_window.h"
+#include "win16/host/sdl/x11_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <X11/extensions/Xinerama.h>
 
 #include <SDL_syswm.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -49,23 +50,9 @@ ScreenArea Union(const std::vector<Monitor>& monitors) {
   return ScreenArea{left, top, right - left, bottom - top};
 }
 
-XErrorHandler handlerBefore = nullptr;
-
-int LetMessagesToGoneWindowsPass(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
-  return handlerBefore ? handlerBefore(display, error) : 0;
-}
-
 }  // namespace
 
-void X11LetMessagesToGoneWindowsPass() {
-  if (XErrorHandler before = XSetErrorHandler(LetMessagesToGoneWindowsPass);
-      before != LetMessagesToGoneWindowsPass) {
-    handlerBefore = before;
-  }
-}
-
-struct X11SaverWindow::Connection {
+struct X11Window::Connection {
   Display* display;  // SDL's own connection: grabs and events belong to it
   Window window;
   Window root;
@@ -108,7 +95,7 @@ std::optional<ScreenArea> X11MonitorUnion() {
   return area;
 }
 
-std::unique_ptr<X11SaverWindow> X11SaverWindow::For(SDL_Window* window) {
+std::unique_ptr<X11Window> X11Window::For(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
@@ -116,15 +103,15 @@ std::unique_ptr<X11SaverWindow> X11SaverWindow::For(SDL_Window* window) {
   x->display = info.info.x11.display;
   x->window = info.info.x11.window;
   x->root = DefaultRootWindow(x->display);
-  return std::unique_ptr<X11SaverWindow>(new X11SaverWindow(std::move(x)));
+  return std::unique_ptr<X11Window>(new X11Window(std::move(x)));
 }
 
-X11SaverWindow::X11SaverWindow(std::unique_ptr<Connection> connection)
+X11Window::X11Window(std::unique_ptr<Connection> connection)
     : x_(std::move(connection)) {}
 
-X11SaverWindow::~X11SaverWindow() = default;
+X11Window::~X11Window() = default;
 
-void X11SaverWindow::AskFullScreen() {
+void X11Window::AskFullScreen() {
   fullScreen_ = true;
   if (Monitors(x_->display).size() > 1 && !x_->Supports("_NET_WM_FULLSCREEN_MONITORS")) {
     // The window manager's fullscreen state would cover one monitor only: the window goes
@@ -143,7 +130,7 @@ void X11SaverWindow::AskFullScreen() {
   XFlush(x_->display);
 }
 
-void X11SaverWindow::AfterMapped() {
+void X11Window::AfterMapped() {
   if (!fullScreen_) return;
   if (unmanaged_) {
     KeepOnTop();
@@ -168,7 +155,7 @@ void X11SaverWindow::AfterMapped() {
   XFlush(x_->display);
 }
 
-void X11SaverWindow::MapAgain() {
+void X11Window::MapAgain() {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(x_->display, x_->window, &attributes)) return;
   if (attributes.map_state == IsUnmapped) {
@@ -181,13 +168,13 @@ void X11SaverWindow::MapAgain() {
   XFlush(x_->display);
 }
 
-void X11SaverWindow::KeepOnTop() {
+void X11Window::KeepOnTop() {
   if (!unmanaged_) return;  // the window manager keeps a fullscreen window above
   XRaiseWindow(x_->display, x_->window);
   XFlush(x_->display);
 }
 
-bool X11SaverWindow::Grab() {
+bool X11Window::Grab() {
   // Not confined: a pointer outside a smaller window would be pulled into it, a move the user
   // never made.
   const bool keyboard = XGrabKeyboard(x_->display, x_->window, False, GrabModeAsync,
@@ -198,7 +185,14 @@ bool X11SaverWindow::Grab() {
   return keyboard && pointer;
 }
 
-std::optional<SDL_Point> X11SaverWindow::Pointer() {
+void X11Window::WaitForEvents(uint32_t ms) {
+  // Events that Xlib has read already would never make the connection readable again.
+  if (XEventsQueued(x_->display, QueuedAlready) > 0) return;
+  pollfd connection{ConnectionNumber(x_->display), POLLIN, 0};
+  poll(&connection, 1, static_cast<int>(ms));
+}
+
+std::optional<SDL_Point> X11Window::Pointer() {
   Window root, child;
   int rootX, rootY, windowX, windowY;
   unsigned mask;
@@ -209,7 +203,7 @@ std::optional<SDL_Point> X11SaverWindow::Pointer() {
   return SDL_Point{rootX, rootY};
 }
 
-void X11SaverWindow::WarpPointer(int x, int y) {
+void X11Window::WarpPointer(int x, int y) {
   XWarpPointer(x_->display, None, x_->root, 0, 0, 0, 0, x, y);
   XFlush(x_->display);
 }
