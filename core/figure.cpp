@@ -3,13 +3,10 @@
 #include "core/rand.h"
 #include "palette/palette_timeline.h"
 
-#include <bit>
 #include <cmath>
 
 namespace gyrell {
 
-// A little under 2 pi; the ring's angle step is this divided by the point count.
-static const float fullTurn = std::bit_cast<float>(0x40C90FD8u);  // 6.283184
 static const float oneThreeHundredth = (float)(1.0 / 300.0);
 
 // A random fraction 0..1, never stored as a float.

@@ -7,11 +7,15 @@
 
 #include <win16/win16.h>
 
+#include <bit>
 #include <cstdint>
 
 namespace gyrell {
 
 const int16_t FigureRoom = 101;  // points the ring has room for
+
+// A little under 2 pi; the ring's angle step is this divided by the point count.
+const float fullTurn = std::bit_cast<float>(0x40C90FD8u);  // 6.283184
 
 struct FigurePoint {
   int16_t x;

@@ -407,17 +407,6 @@ int Saver::WaitExit(std::chrono::milliseconds timeout) {
   return Running() ? -1 : status_;
 }
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/gyrell-e2e-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;

@@ -2,6 +2,8 @@
 // a Wayland compositor there), input through xdotool and screenshots through ImageMagick's import.
 #pragma once
 
+#include "common/temp_dir.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -30,19 +32,7 @@ struct Image {
 // Fraction of pixels that differ between two screenshots of the same size.
 double ChangedFraction(const Image& a, const Image& b);
 
-// A fresh temporary directory, removed with its contents when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = gyrell::test::TempDir;
 
 // An X window id, as xdotool, xprop and wmctrl know it; 0 is none.
 using WindowId = unsigned long;

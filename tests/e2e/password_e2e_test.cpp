@@ -68,9 +68,9 @@ TEST_F(PasswordOnDesktop, AWrongPasswordKeepsItAnimatingTheRightOneEndsIt) {
 
   // The prompt and the box stand in the middle; the figure's colours go on changing at the sides.
   Image first = desktop.Screenshot();
-  std::this_thread::sleep_for(400ms);
-  Image second = desktop.Screenshot();
-  EXPECT_GT(ChangedInColumns(first, second, 0, 150), 0.05);
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ChangedInColumns(first, desktop.Screenshot(), 0, 150) > 0.05; }, 5s))
+      << "the figure's colours at the side stopped changing";
 
   Key("Return");  // dismisses the box; the prompt goes with it
   EXPECT_TRUE(saver->Running());

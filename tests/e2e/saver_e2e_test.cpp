@@ -39,14 +39,24 @@ TEST_F(SaverOnDesktop, FillsTheScreenAndRecoloursTheHeldFigure) {
   auto saver = StartDrawing();
   // A figure spirals from the corners to the centre in well under three seconds and is then
   // held; the palette keeps changing its colours.
-  std::this_thread::sleep_for(3s);
-  Image first = desktop.Screenshot();
-  ASSERT_EQ(first.width, Width);
-  EXPECT_GT(first.DistinctColours(), 50u);
-  EXPECT_GT(first.CountOther(0x000000), size_t(Width * Height / 2));
-  std::this_thread::sleep_for(400ms);
-  Image second = desktop.Screenshot();
-  EXPECT_GT(ChangedFraction(first, second), 0.2);
+  Image first;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        first = desktop.Screenshot();
+        return first.width == Width && first.DistinctColours() > 50 &&
+               first.CountOther(0x000000) > size_t(Width * Height / 2);
+      },
+      10s))
+      << "the figure never filled the screen: " << first.DistinctColours() << " colours, "
+      << first.CountOther(0x000000) << " pixels not black";
+  double changed = 0;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        changed = ChangedFraction(first, desktop.Screenshot());
+        return changed > 0.2;
+      },
+      5s))
+      << "only " << int(changed * 100) << "% of the screen was recoloured";
   EXPECT_TRUE(saver->Running());
 }
 

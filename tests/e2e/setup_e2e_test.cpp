@@ -153,8 +153,8 @@ TEST_F(SetupOnDesktop, ByMouseChangesTheSettingsAndSavesAPreset) {
   ASSERT_TRUE(Click(g, 9, 111, 120, 12));     // the presets list's field
   ASSERT_TRUE(Type("Mouse"));
   ASSERT_TRUE(Click(g, 9, 129, 84, 12));      // Save Selection
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(Has(Profile(), "=Mouse ..... [2,300,23,20,15,0,1]\n")) << Profile();
+  EXPECT_TRUE(WaitUntil([&] { return Has(Profile(), "=Mouse ..... [2,300,23,20,15,0,1]\n"); }, 5s))
+      << Profile();
   ASSERT_TRUE(Click(g, 239, 6, 46, 26));      // OK
   ASSERT_EQ(setup->WaitExit(5s), 1);
   EXPECT_TRUE(Has(Profile(), "Gyrell=2\nScale=300\nAmplitude=23\nDuration=20\nEffect=1\n"))

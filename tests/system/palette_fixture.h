@@ -2,6 +2,8 @@
 // headless platform at a known tick with a screen DC for the animator.
 #pragma once
 
+#include "system_state.h"
+
 #include "core/rand.h"
 #include "palette/palette_channels.h"
 #include "palette/palette_timeline.h"
@@ -53,7 +55,7 @@ class PaletteTest : public ::testing::Test {
     win16::kernel::Reset();
     win16::gdi::Reset(640, 480);
     win16::kernel::UseVirtualClock(StartTick);
-    currentEffect = Random;
+    ResetSystemState();
     srand(1);
     dc = GetDC(NULL_HANDLE);
   }

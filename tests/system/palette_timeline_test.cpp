@@ -72,7 +72,8 @@ TEST(SelectPaletteEffect, DrawsShiftsOnlyWhenShifted) {
 }
 
 // BuildPalette checked against the generator it should have chosen, run on a table of the
-// test's own from the same draw.  Strides are drawn with a range of 6.
+// test's own from the same draw, and at three entries against the values it gives today.
+// Strides are drawn with a range of 6.
 TEST(BuildPalette, ChoosesTheWaveThenDrawsTheSamplingAndSamplesEveryEntry) {
   enum Shape { Triangle, Levels, Sine };
   struct Case {
@@ -82,14 +83,15 @@ TEST(BuildPalette, ChoosesTheWaveThenDrawsTheSamplingAndSamplesEveryEntry) {
     int32_t stride[ChannelCount], phase[ChannelCount];
     int16_t fadePeriod;
     int draws;  // the wave's choice, its own draws, 3 x 2 for the sampling, 1 for the ramp
+    uint8_t pinned[ChannelCount];  // entries 0, 117 and 234 of channels 0, 1 and 2
   };
   const Case cases[] = {
-      {2, 0, 0, Triangle, {4, 7, 2}, {228, 109, 20}, 6, 8},
-      {1, 0, 0, Levels, {5, 5, 4}, {145, 165, 201}, 11, 78},
-      {12, 0, 0, Sine, {2, 2, 4}, {122, 148, 22}, 6, 8},
-      {3, 0, 0, Sine, {4, 3, 5}, {129, 216, 77}, 18, 8},
-      {5, 0, 0, Sine, {3, 7, 4}, {35, 165, 192}, 14, 8},
-      {12, 0, 1, Sine, {2, 2, 4}, {122, 148, 22}, 6, 9},
+      {2, 0, 0, Triangle, {4, 7, 2}, {228, 109, 20}, 6, 8, {110, 62, 236}},
+      {1, 0, 0, Levels, {5, 5, 4}, {145, 165, 201}, 11, 78, {176, 15, 73}},
+      {12, 0, 0, Sine, {2, 2, 4}, {122, 148, 22}, 6, 8, {94, 236, 50}},
+      {3, 0, 0, Sine, {4, 3, 5}, {129, 216, 77}, 18, 8, {99, 252, 162}},
+      {5, 0, 0, Sine, {3, 7, 4}, {35, 165, 192}, 14, 8, {28, 30, 81}},
+      {12, 0, 1, Sine, {2, 2, 4}, {122, 148, 22}, 6, 9, {94, 6, 50}},
   };
   win16::kernel::Reset();
   for (const Case& c : cases) {
@@ -125,6 +127,9 @@ TEST(BuildPalette, ChoosesTheWaveThenDrawsTheSamplingAndSamplesEveryEntry) {
     EXPECT_TRUE(std::equal(c.phase, c.phase + ChannelCount, animator.phase)) << what;
     EXPECT_EQ(animator.fadePeriod, c.fadePeriod) << what;
     EXPECT_EQ(animator.rotateAll, c.ramp) << what;
+    EXPECT_EQ(animator.channels[0][0], c.pinned[0]) << what;
+    EXPECT_EQ(animator.channels[1][117], c.pinned[1]) << what;
+    EXPECT_EQ(animator.channels[2][234], c.pinned[2]) << what;
     for (int16_t ch = 0; ch < ChannelCount; ch++) {
       EXPECT_EQ(animator.sampleIndex[ch], AnimatedEntries);
       if (c.ramp) continue;

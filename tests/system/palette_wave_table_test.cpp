@@ -105,13 +105,15 @@ TEST(RandomLevels, EndsEqualTheLastLevel) {
   }
 }
 
-// AddSpikes checked against the spikes replayed from the same draws onto a copy of the table.
+// AddSpikes checked against the spikes replayed from the same draws onto a copy of the table,
+// and at a few entries against the values it gives today.
 TEST(AddSpikes, WritesThreeEntrySpikesThenSmooths) {
   struct Case {
     uint16_t seed;
     int16_t position;  // a spike this seed draws
+    int16_t atThree, atPosition, atMiddle;  // entries 3, `position` and 1024 afterwards
   };
-  for (Case c : {Case{8, 4}, Case{12, 2043}}) {
+  for (Case c : {Case{8, 4, 449, 568, 226}, Case{12, 2043, 442, 431, 1529}}) {
     std::array<int16_t, WaveTableSize> expected;
     int16_t next;  // the first draw after the spikes
     {
@@ -142,6 +144,9 @@ TEST(AddSpikes, WritesThreeEntrySpikesThenSmooths) {
     srand(c.seed);
     AddSpikes(&animator);
     EXPECT_EQ(table.entries, expected) << "seed " << c.seed;
+    EXPECT_EQ(table.entries[3], c.atThree) << "seed " << c.seed;
+    EXPECT_EQ(table.entries[c.position], c.atPosition) << "seed " << c.seed;
+    EXPECT_EQ(table.entries[1024], c.atMiddle) << "seed " << c.seed;
     EXPECT_EQ(rand(), next) << "seed " << c.seed;
   }
 }

@@ -238,7 +238,7 @@ class ChangePasswordHelpTest : public ChangePasswordTest {
  protected:
   void SetUp() override {
     ChangePasswordTest::SetUp();
-    win16::user::SetHelpDirectory(profileDirectory);
+    win16::user::SetHelpDirectory(profile.Path());
   }
 
   void TearDown() override {
@@ -247,7 +247,7 @@ class ChangePasswordHelpTest : public ChangePasswordTest {
   }
 
   void WriteHelpFile() {
-    std::ofstream(profileDirectory + "/control.hlp") << "[1] Screen Savers\nNot this one.\n"
+    std::ofstream(profile.File("control.hlp")) << "[1] Screen Savers\nNot this one.\n"
                                                         "[9000] Password\nSet a password.\n";
   }
 };
@@ -307,7 +307,7 @@ TEST_F(ChangePasswordHelpTest, HelpThatCannotStartShowsTheMemoryBox) {
   // No help file at all, and a help file without the topic.
   for (bool file : {false, true}) {
     SCOPED_TRACE(file ? "no topic 9000" : "no file");
-    if (file) std::ofstream(profileDirectory + "/control.hlp") << "[1] Screen Savers\nNot this.\n";
+    if (file) std::ofstream(profile.File("control.hlp")) << "[1] Screen Savers\nNot this.\n";
     boxes.clear();
     helpStarted = 1;
     EXPECT_EQ(Run([this](HWND dialog) {

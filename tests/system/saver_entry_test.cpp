@@ -46,7 +46,7 @@ TEST_F(EntryTest, ConfigureModeHasNoSaverWindow) {
 
 TEST_F(EntryTest, SecondCopyDoesNotSaveButConfigures) {
   bool saverRan = false;
-  host.At(EndTick, [&saverRan] {
+  host.Deadline(EndTick, [&saverRan] {
     saverRan = true;
     win16::user::CloseProgramWindows();
   });
@@ -81,10 +81,12 @@ TEST_F(EntryTest, PenSystemRegistrationSpansTheRun) {
         {{"RegisterPenApp", ProcCast<FARPROC>(RegisterPenAppStandIn)}});
     if (c.inCorner) win16::user::MouseMoved(639, 479);
     penCalls.clear();
-    host.At(EndTick, [] {
-      EXPECT_EQ(penCalls.size(), 1u);
-      win16::user::CloseProgramWindows();
-    });
+    if (!c.inCorner) {  // a refused saver ends at once
+      host.At(EndTick, [] {
+        EXPECT_EQ(penCalls.size(), 1u);
+        win16::user::CloseProgramWindows();
+      });
+    }
     RunWinMain(c.commandLine);
     const std::vector<std::pair<UINT, BOOL>> expected = {{1, TRUE}, {1, FALSE}};
     EXPECT_EQ(penCalls, expected);

@@ -11,12 +11,10 @@ namespace {
 
 using FigureTest = SaverTest;
 
-const float ringTurn = std::bit_cast<float>(0x40C90FD8u);
-
 // The angles ResetRingPoints lays out: the last point at 0, each earlier one a step further.
 std::vector<float> RingAngles(int16_t count) {
   std::vector<float> angles(count);
-  float step = (float)((double)ringTurn / count);
+  float step = (float)((double)fullTurn / count);
   float a = 0.0f;
   for (int i = count - 1; i >= 0; i--) {
     angles[i] = a;
@@ -36,8 +34,9 @@ uint16_t FindSeed(int draws, const std::function<bool(const std::vector<int16_t>
 }
 
 TEST_F(FigureTest, RingConstantIsALittleUnderTwoPi) {
-  EXPECT_FLOAT_EQ(ringTurn, 6.283184f);
-  EXPECT_LT(ringTurn, (float)(2 * M_PI));
+  EXPECT_EQ(std::bit_cast<uint32_t>(fullTurn), 0x40C90FD8u);
+  EXPECT_FLOAT_EQ(fullTurn, 6.283184f);
+  EXPECT_LT(fullTurn, (float)(2 * M_PI));
 }
 
 TEST_F(FigureTest, FirstFramesOn800x600) {
@@ -72,6 +71,15 @@ TEST_F(FigureTest, FirstFramesOn800x600) {
   }
   EXPECT_EQ(f.points[59].x, 400);  // angle 0 lies straight below the centre
   EXPECT_EQ(f.points[59].y, 800);
+  // The first point, one step short of a full turn, and the half-way point, as laid today.
+  EXPECT_EQ(std::bit_cast<uint32_t>(laid[0]), 0x40C5B5F4u);  // 6.178461
+  EXPECT_EQ(std::bit_cast<uint32_t>(laid[30]), 0x40425C1Bu);  // 3.036872
+  EXPECT_EQ(f.points[0].x, 348);
+  EXPECT_EQ(f.points[0].y, 797);
+  EXPECT_EQ(f.points[15].x, -97);
+  EXPECT_EQ(f.points[15].y, 248);
+  EXPECT_EQ(f.points[30].x, 452);
+  EXPECT_EQ(f.points[30].y, -197);
 
   // The first drawn frame joins the start ring to the ring at 500.0 - step.
   const Figure start = f;

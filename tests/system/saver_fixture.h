@@ -3,6 +3,9 @@
 // the platform at chosen virtual times while WinMain runs.
 #pragma once
 
+#include "system_state.h"
+
+#include "common/temp_dir.h"
 #include "core/entry.h"
 #include "core/frame_loop.h"
 #include "core/rand.h"
@@ -28,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -47,17 +51,36 @@ inline std::vector<int16_t> Replay(uint16_t seed, int count) {
 // A random fraction as the figure forms it.
 inline double Fraction(int16_t draw) { return draw * (double)(float)(1.0 / 32767.0); }
 
-// Runs actions at chosen virtual times while the program's message loop waits.
+// Runs actions at chosen virtual times while the program's message loop waits.  A step that
+// never ran fails the test, named by where it was scheduled.
 class ScriptedHost : public win16::Host {
  public:
   // `action` runs once the clock has reached `tick` and the program has nothing else to do.
-  void At(uint32_t tick, std::function<void()> action) {
-    auto it = events_.begin();
-    while (it != events_.end() && (int32_t)(it->tick - tick) <= 0) ++it;
-    events_.insert(it, Event{tick, std::move(action)});
+  void At(uint32_t tick, std::function<void()> action,
+          std::source_location where = std::source_location::current()) {
+    Schedule(Event{tick, std::move(action), true, where});
   }
 
-  void Clear() { events_.clear(); }
+  // `action` ends a run that is still going at `tick`; a run that ended before needs no end.
+  void Deadline(uint32_t tick, std::function<void()> action) {
+    Schedule(Event{tick, std::move(action), false, std::source_location::current()});
+  }
+
+  // Fails for the first step that never ran, and forgets all that is scheduled.
+  void Finish() {
+    size_t unrun = 0;
+    const Event* first = nullptr;
+    for (const Event& event : events_) {
+      if (!event.required) continue;
+      if (first == nullptr) first = &event;
+      unrun++;
+    }
+    if (first != nullptr)
+      ADD_FAILURE_AT(first->where.file_name(), (int)first->where.line())
+          << "the step scheduled here for tick " << first->tick << " never ran (" << unrun
+          << " step(s) left, the clock at " << win16::kernel::Now() << ")";
+    events_.clear();
+  }
 
   void Idle(std::optional<uint32_t> until) override {
     if (!events_.empty() && (!until || (int32_t)(*until - events_.front().tick) >= 0)) {
@@ -83,7 +106,15 @@ class ScriptedHost : public win16::Host {
   struct Event {
     uint32_t tick;
     std::function<void()> action;
+    bool required;
+    std::source_location where;
   };
+
+  void Schedule(Event event) {
+    auto it = events_.begin();
+    while (it != events_.end() && (int32_t)(it->tick - event.tick) <= 0) ++it;
+    events_.insert(it, std::move(event));
+  }
 
   static void MoveClockTo(uint32_t tick) {
     int32_t ahead = (int32_t)(tick - win16::kernel::Now());
@@ -99,18 +130,15 @@ const uint32_t StartTick = 0x0001ABCD;
 class SaverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/gyrell-saver-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    profileDirectory = pattern;
-    win16::kernel::SetProfileDirectory(profileDirectory);
+    win16::kernel::SetProfileDirectory(profile.Path());
     ResetPlatform(640, 480, StartTick);
   }
 
   void TearDown() override {
+    host.Finish();
     if (mainWindow != NULL_HANDLE && IsWindow(mainWindow)) DestroyWindow(mainWindow);
     if (saverState.figure.animator != nullptr) DestroyPaletteAnimator(saverState.figure.animator);
     win16::SetHost(nullptr);
-    std::filesystem::remove_all(profileDirectory);
   }
 
   // A new platform with a screen of the given size, and the program as freshly started.
@@ -120,21 +148,10 @@ class SaverTest : public ::testing::Test {
     win16::user::Reset();
     win16::kernel::UseVirtualClock(startTick);
     instance = win16::kernel::LoadModule(ModuleDefinition);
-    host.Clear();
+    host.Finish();
     win16::SetHost(&host);
 
-    SaverSettings = {};
-    SaverStrings = {};
-    saverState = {};
-    appInstance = NULL_HANDLE;
-    mainWindow = NULL_HANDLE;
-    HelpMessage = 0;
-    nextHook = nullptr;
-    anchorTaken = 0;
-    cursorAnchor = {};
-    promptActive = 0;
-    currentEffect = Random;
-    waveTable = nullptr;
+    ResetSystemState();
   }
 
   void SetTick(uint32_t tick) { win16::kernel::UseVirtualClock(tick); }
@@ -149,17 +166,19 @@ class SaverTest : public ::testing::Test {
   }
   static void ProtectWithPassword() { WriteSetting("PWProtected", "1"); }
 
-  // Runs the program's entry as the host does.
+  // Runs the program's entry as the host does; every step scheduled for the run must have run.
   INT RunWinMain(const char* commandLine, HINSTANCE previousInstance = NULL_HANDLE) {
     std::string line = commandLine;
-    return WinMain(instance, previousInstance, line.data(), SW_SHOWNORMAL);
+    INT exitCode = WinMain(instance, previousInstance, line.data(), SW_SHOWNORMAL);
+    host.Finish();
+    return exitCode;
   }
 
   // Runs the saver and ends it from outside at `endTick` unless input has ended it before.
   // Returns the exit code; `endedByInput` tells whether the saver had closed by then.
   INT RunSaver(uint32_t endTick, bool* endedByInput = nullptr) {
     bool closedEarly = true;
-    host.At(endTick, [&closedEarly] {
+    host.Deadline(endTick, [&closedEarly] {
       closedEarly = false;
       win16::user::CloseProgramWindows();
     });
@@ -182,7 +201,7 @@ class SaverTest : public ::testing::Test {
     ASSERT_LE(saverState.figure.radius, 0.0f);
   }
 
-  std::string profileDirectory;
+  const TempDir profile{"gyrell-saver"};
   HINSTANCE instance = NULL_HANDLE;
   ScriptedHost host;
 };

@@ -51,7 +51,6 @@ TEST_F(InputTest, ButtonNudgesTheCursorThenEndsTheSaver) {
     INT nudgedX, nudgedY;
   } cases[] = {
       {100, 100, 100, 100, 101, 99},
-      {638, 478, 639, 479, 638, 478},  // stopped along both axes: left and up instead
       {639, 200, 639, 200, 639, 199},  // stopped along x only
       {0, 0, 0, 0, 1, 0},
   };
@@ -70,6 +69,17 @@ TEST_F(InputTest, ButtonNudgesTheCursorThenEndsTheSaver) {
       EXPECT_EQ(cursor.y, c.nudgedY);
     }
   }
+}
+
+// The bottom-right pixel cannot be reached by the pointer without ending the saver (it would
+// refuse to start there, and the way there is more than 3 pixels), so the cursor is put there.
+TEST_F(InputTest, AButtonInTheBottomRightPixelNudgesTheCursorLeftAndUp) {
+  OpenSaver();
+  SetCursorPos(639, 479);
+  SendMessage(mainWindow, WM_LBUTTONDOWN, 0, MAKELONG(639, 479));
+  POINT cursor = win16::user::CursorPosition();
+  EXPECT_EQ(cursor.x, 638);
+  EXPECT_EQ(cursor.y, 478);
 }
 
 TEST_F(InputTest, AnyKeyEndsTheSaverWithoutProtection) {

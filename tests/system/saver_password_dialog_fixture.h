@@ -1,5 +1,5 @@
-// Fixtures of the password dialog tests: the dialogs' program-wide state as at process start,
-// typing through the platform's keyboard, and the scramble of a plain text.
+// Fixtures of the password dialog tests: the program's strings loaded, typing through the
+// platform's keyboard, and the scramble of a plain text.
 #pragma once
 
 #include "saver_fixture.h"
@@ -18,15 +18,6 @@ class PasswordDialogTest : public SaverTest {
  protected:
   void SetUp() override {
     SaverTest::SetUp();
-    ResetDialogState();
-  }
-
-  // The dialogs' program-wide state as at process start, and the strings loaded.
-  void ResetDialogState() {
-    wrongBoxShown = 0;
-    wrongBoxClosing = 0;
-    std::memset(storedPassword, 0, sizeof storedPassword);
-    helpStarted = 0;
     LoadSaverStrings(instance);
   }
 

@@ -18,7 +18,7 @@ class PromptTest : public PasswordDialogTest {
   // The program as freshly started again on a screen of that size, protection on.
   void FreshStart(INT width = 640) {
     ResetPlatform(width, 480, StartTick);
-    ResetDialogState();
+    LoadSaverStrings(instance);
     ProtectWithPassword();
   }
 
@@ -34,13 +34,13 @@ class PromptTest : public PasswordDialogTest {
       during(prompt);
     });
     // The saver's animation never lets the program wait idle: end a prompt left open.
-    host.At(Tick() + 20000, [] {
+    host.Deadline(Tick() + 20000, [] {
       ADD_FAILURE() << "the prompt is still open";
       win16::user::CloseProgramWindows();
     });
     promptActive = 1;  // as the saver window's end request sets it
     BOOL result = PromptForPassword(mainWindow);
-    host.Clear();
+    host.Finish();
     EXPECT_TRUE(ran) << "the prompt never waited for input";
     return result;
   }
@@ -262,7 +262,7 @@ TEST_F(ProtectedSaverTest, ThePictureUnderAPromptThatWentIsTheOneDrawnBehindIt) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ResetPlatform(640, 480, StartTick);
-    ResetDialogState();
+    LoadSaverStrings(instance);
     ProtectWithPassword();
     StorePassword("secret");
     RECT prompt{};

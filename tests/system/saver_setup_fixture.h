@@ -20,14 +20,19 @@ class SetupTest : public SaverTest {
 
   // Adds a step; it gets the window that is active when it runs (the setup dialog, or a dialog
   // that it opened).  Input that a step hands to the platform is handled before the next step.
-  void Then(Step step) {
+  void Then(Step step, std::source_location where = std::source_location::current()) {
     nextStep += 10;
-    host.At(nextStep, [step] { step(GetActiveWindow()); });
+    host.At(nextStep, [step] { step(GetActiveWindow()); }, where);
   }
 
-  // Runs configure mode until the steps close the dialog; returns the exit code.
-  INT RunSetup(const char* commandLine = "/c") {
+  // Runs configure mode until the steps close the dialog; returns the exit code.  Fails the test
+  // when the setup dialog never opened (its start takes the OK button's handle).
+  INT RunSetup(const char* commandLine = "/c",
+               std::source_location where = std::source_location::current()) {
+    setupDialog = {};
     INT exitCode = RunWinMain(commandLine);
+    if (setupDialog.okButton == NULL_HANDLE)
+      ADD_FAILURE_AT(where.file_name(), (int)where.line()) << "the setup dialog did not open";
     nextStep = Tick();
     return exitCode;
   }
@@ -106,7 +111,7 @@ class SetupTest : public SaverTest {
 
   // The profile file as text; empty when it does not exist.
   std::string ProfileText() const {
-    std::ifstream file(profileDirectory + "/control.ini", std::ios::binary);
+    std::ifstream file(profile.File("control.ini"), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();

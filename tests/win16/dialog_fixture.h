@@ -80,12 +80,14 @@ inline std::vector<WPARAM> Commands() {
 class ScriptHost : public win16::Host {
  public:
   std::deque<std::function<void()>> steps;
+  size_t taken = 0;  // steps run so far
   bool lost = false;
 
   void Idle(std::optional<uint32_t> until) override {
     if (!steps.empty()) {
       auto step = std::move(steps.front());
       steps.pop_front();
+      taken++;
       step();
       return;
     }
@@ -131,6 +133,8 @@ class DialogTest : public UserTest {
 
   void TearDown() override {
     EXPECT_FALSE(host.lost) << "a modal loop waited with nothing scripted";
+    EXPECT_TRUE(host.steps.empty()) << "step " << host.taken + 1 << " of the script never ran ("
+                                    << host.steps.size() << " left)";
     win16::SetHost(nullptr);
     dlgtest::onInit = nullptr;
     dlgtest::onMessage = nullptr;

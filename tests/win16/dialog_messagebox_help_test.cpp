@@ -2,6 +2,8 @@
 
 #include "dialog_fixture.h"
 
+#include "common/temp_dir.h"
+
 #include "win16/user/winhelp.h"
 
 #include <unistd.h>
@@ -90,16 +92,10 @@ class HelpTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    dir = std::filesystem::temp_directory_path() / ("dialog_help_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "test.hlp") << "# comment\n[1] First\nOne.\n\n[42] Answer\nLine one\nline two.\n\nNext.\n";
-    win16::user::SetHelpDirectory(dir.string());
+    std::ofstream(dir.File("test.hlp")) << "# comment\n[1] First\nOne.\n\n[42] Answer\nLine one\nline two.\n\nNext.\n";
+    win16::user::SetHelpDirectory(dir.Path());
   }
-  void TearDown() override {
-    std::filesystem::remove_all(dir);
-    DialogTest::TearDown();
-  }
-  std::filesystem::path dir;
+  const gyrell::test::TempDir dir{"gyrell-dialog-help"};
 };
 
 TEST_F(HelpTest, ShowsTopicsAndQuits) {
@@ -137,7 +133,7 @@ TEST_F(HelpTest, TheShippedFileExplainsThePassword) {
 // A long topic makes a taller viewer with all of its text above the Close button; one longer
 // than the screen gets the screen's height.  Escape closes the viewer.
 TEST_F(HelpTest, TheViewerGrowsToHoldTheTopic) {
-  std::ofstream file(dir / "long.hlp");
+  std::ofstream file(dir.File("long.hlp"));
   file << "[1] Long\n";
   for (int i = 0; i < 12; ++i) file << "Paragraph " << i << " has a few words in it.\n\n";
   file << "[2] Endless\n";

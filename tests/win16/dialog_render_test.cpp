@@ -1,13 +1,16 @@
-// Writes what a dialog with a few controls looks like to /tmp/dialog_render.ppm, for a person to
-// look at; the test itself checks only that the caption bar shows in the active colour.
+// Writes what a dialog with a few controls looks like to a picture in the test's own directory;
+// the test itself checks only that the caption bar shows in the active colour.
 
 #include "dialog_fixture.h"
+
+#include "common/temp_dir.h"
 
 #include <cstdio>
 
 using namespace dlgtest;
 
 TEST_F(DialogTest, RendersADialogToAPicture) {
+  const gyrell::test::TempDir dir{"gyrell-dialog-render"};
   Run(NULL_HANDLE, {[&] {
     CheckRadioButton(Dialog(), 20, 22, 21);
     CheckDlgButton(Dialog(), 30, 1);
@@ -16,7 +19,7 @@ TEST_F(DialogTest, RendersADialogToAPicture) {
   },
                     [&] {
     const auto& s = win16::gdi::TheScreen();
-    if (FILE* f = std::fopen("/tmp/dialog_render.ppm", "wb")) {
+    if (FILE* f = std::fopen(dir.File("dialog_render.ppm").c_str(), "wb")) {
       std::fprintf(f, "P6\n%d %d\n255\n", s.width, s.height);
       for (uint8_t p : s.pixels) {
         const PALETTEENTRY& e = s.palette[p];

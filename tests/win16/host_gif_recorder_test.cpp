@@ -1,5 +1,7 @@
 #include "win16/host/headless/gif_recorder.h"
 
+#include "common/temp_dir.h"
+
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -119,13 +121,6 @@ void ExpectColours(const Recording::Frame& frame, const gdi::Screen& screen) {
 
 class HostGifRecorder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/gyrell-gif-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // A short run: pixel changes, two of them within one hundredth of a second, a palette change
   // and a hold.  Returns the screens as they were at each frame.
   std::vector<gdi::Screen> RecordRun(const std::string& path) {
@@ -156,7 +151,8 @@ class HostGifRecorder : public ::testing::Test {
     return shown;
   }
 
-  std::string dir_;
+  const gyrell::test::TempDir temp_{"gyrell-gif-test"};
+  const std::string dir_ = temp_.Path();
 };
 
 TEST_F(HostGifRecorder, OneFramePerChangeWithTrueDelaysAndItsOwnColours) {

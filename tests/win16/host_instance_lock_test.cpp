@@ -1,5 +1,7 @@
 #include "win16/host/instance_lock.h"
 
+#include "common/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,16 +20,9 @@ constexpr uid_t kOtherUser = 65534;
 
 class HostInstanceLock : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/gyrell-lock-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/gyrell.lock";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string dir_;
-  std::string path_;
+  const gyrell::test::TempDir temp_{"gyrell-lock-test"};
+  const std::string dir_ = temp_.Path();
+  const std::string path_ = dir_ + "/gyrell.lock";
 };
 
 TEST_F(HostInstanceLock, SecondCopyFindsTheFirstUntilItEnds) {

@@ -1,5 +1,6 @@
 // Headless runs of a small stand-in program through the whole host: options, clock, screen,
 // ending and recording.
+#include "common/temp_dir.h"
 #include "win16/gdi/reset.h"
 #include "win16/host/instance_lock.h"
 #include "win16/host/run.h"
@@ -107,12 +108,9 @@ std::vector<char> Bytes(const std::string& path) {
 class HostRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/gyrell-run-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     // The instance lock of these runs must not meet a real copy of the program.
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
-    setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1);
   }
   void TearDown() override {
     if (savedRuntime_) {
@@ -120,7 +118,6 @@ class HostRun : public ::testing::Test {
     } else {
       unsetenv("XDG_RUNTIME_DIR");
     }
-    fs::remove_all(dir_);
   }
 
   // Headless unless `headless` is false: then the host looks for a display itself.
@@ -134,7 +131,7 @@ class HostRun : public ::testing::Test {
     return RunProgram(options, kModule, StandInEntry);
   }
 
-  std::string dir_;
+  const gyrell::test::TempDir dir_{"gyrell-run-test"};
   std::optional<std::string> savedRuntime_;
 };
 
@@ -143,7 +140,7 @@ TEST_F(HostRun, SecondsCloseTheProgramWhichEndsByItsOwnTeardown) {
   options.commandLine = "/s timer";
   options.seconds = 3;
   options.startTick = 0xFFFFFC00;  // the tick count wraps during the run
-  options.recordFile = dir_ + "/run.gif";
+  options.recordFile = dir_.File("run.gif");
   EXPECT_EQ(Run(options), 7);
   EXPECT_EQ(seen.commandLine, "/s timer");
   EXPECT_EQ(seen.previous, NULL_HANDLE);
@@ -160,7 +157,7 @@ TEST_F(HostRun, RecordingsDependOnlyOnTheStartTick) {
   options.seconds = 2;
   options.startTick = 12345;
   auto record = [&](const std::string& name, uint32_t startTick) {
-    options.recordFile = dir_ + "/" + name;
+    options.recordFile = dir_.File(name);
     options.startTick = startTick;
     EXPECT_EQ(Run(options), 7);
     return Bytes(*options.recordFile);
@@ -193,7 +190,7 @@ TEST_F(HostRun, SecondCopyGetsAPreviousInstance) {
 TEST_F(HostRun, RecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   Options options;
   options.seconds = 1;
-  options.recordFile = dir_ + "/missing/run.gif";
+  options.recordFile = dir_.File("missing/run.gif");
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(Run(options), kHostFailure);
   std::string said = ::testing::internal::GetCapturedStderr();
@@ -233,7 +230,7 @@ TEST_F(HostRun, VideoDriversThatShowNothingAreNoDisplay) {
     Options options;
     options.commandLine = "timer";
     options.seconds = 1;
-    options.recordFile = dir_ + "/" + driver + ".gif";
+    options.recordFile = dir_.File(std::string(driver) + ".gif");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Run(options, false), 7) << driver;
     std::string said = ::testing::internal::GetCapturedStderr();

@@ -1,6 +1,7 @@
 // A profile directory of its own for each test, removed afterwards.
 #pragma once
 
+#include "common/temp_dir.h"
 #include "win16/kernel/profile.h"
 #include "win16/kernel/reset.h"
 
@@ -20,16 +21,12 @@ class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     win16::kernel::Reset();
-    char pattern[] = "/tmp/gyrell-profile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
     saved = win16::kernel::ProfileDirectory();
     win16::kernel::SetProfileDirectory(root);
   }
   void TearDown() override {
     win16::kernel::SetProfileDirectory(saved);
     win16::kernel::Reset();
-    std::filesystem::remove_all(root);
   }
 
   std::string PathOf(const std::string& name) const { return root + "/" + name; }
@@ -59,6 +56,7 @@ class ProfileTest : public ::testing::Test {
     return buffer;
   }
 
-  std::string root;
+  const gyrell::test::TempDir directory{"gyrell-profile"};
+  const std::string root = directory.Path();
   std::string saved;
 };
