@@ -2,7 +2,7 @@
 #pragma once
 
 #include "win16/kernel/profile.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 
 #include <win16/win16.h>
 
@@ -19,16 +19,13 @@
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    win16::kernel::Reset();
     char pattern[] = "/tmp/gyrell-profile-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root = pattern;
-    saved = win16::kernel::ProfileDirectory();
-    win16::kernel::SetProfileDirectory(root);
+    win16::Boot({.profileDirectory = root});
   }
   void TearDown() override {
-    win16::kernel::SetProfileDirectory(saved);
-    win16::kernel::Reset();
+    win16::Shutdown();
     std::filesystem::remove_all(root);
   }
 
@@ -60,5 +57,4 @@ class ProfileTest : public ::testing::Test {
   }
 
   std::string root;
-  std::string saved;
 };
