@@ -124,6 +124,4 @@ void Shutdown() {
   booted = false;
 }
 
-bool Booted() { return booted; }
-
 }  // namespace win16

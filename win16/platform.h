@@ -32,7 +32,6 @@ struct PlatformConfig {
 void Boot(const PlatformConfig& config = {});
 // Nothing happens when the platform is not booted.
 void Shutdown();
-bool Booted();
 
 // The platform booted for as long as this lives.
 class BootedPlatform {

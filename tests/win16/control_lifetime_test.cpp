@@ -56,7 +56,9 @@ class ControlLifetime : public ControlTest {
   }
 
   // A plain child window with the control's style bits.
-  HWND Plain(const Kind& k) { return Child(parent, RECT{10, 10, 200, 40}, 100, WS_CHILD | k.style); }
+  HWND Plain(const Kind& k) {
+    return Child(parent, RECT{10, 10, 200, 40}, 100, WS_CHILD | k.style);
+  }
 
   // Gives `plain` the procedure of the control's class, taken from another control of it.
   void Subclass(HWND plain, const Kind& k) {

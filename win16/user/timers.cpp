@@ -94,7 +94,9 @@ TIMERPROC TimerProcOf(LPARAM lParam) {
   return lParam > 0 && size_t(lParam) <= procs.size() ? procs[size_t(lParam) - 1] : nullptr;
 }
 
-void StartTimers(uint32_t resolution) { timers.Start().resolution = std::max<uint32_t>(resolution, 1); }
+void StartTimers(uint32_t resolution) {
+  timers.Start().resolution = std::max<uint32_t>(resolution, 1);
+}
 void StopTimers() { timers.Stop(); }
 
 }  // namespace win16::user
