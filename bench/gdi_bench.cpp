@@ -1,8 +1,7 @@
 // The GDI work of the saver: one figure frame of polygons, and one palette animation step.
 
 #include "win16/gdi/dc.h"
-#include "win16/gdi/reset.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 
 #include <benchmark/benchmark.h>
 #include <win16/win16.h>
@@ -28,8 +27,8 @@ struct Saver {
 };
 
 Saver StartSaver() {
-  win16::kernel::Reset();
-  win16::gdi::Reset(1920, 1080);
+  win16::Shutdown();
+  win16::Boot({.screenWidth = 1920, .screenHeight = 1080});
   win16::gdi::SetGeometryProvider(FullScreen);
   const HDC dc = GetDC(kSaverWindow);
   std::vector<uint8_t> block(sizeof(LOGPALETTE) + 235 * sizeof(PALETTEENTRY));

@@ -4,9 +4,7 @@
 #include "palette/palette_channels.h"
 #include "palette/palette_timeline.h"
 #include "palette/wave_table.h"
-#include "win16/gdi/reset.h"
-#include "win16/kernel/clock.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 
 #include <benchmark/benchmark.h>
 #include <win16/win16.h>
@@ -20,9 +18,7 @@ struct Bench {
   PaletteAnimator FAR* animator;
 
   Bench() {
-    win16::kernel::Reset();
-    win16::gdi::Reset(640, 480);
-    win16::kernel::UseVirtualClock(1000);
+    win16::Boot({.startTick = 1000});
     srand(1);
     dc = GetDC(NULL_HANDLE);
     animator = CreatePaletteAnimator(dc);
@@ -36,6 +32,7 @@ struct Bench {
   ~Bench() {
     DestroyPaletteAnimator(animator);
     ReleaseDC(NULL_HANDLE, dc);
+    win16::Shutdown();
   }
 };
 

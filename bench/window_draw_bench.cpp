@@ -2,9 +2,7 @@
 // window, alone and with a window that keeps the pixels under it (the password prompt) in the
 // middle, so that part of every frame lands in its saved pixels.
 
-#include "win16/gdi/reset.h"
-#include "win16/kernel/reset.h"
-#include "win16/user/reset.h"
+#include "win16/platform.h"
 
 #include <benchmark/benchmark.h>
 #include <win16/win16.h>
@@ -29,9 +27,8 @@ HWND Popup(const char* cls, UINT classStyle, RECT r) {
 
 // state.range(0): 1 with the prompt up.
 void BM_FigureFrameInAWindow(benchmark::State& state) {
-  win16::kernel::Reset();
-  win16::gdi::Reset(1920, 1080);
-  win16::user::Reset();
+  win16::Shutdown();
+  win16::Boot({.screenWidth = 1920, .screenHeight = 1080});
   const HWND saver = Popup("Saver", 0, RECT{0, 0, 1920, 1080});
   if (state.range(0)) Popup("Prompt", CS_SAVEBITS, RECT{760, 440, 1160, 640});
   const HDC dc = GetDC(saver);

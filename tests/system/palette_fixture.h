@@ -8,9 +8,8 @@
 #include "palette/palette_channels.h"
 #include "palette/palette_timeline.h"
 #include "palette/wave_table.h"
-#include "win16/gdi/reset.h"
 #include "win16/kernel/clock.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 
 #include <gtest/gtest.h>
 #include <win16/win16.h>
@@ -52,9 +51,7 @@ class PaletteTest : public ::testing::Test {
   static constexpr uint32_t StartTick = 100000;
 
   void SetUp() override {
-    win16::kernel::Reset();
-    win16::gdi::Reset(640, 480);
-    win16::kernel::UseVirtualClock(StartTick);
+    win16::Boot({.startTick = StartTick});
     ResetSystemState();
     srand(1);
     dc = GetDC(NULL_HANDLE);
@@ -63,6 +60,7 @@ class PaletteTest : public ::testing::Test {
   void TearDown() override {
     if (animator) DestroyPaletteAnimator(animator);
     ReleaseDC(NULL_HANDLE, dc);
+    win16::Shutdown();
   }
 
   // The animator as a figure start leaves it, with a first palette built: Smooth, +1 shifts,

@@ -93,7 +93,7 @@ TEST(BuildPalette, ChoosesTheWaveThenDrawsTheSamplingAndSamplesEveryEntry) {
       {5, 0, 0, Sine, {3, 7, 4}, {35, 165, 192}, 14, 8, {28, 30, 81}},
       {12, 0, 1, Sine, {2, 2, 4}, {122, 148, 22}, 6, 9, {94, 6, 50}},
   };
-  win16::kernel::Reset();
+  win16::BootedPlatform platform;
   for (const Case& c : cases) {
     std::string what = "seed " + std::to_string(c.seed);
     std::array<int16_t, WaveTableSize> expected;
@@ -142,7 +142,7 @@ TEST(BuildPalette, ChoosesTheWaveThenDrawsTheSamplingAndSamplesEveryEntry) {
 }
 
 TEST(BuildPalette, AddsSpikesToTheSineOnlyWhenAsked) {
-  win16::kernel::Reset();
+  win16::BootedPlatform platform;
   for (uint16_t spikes : {uint16_t{0}, uint16_t{1}}) {
     OwnWaveTable table;
     PaletteAnimator animator{};

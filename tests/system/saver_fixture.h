@@ -14,14 +14,12 @@
 #include "input/help_hook.h"
 #include "palette/palette_timeline.h"
 #include "palette/wave_table.h"
-#include "win16/gdi/reset.h"
 #include "win16/kernel/clock.h"
 #include "win16/kernel/host.h"
 #include "win16/kernel/module.h"
 #include "win16/kernel/profile.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 #include "win16/user/input.h"
-#include "win16/user/reset.h"
 
 #include <gtest/gtest.h>
 #include <win16/win16.h>
@@ -130,7 +128,6 @@ const uint32_t StartTick = 0x0001ABCD;
 class SaverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    win16::kernel::SetProfileDirectory(profile.Path());
     ResetPlatform(640, 480, StartTick);
   }
 
@@ -139,14 +136,16 @@ class SaverTest : public ::testing::Test {
     if (mainWindow != NULL_HANDLE && IsWindow(mainWindow)) DestroyWindow(mainWindow);
     if (saverState.figure.animator != nullptr) DestroyPaletteAnimator(saverState.figure.animator);
     win16::SetHost(nullptr);
+    win16::Shutdown();
   }
 
   // A new platform with a screen of the given size, and the program as freshly started.
   void ResetPlatform(INT width, INT height, uint32_t startTick) {
-    win16::kernel::Reset();
-    win16::gdi::Reset(width, height);
-    win16::user::Reset();
-    win16::kernel::UseVirtualClock(startTick);
+    win16::Shutdown();
+    win16::Boot({.screenWidth = width,
+                 .screenHeight = height,
+                 .startTick = startTick,
+                 .profileDirectory = profile.Path()});
     instance = win16::kernel::LoadModule(ModuleDefinition);
     host.Finish();
     win16::SetHost(&host);

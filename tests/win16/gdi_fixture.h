@@ -1,13 +1,13 @@
 // A fresh platform per test with a small screen, and helpers to look at its pixels.
 #pragma once
 
-#include "win16/gdi/reset.h"
 #include "win16/gdi/screen.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 
 #include <gtest/gtest.h>
 #include <win16/win16.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -17,11 +17,15 @@ namespace gdi_test {
 
 class GdiTest : public ::testing::Test {
  protected:
+  // The desktop's paint is wiped: every test starts on a black screen.
   void ResetTo(INT width, INT height) {
-    win16::kernel::Reset();
-    win16::gdi::Reset(width, height);
+    win16::Shutdown();
+    win16::Boot({.screenWidth = width, .screenHeight = height});
+    auto& pixels = win16::gdi::TheScreen().pixels;
+    std::fill(pixels.begin(), pixels.end(), 0);
   }
   void SetUp() override { ResetTo(16, 12); }
+  void TearDown() override { win16::Shutdown(); }
 
   static uint8_t Pixel(int x, int y) {
     const auto& s = win16::gdi::TheScreen();

@@ -15,7 +15,10 @@ class ObjectsTest : public GdiTest {
     GdiTest::SetUp();
     dc = GetDC(NULL_HANDLE);
   }
-  void TearDown() override { ReleaseDC(NULL_HANDLE, dc); }
+  void TearDown() override {
+    ReleaseDC(NULL_HANDLE, dc);
+    GdiTest::TearDown();
+  }
 
   // What a 1 x 1 PATCOPY with `brush` leaves on the screen.
   COLORREF PaintedBy(HBRUSH brush) {

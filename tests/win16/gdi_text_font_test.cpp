@@ -155,8 +155,9 @@ TEST(NoFontTest, TextCallsFailCleanlyAndSayWhyOnce) {
       std::fclose(f);
     }
     setenv("FONTCONFIG_FILE", config.c_str(), 1);
-    win16::kernel::Reset();
-    win16::gdi::Reset(20, 20);
+    win16::Boot({.screenWidth = 20, .screenHeight = 20});
+    auto& pixels = win16::gdi::TheScreen().pixels;
+    std::fill(pixels.begin(), pixels.end(), 0);  // the desktop's paint
     const HDC dc = GetDC(NULL_HANDLE);
     const HFONT font = DialogFont();
     SelectObject(dc, font);
@@ -183,8 +184,7 @@ TEST(NoFontTest, TextCallsFailCleanlyAndSayWhyOnce) {
 TEST(FontExitTest, FontsAreLetGoWhileOthersStillHoldFontconfigFonts) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto run = [] {
-    win16::kernel::Reset();
-    win16::gdi::Reset(20, 20);
+    win16::Boot({.screenWidth = 20, .screenHeight = 20});
     const HDC dc = GetDC(NULL_HANDLE);
     SelectObject(dc, DialogFont());
     TEXTMETRIC m{};

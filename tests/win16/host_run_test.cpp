@@ -1,12 +1,9 @@
 // Headless runs of a small stand-in program through the whole host: options, clock, screen,
 // ending and recording.
 #include "common/temp_dir.h"
-#include "win16/gdi/reset.h"
 #include "win16/host/instance_lock.h"
 #include "win16/host/run.h"
 #include "win16/kernel/clock.h"
-#include "win16/kernel/reset.h"
-#include "win16/user/reset.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -122,9 +119,6 @@ class HostRun : public ::testing::Test {
 
   // Headless unless `headless` is false: then the host looks for a display itself.
   int Run(Options options, bool headless = true) {
-    kernel::Reset();
-    gdi::Reset();
-    user::Reset();
     seen = Seen{};
     options.headless = headless;
     options.window = WindowSize{64, 48};

@@ -1,7 +1,7 @@
 // The tick count and the host's idle wait.
 #include "win16/kernel/clock.h"
 #include "win16/kernel/host.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 
 #include <win16/win16.h>
 
@@ -16,8 +16,8 @@ using namespace win16::kernel;
 
 class KernelClock : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
+  void SetUp() override { win16::Boot(); }
+  void TearDown() override { win16::Shutdown(); }
 };
 
 struct RecordingHost : win16::Host {
@@ -88,9 +88,10 @@ TEST_F(KernelClock, IdleGoesToHostWhenSet) {
   EXPECT_EQ(host.calls[1], std::nullopt);
   EXPECT_EQ(Now(), 100u) << "the host moves the clock, not the kernel";
 
-  Reset();
+  win16::Shutdown();
+  win16::Boot();
   win16::HostIdle(150);
-  EXPECT_EQ(host.calls.size(), 2u) << "Reset forgets the host";
+  EXPECT_EQ(host.calls.size(), 2u) << "Shutdown forgets the host";
   EXPECT_EQ(Now(), 150u);
 }
 

@@ -1,6 +1,6 @@
 // Handles and global memory.
 #include "win16/kernel/handles.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 
 #include <win16/win16.h>
 
@@ -17,22 +17,24 @@ constexpr uint32_t kHandleCount = 0xFFEF - 0x0010 + 1;
 
 class KernelMemory : public ::testing::Test {
  protected:
-  void SetUp() override { win16::kernel::Reset(); }
-  void TearDown() override { win16::kernel::Reset(); }
+  void SetUp() override { win16::Boot(); }
+  void TearDown() override { win16::Shutdown(); }
 };
 
+// The booted platform holds some handles of its own (stock objects, the desktop).
 TEST_F(KernelMemory, ReleasedHandleComesBackOnlyAfterAllOthers) {
   uint16_t first = AllocateHandle();
-  EXPECT_EQ(first, 0x0010);
+  ASSERT_GE(first, 0x0010);
   ReleaseHandle(first);
-  for (uint32_t i = 0; i + 1 < kHandleCount; ++i) {
-    uint16_t h = AllocateHandle();
-    ASSERT_NE(h, first) << "after " << i << " allocations";
-    ASSERT_GE(h, 0x0011);
+  uint32_t handedOut = 0;
+  for (uint16_t h = AllocateHandle(); h != first; h = AllocateHandle()) {
+    ASSERT_NE(h, 0) << "after " << handedOut << " allocations";
+    ASSERT_GE(h, 0x0010);
     ASSERT_LE(h, 0xFFEF);
+    ++handedOut;
   }
-  EXPECT_EQ(AllocateHandle(), first);
-  EXPECT_EQ(AllocateHandle(), 0) << "the space is exhausted";
+  EXPECT_LT(handedOut, kHandleCount);
+  EXPECT_EQ(AllocateHandle(), 0) << "every other free value came before it";
 
   // Releasing twice, or values outside the space, must not make room that is not there.
   ReleaseHandle(0x1234);
@@ -91,11 +93,12 @@ TEST_F(KernelMemory, LockCountsAndStaleHandles) {
   EXPECT_EQ(GlobalLock(NULL_HANDLE), nullptr);
 }
 
-TEST_F(KernelMemory, ResetFreesEveryBlock) {
+TEST_F(KernelMemory, ShutdownFreesEveryBlock) {
   HGLOBAL h = GlobalAlloc(GHND, 16);
-  win16::kernel::Reset();
+  win16::Shutdown();
+  win16::Boot();
   EXPECT_EQ(GlobalLock(h), nullptr);
-  EXPECT_EQ(AllocateHandle(), 0x0010) << "the handle space starts over";
+  EXPECT_EQ(GlobalAlloc(GHND, 16), h) << "the handle space starts over";
 }
 
 }  // namespace

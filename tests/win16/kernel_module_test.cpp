@@ -1,6 +1,6 @@
 // Modules, string resources, procedure instances and the pen system.
 #include "win16/kernel/module.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 
 #include <win16/win16.h>
 
@@ -27,10 +27,10 @@ LRESULT CALLBACK OtherStandIn() { return 2; }
 class KernelModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset();
+    win16::Boot();
     instance = LoadModule(kModule);
   }
-  void TearDown() override { Reset(); }
+  void TearDown() override { win16::Shutdown(); }
   HINSTANCE instance = NULL_HANDLE;
 };
 
@@ -42,7 +42,8 @@ TEST_F(KernelModule, InstancesFindTheirModule) {
   EXPECT_EQ(FindModule(second), &kModule);
   EXPECT_EQ(FindModule(NULL_HANDLE), nullptr);
   EXPECT_EQ(FindModule(0x7777), nullptr);
-  Reset();
+  win16::Shutdown();
+  win16::Boot();
   EXPECT_EQ(FindModule(instance), nullptr);
 }
 
@@ -97,7 +98,8 @@ TEST_F(KernelModule, PenSystemIsAbsentUntilInstalled) {
   EXPECT_EQ(GetProcAddress(pen, "RegisterPenApp"), nullptr);
 
   InstallPenSystem({{"RegisterPenApp", RegisterPenAppStandIn}});
-  Reset();
+  win16::Shutdown();
+  win16::Boot();
   EXPECT_EQ(PenSystemModule(), NULL_HANDLE);
 }
 

@@ -3,7 +3,7 @@
 
 #include "common/temp_dir.h"
 #include "win16/kernel/profile.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 
 #include <win16/win16.h>
 
@@ -20,14 +20,9 @@
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    win16::kernel::Reset();
-    saved = win16::kernel::ProfileDirectory();
-    win16::kernel::SetProfileDirectory(root);
+    win16::Boot({.profileDirectory = root});
   }
-  void TearDown() override {
-    win16::kernel::SetProfileDirectory(saved);
-    win16::kernel::Reset();
-  }
+  void TearDown() override { win16::Shutdown(); }
 
   std::string PathOf(const std::string& name) const { return root + "/" + name; }
 
@@ -58,5 +53,4 @@ class ProfileTest : public ::testing::Test {
 
   const gyrell::test::TempDir directory{"gyrell-profile"};
   const std::string root = directory.Path();
-  std::string saved;
 };

@@ -110,7 +110,8 @@ TEST_F(KernelProfileSafety, ConcurrentWritersLoseNoKey) {
     if (children[w] == 0) {
       int failures = 0;
       for (int k = 0; k < kKeys; ++k) {
-        std::string key = "W" + std::to_string(w) + "_" + std::to_string(k);
+        std::string key = "W";
+        key += std::to_string(w) + "_" + std::to_string(k);
         // Each writer also rewrites a key of its own and one that all of them share.
         failures += !WritePrivateProfileString("Screen Saver.Gyrell", key.c_str(), "1",
                                                "control.ini");

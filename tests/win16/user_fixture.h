@@ -2,12 +2,10 @@
 // window class "Probe" whose procedure records every message and answers as the test says.
 #pragma once
 
-#include "win16/gdi/reset.h"
 #include "win16/gdi/screen.h"
 #include "win16/kernel/clock.h"
-#include "win16/kernel/reset.h"
+#include "win16/platform.h"
 #include "win16/user/input.h"
-#include "win16/user/reset.h"
 
 #include <win16/win16.h>
 
@@ -63,15 +61,16 @@ class UserTest : public ::testing::Test {
   static constexpr HINSTANCE kInstance = 0x0100;
 
   void SetUp() override {
-    win16::kernel::Reset();
-    win16::gdi::Reset(640, 480);
-    win16::user::Reset();
+    win16::Boot();
     probe::calls.clear();
     probe::answer = nullptr;
     RegisterProbeClass("Probe", 0, NULL_HANDLE);
   }
 
-  void TearDown() override { probe::answer = nullptr; }
+  void TearDown() override {
+    probe::answer = nullptr;
+    win16::Shutdown();
+  }
 
   static ATOM RegisterProbeClass(const char* name, UINT style, HBRUSH background) {
     WNDCLASS wc{};

@@ -92,7 +92,8 @@ TEST_F(UserTest, IconsComeFromTheModuleOrTheSystem) {
 
 TEST_F(UserTest, SystemIconsAreWholeIcons) {
   for (LPCSTR id : {IDI_HAND, IDI_EXCLAMATION, IDI_ASTERISK, IDI_QUESTION, IDI_APPLICATION}) {
-    win16::gdi::Reset(640, 480);
+    TearDown();
+    SetUp();
     const HDC dc = GetDC(NULL_HANDLE);
     PatBlt(dc, 0, 0, 64, 64, BLACKNESS);
     DrawIcon(dc, 0, 0, LoadIcon(NULL_HANDLE, id));
@@ -111,7 +112,8 @@ TEST_F(UserTest, SystemIconsAreWholeIcons) {
 }
 
 TEST_F(UserTest, SystemMetrics) {
-  win16::gdi::Reset(800, 600);
+  win16::Shutdown();
+  win16::Boot({.screenWidth = 800, .screenHeight = 600});
   struct Case {
     INT index;
     INT value;

@@ -47,10 +47,8 @@ TEST_F(UserTest, PeriodsRoundUpToTheResolution) {
   };
   const Case cases[] = {{55, 0, 55}, {55, 55, 55}, {55, 56, 110}, {10, 1, 10}, {10, 25, 30}};
   for (const Case& c : cases) {
-    win16::kernel::Reset();
-    win16::gdi::Reset(640, 480);
-    win16::user::Reset();
-    win16::user::SetTimerResolution(c.resolution);
+    win16::Shutdown();
+    win16::Boot({.timerResolutionMs = c.resolution});
     SetTimer(NULL_HANDLE, 0, c.elapse, CountingTimerProc);
     EXPECT_EQ(Next().time, c.first) << c.resolution << " " << c.elapse;
   }

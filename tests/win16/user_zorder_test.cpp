@@ -41,6 +41,7 @@ class SaveBitsTest : public UserTest {
   // What `draw` leaves on the screen when it draws into the white window with nothing above it,
   // on a fresh platform.
   std::vector<uint8_t> Reference(const std::function<void(HWND)>& draw) {
+    TearDown();
     SetUp();
     draw(WhiteWindowUnderSavers());
     return win16::gdi::TheScreen().pixels;
@@ -204,6 +205,7 @@ TEST_F(SaveBitsTest, KeepWhatIsDrawnBelowThem) {
     }
     ASSERT_GT(drawnUnder, 0) << "the drawing reaches under the saving window";
 
+    TearDown();
     SetUp();
     const HWND below = WhiteWindowUnderSavers();
     const HWND saver = RedSaver(RECT{100, 100, 200, 200});
@@ -235,6 +237,7 @@ TEST_F(SaveBitsTest, KeepWhatLiesDirectlyBelowEachOfThem) {
   };
   const std::vector<uint8_t> expected = Reference(draw);
 
+  TearDown();
   SetUp();
   HWND below = WhiteWindowUnderSavers();
   const HWND lower = RedSaver(RECT{100, 100, 200, 200});
@@ -248,6 +251,7 @@ TEST_F(SaveBitsTest, KeepWhatLiesDirectlyBelowEachOfThem) {
   DestroyWindow(lower);
   EXPECT_EQ(Difference(expected), "");
 
+  TearDown();
   SetUp();
   below = WhiteWindowUnderSavers();
   const HWND plain = Popup(RECT{120, 120, 180, 180});

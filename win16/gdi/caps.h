@@ -5,6 +5,6 @@
 #include <win16/win16.h>
 
 namespace win16::gdi {
-// RASTERCAPS has RC_PALETTE only for 8 bits in 1 plane, the depth after Reset.
+// RASTERCAPS has RC_PALETTE only for 8 bits in 1 plane.  Boot sets the configured depth.
 void SetDisplayDepth(INT bitsPerPixel, INT planes);
 }  // namespace win16::gdi

@@ -2,9 +2,9 @@
 
 #include "win16/gdi/font.h"
 #include "win16/gdi/palette.h"
-#include "win16/gdi/reset.h"
 #include "win16/gdi/screen.h"
 #include "win16/gdi/state.h"
+#include "win16/kernel/booted.h"
 #include "win16/kernel/handles.h"
 
 #include <algorithm>
@@ -14,8 +14,9 @@ namespace win16::gdi {
 
 namespace {
 
+kernel::Booted<Gdi> theGdi("GDI");
+
 void MakeStockObjects(Gdi& gdi) {
-  gdi.ready = true;
   auto stock = [&](int index, Object object) { gdi.stock[index] = AddObject(std::move(object)); };
   stock(WHITE_BRUSH, Brush{RGB(255, 255, 255), false});
   stock(LTGRAY_BRUSH, Brush{RGB(192, 192, 192), false});
@@ -43,21 +44,14 @@ bool SelectedInSomeDc(HANDLE handle) {
 
 }  // namespace
 
-Gdi& TheGdi() {
-  static Gdi gdi;
-  if (!gdi.ready) MakeStockObjects(gdi);
-  return gdi;
-}
+Gdi& TheGdi() { return *theGdi; }
 
-// A handle that the kernel hands out while GDI still holds it (the kernel was reset on its own)
-// is skipped, so that two GDI objects never share one.
+void StartGdi() { MakeStockObjects(theGdi.Start()); }
+void StopGdi() { theGdi.Stop(); }
+
 HANDLE AddObject(Object object) {
-  Gdi& gdi = TheGdi();
-  HANDLE handle;
-  do {
-    handle = kernel::AllocateHandle();
-  } while (handle != NULL_HANDLE && gdi.objects.contains(handle));
-  if (handle != NULL_HANDLE) gdi.objects.emplace(handle, std::move(object));
+  const HANDLE handle = kernel::AllocateHandle();
+  if (handle != NULL_HANDLE) TheGdi().objects.emplace(handle, std::move(object));
   return handle;
 }
 
@@ -68,15 +62,6 @@ void RemoveObject(HANDLE handle) {
 bool IsStock(HANDLE handle) {
   const auto& stock = TheGdi().stock;
   return handle != NULL_HANDLE && std::find(stock.begin(), stock.end(), handle) != stock.end();
-}
-
-// The old objects' handles are not given back: after the kernel's own Reset they are free
-// already, and by now USER may hold some of those values again.
-void Reset(INT width, INT height) {
-  Gdi& gdi = TheGdi();
-  gdi = Gdi{};
-  ResetScreen(width, height);
-  MakeStockObjects(gdi);
 }
 
 }  // namespace win16::gdi

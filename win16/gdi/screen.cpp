@@ -1,6 +1,7 @@
 #include "win16/gdi/screen.h"
 
 #include "win16/gdi/colors.h"
+#include "win16/kernel/booted.h"
 
 #include <algorithm>
 
@@ -8,21 +9,14 @@ namespace win16::gdi {
 
 namespace {
 
-Screen& Storage() {
-  static Screen screen;
-  return screen;
-}
+kernel::Booted<Screen> theScreen("the screen");
 
 }  // namespace
 
-Screen& TheScreen() {
-  Screen& screen = Storage();
-  if (screen.pixels.empty()) ResetScreen(screen.width, screen.height);
-  return screen;
-}
+Screen& TheScreen() { return *theScreen; }
 
-void ResetScreen(INT width, INT height) {
-  Screen& screen = Storage();
+void StartScreen(INT width, INT height) {
+  Screen& screen = theScreen.Start();
   screen.width = std::max<INT>(width, 1);
   screen.height = std::max<INT>(height, 1);
   screen.pixels.assign(size_t(screen.width) * size_t(screen.height), 0);
@@ -32,9 +26,11 @@ void ResetScreen(INT width, INT height) {
   screen.paletteChanged = true;
 }
 
+void StopScreen() { theScreen.Stop(); }
+
 void MarkDirty(const RECT& r) {
   if (r.left >= r.right || r.top >= r.bottom) return;
-  RECT& d = Storage().dirty;
+  RECT& d = TheScreen().dirty;
   if (d.left >= d.right || d.top >= d.bottom) {
     d = r;
     return;
@@ -46,7 +42,7 @@ void MarkDirty(const RECT& r) {
 }
 
 void ClearChanges() {
-  Screen& screen = Storage();
+  Screen& screen = TheScreen();
   screen.dirty = RECT{};
   screen.paletteChanged = false;
 }

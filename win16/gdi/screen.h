@@ -21,8 +21,10 @@ struct Screen {
 };
 
 Screen& TheScreen();
-// A new black screen of the given size with the static colours and every other entry free.
-void ResetScreen(INT width, INT height);
+// Boot makes the screen: black, of the given size, with the static colours and every other
+// entry free.  Shutdown drops it.
+void StartScreen(INT width, INT height);
+void StopScreen();
 // Records that pixels inside `r` changed.
 void MarkDirty(const RECT& r);
 // Called by the host after it has shown the screen.

@@ -67,11 +67,12 @@ struct Gdi {
   std::array<bool, 256> animated{};
   INT bitsPerPixel = 8;
   INT planes = 1;
-  bool ready = false;  // stock objects made
 };
 
-// GDI as it stands; made with the stock objects on first use.
+// GDI as it stands.  Boot starts it with the stock objects (after the screen); Shutdown drops it.
 Gdi& TheGdi();
+void StartGdi();
+void StopGdi();
 
 // The object behind `handle` when it is of kind T, else nullptr.
 template <class T>

@@ -1,5 +1,6 @@
 #include "win16/host/ending.h"
 
+#include "win16/host/options.h"
 #include "win16/kernel/clock.h"
 #include "win16/user/input.h"
 
@@ -67,7 +68,7 @@ void Ending::GiveUp(const std::string& why) {
   std::fprintf(stderr, "gyrell: %s\n", why.c_str());
   if (beforeGivingUp_) beforeGivingUp_(ElapsedMs());
   std::fflush(nullptr);
-  std::_Exit(1);
+  std::_Exit(kHostFailure);
 }
 
 }  // namespace win16::host

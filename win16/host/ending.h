@@ -34,7 +34,7 @@ class Ending {
   bool Check();
   bool Closing() const { return closing_; }
 
-  // Says why on stderr, runs `beforeGivingUp` and exits with status 1.
+  // Says why on stderr, runs `beforeGivingUp` and exits with the host-failure status (2).
   [[noreturn]] void GiveUp(const std::string& why);
 
  private:

@@ -59,7 +59,12 @@ std::optional<WindowSize> ParseWindowSize(std::string_view text) {
   return WindowSize{static_cast<int>(*width), static_cast<int>(*height)};
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
 
 }  // namespace
 

@@ -27,8 +27,8 @@ struct Options {
   bool operator==(const Options&) const = default;
 };
 
-// The exit code of a host failure: a bad option, a recording that cannot be written.  The
-// program's own exit codes are 0 and 1.
+// The exit code of a host failure: a bad option, a recording that cannot be written, a program
+// given up on because it did not end when asked.  The program's own exit codes are 0 and 1.
 constexpr int kHostFailure = 2;
 
 // What the arguments ask for: a run with `options`, or `text` to print (on stdout for exit code 0,

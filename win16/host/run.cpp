@@ -6,12 +6,10 @@
 #include "win16/host/headless/headless_host.h"
 #include "win16/host/instance_lock.h"
 #include "win16/host/sdl/sdl_display.h"
-#include "win16/kernel/clock.h"
 #include "win16/kernel/handles.h"
 #include "win16/kernel/host.h"
 #include "win16/kernel/module.h"
-#include "win16/kernel/profile.h"
-#include "win16/user/reset.h"
+#include "win16/platform.h"
 
 #include <cstdio>
 #include <memory>
@@ -88,6 +86,16 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
     }
   }
 
+  // The platform, on a screen of the display's size, with real time when there is a display.
+  PlatformConfig config;
+  config.screenWidth = static_cast<INT>(size.width);
+  config.screenHeight = static_cast<INT>(size.height);
+  config.clock = display ? PlatformConfig::Clock::Real : PlatformConfig::Clock::Virtual;
+  config.startTick = options.startTick;
+  config.profileDirectory = options.profileDirectory;
+  if (options.timerMs) config.timerResolutionMs = *options.timerMs;
+  Boot(config);
+
   // Held until the run ends.  Copies on different displays are not each other's previous instance.
   const std::string displayName = display ? display->Name() : "headless";
   const InstanceLock lock = InstanceLock::Acquire(InstanceLockPath(displayName));
@@ -97,17 +105,7 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
                  displayName.c_str());
   }
 
-  // The platform.
-  if (display) {
-    kernel::UseRealClock(options.startTick);
-  } else {
-    kernel::UseVirtualClock(options.startTick.value_or(0));
-  }
   HINSTANCE instance = kernel::LoadModule(module);
-  gdi::ResetScreen(static_cast<INT>(size.width), static_cast<INT>(size.height));
-  user::Reset();  // USER's start-up state on this screen: the system's window classes, the cursor
-  if (options.timerMs) user::SetTimerResolution(*options.timerMs);
-  if (options.profileDirectory) kernel::SetProfileDirectory(*options.profileDirectory);
 
   bool recordingFailed = false;
   auto finishRecording = [&](uint64_t ms) {
@@ -138,6 +136,7 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
   SetHost(nullptr);
   finishRecording(ending.ElapsedMs());
   display.reset();
+  Shutdown();
   return recordingFailed ? kHostFailure : result;
 }
 

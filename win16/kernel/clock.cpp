@@ -1,5 +1,7 @@
 #include "win16/kernel/clock.h"
 
+#include "win16/kernel/booted.h"
+
 #include <win16/win16.h>
 
 #include <ctime>
@@ -20,12 +22,14 @@ struct Clock {
   uint64_t realOrigin = 0;    // CLOCK_MONOTONIC milliseconds when the real clock was chosen
 };
 
-Clock& TheClock() {
-  static Clock clock;
-  return clock;
-}
+Booted<Clock> clock("the clock");
+
+Clock& TheClock() { return *clock; }
 
 }  // namespace
+
+void StartClock() { clock.Start(); }
+void StopClock() { clock.Stop(); }
 
 void UseRealClock(std::optional<uint32_t> startTick) {
   Clock& c = TheClock();

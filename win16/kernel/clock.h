@@ -7,6 +7,11 @@
 
 namespace win16::kernel {
 
+// Boot starts the clock as the platform's configuration says; Shutdown drops it.  The calls
+// below change it while the platform runs.
+void StartClock();
+void StopClock();
+
 // Real time.  The tick count starts at `startTick`, or at the milliseconds since boot.
 void UseRealClock(std::optional<uint32_t> startTick = std::nullopt);
 // Virtual time, starting at `startTick`; it changes only through AdvanceVirtualClock.

@@ -1,5 +1,7 @@
 #include "win16/kernel/handles.h"
 
+#include "win16/kernel/booted.h"
+
 #include <bitset>
 
 namespace win16::kernel {
@@ -15,10 +17,9 @@ struct HandleSpace {
   uint32_t used = 0;
 };
 
-HandleSpace& Space() {
-  static HandleSpace space;
-  return space;
-}
+Booted<HandleSpace> space("the handle space");
+
+HandleSpace& Space() { return *space; }
 
 }  // namespace
 
@@ -44,6 +45,7 @@ void ReleaseHandle(uint16_t handle) {
   --s.used;
 }
 
-void ResetHandles() { Space() = HandleSpace{}; }
+void StartHandles() { space.Start(); }
+void StopHandles() { space.Stop(); }
 
 }  // namespace win16::kernel

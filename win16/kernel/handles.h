@@ -8,5 +8,7 @@
 namespace win16::kernel {
 uint16_t AllocateHandle();  // 0 when all are in use
 void ReleaseHandle(uint16_t handle);
-void ResetHandles();
+// Every value free: Boot starts the space, Shutdown drops it.
+void StartHandles();
+void StopHandles();
 }  // namespace win16::kernel

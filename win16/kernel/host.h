@@ -16,7 +16,8 @@ class Host {
 };
 
 // The host in charge; without one, Idle moves the virtual clock to `until` and, with nothing to
-// wait for, reports the dead end on stderr and aborts.
+// wait for, reports the dead end on stderr and aborts.  Boot starts without a host and Shutdown
+// forgets it.
 void SetHost(Host* host);
 void HostIdle(std::optional<uint32_t> until);
 

@@ -2,6 +2,7 @@
 // move here, so a lock only counts; a block may be freed while locked, as the platform allows.
 #include "win16/kernel/memory.h"
 
+#include "win16/kernel/booted.h"
 #include "win16/kernel/handles.h"
 
 #include <win16/win16.h>
@@ -21,10 +22,9 @@ struct Block {
   UINT locks = 0;
 };
 
-std::map<HGLOBAL, Block>& Blocks() {
-  static std::map<HGLOBAL, Block> blocks;
-  return blocks;
-}
+Booted<std::map<HGLOBAL, Block>> blocks("global memory");
+
+std::map<HGLOBAL, Block>& Blocks() { return *blocks; }
 
 Block* FindBlock(HGLOBAL h) {
   auto it = Blocks().find(h);
@@ -33,10 +33,8 @@ Block* FindBlock(HGLOBAL h) {
 
 }  // namespace
 
-void FreeAllMemory() {
-  for (const auto& [handle, block] : Blocks()) ReleaseHandle(handle);
-  Blocks().clear();
-}
+void StartMemory() { blocks.Start(); }
+void StopMemory() { blocks.Stop(); }
 
 }  // namespace win16::kernel
 

@@ -2,6 +2,7 @@
 #pragma once
 
 namespace win16::kernel {
-// Frees every block and returns its handle (Reset).
-void FreeAllMemory();
+// No blocks at Boot; Shutdown frees every block (their handles go with the handle space).
+void StartMemory();
+void StopMemory();
 }  // namespace win16::kernel

@@ -2,6 +2,7 @@
 // procedures GetProcAddress finds by name.
 #include "win16/kernel/module.h"
 
+#include "win16/kernel/booted.h"
 #include "win16/kernel/handles.h"
 
 #include <algorithm>
@@ -21,10 +22,9 @@ struct Modules {
   PenSystem pen;
 };
 
-Modules& TheModules() {
-  static Modules modules;
-  return modules;
-}
+Booted<Modules> modules("the modules");
+
+Modules& TheModules() { return *modules; }
 
 }  // namespace
 
@@ -56,11 +56,8 @@ void RemovePenSystem() {
 
 HMODULE PenSystemModule() { return TheModules().pen.module; }
 
-void UnloadModules() {
-  RemovePenSystem();
-  for (const auto& [instance, module] : TheModules().instances) ReleaseHandle(instance);
-  TheModules().instances.clear();
-}
+void StartModules() { modules.Start(); }
+void StopModules() { modules.Stop(); }
 
 }  // namespace win16::kernel
 

@@ -21,7 +21,8 @@ HMODULE InstallPenSystem(std::map<std::string, FARPROC> procedures);
 void RemovePenSystem();
 HMODULE PenSystemModule();
 
-// Forgets every module and the pen system (Reset).
-void UnloadModules();
+// No modules and no pen system at Boot; Shutdown forgets them.
+void StartModules();
+void StopModules();
 
 }  // namespace win16::kernel

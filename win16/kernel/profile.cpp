@@ -3,6 +3,7 @@
 // file, so readers and other writers only ever see whole files.
 #include "win16/kernel/profile.h"
 
+#include "win16/kernel/booted.h"
 #include "win16/kernel/profile_text.h"
 
 #include <win16/win16.h>
@@ -25,14 +26,13 @@ namespace win16::kernel {
 namespace {
 
 struct ProfileState {
-  std::optional<std::string> directory;  // chosen at first use unless set
+  std::string directory;
   std::optional<size_t> interruptAfter;
 };
 
-ProfileState& State() {
-  static ProfileState state;
-  return state;
-}
+Booted<ProfileState> profiles("the profile state");
+
+ProfileState& State() { return *profiles; }
 
 // A file descriptor closed when it goes out of scope.
 class Fd {
@@ -203,13 +203,12 @@ std::string DefaultProfileDirectory() {
   return {};
 }
 
+void StartProfiles(const std::string& directory) { profiles.Start(ProfileState{directory, {}}); }
+void StopProfiles() { profiles.Stop(); }
+
 void SetProfileDirectory(const std::string& directory) { State().directory = directory; }
 
-std::string ProfileDirectory() {
-  ProfileState& state = State();
-  if (!state.directory) state.directory = DefaultProfileDirectory();
-  return *state.directory;
-}
+std::string ProfileDirectory() { return State().directory; }
 
 std::string ProfilePath(const char* fileName) {
   if (fileName == nullptr || *fileName == '\0') return {};

@@ -10,6 +10,9 @@ namespace win16::kernel {
 // The user's configuration directory for this program: $XDG_CONFIG_HOME/gyrell, or
 // ~/.config/gyrell.
 std::string DefaultProfileDirectory();
+// Boot starts the profile calls with their directory and no pending interruption.
+void StartProfiles(const std::string& directory);
+void StopProfiles();
 void SetProfileDirectory(const std::string& directory);
 std::string ProfileDirectory();
 // The file a profile name stands for: a bare name lives in the profile directory, a name with a

@@ -174,7 +174,9 @@ std::string EditProfile(std::string_view text, std::string_view section, const c
         out += eol;
       }
     }
-    out += "[" + std::string(section) + "]";
+    out += '[';
+    out += section;
+    out += ']';
     out += eol;
     out += entry;
     out += eol;

@@ -27,12 +27,7 @@ struct ButtonState {
   HFONT font = NULL_HANDLE;
 };
 
-PerWindow<ButtonState>& Buttons() {
-  static PerWindow<ButtonState> buttons;
-  return buttons;
-}
-
-ButtonState* StateOf(HWND hwnd) { return Buttons().Find(hwnd); }
+ButtonState* StateOf(HWND hwnd) { return ControlStateOf<ButtonState>(hwnd); }
 
 DWORD Kind(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F; }
 
@@ -305,14 +300,14 @@ void CancelPush(HWND hwnd, ButtonState& s) {
 }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) Buttons().Make(hwnd);
+  if (msg == WM_NCCREATE) MakeControlState<ButtonState>(hwnd);
   ButtonState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const DWORD kind = Kind(hwnd);
   const bool takesInput = kind != BS_GROUPBOX;
   switch (msg) {
     case WM_NCDESTROY:
-      Buttons().Drop(hwnd);
+      DropControlState(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCHITTEST:
       if (!takesInput) return HTTRANSPARENT;
@@ -398,7 +393,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterButtonClass() {
-  Buttons().Clear();
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = ButtonProc;

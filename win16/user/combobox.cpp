@@ -35,12 +35,7 @@ struct ComboBox {
   bool settingText = false;  // the combo itself is putting text into the field
 };
 
-PerWindow<ComboBox>& Combos() {
-  static PerWindow<ComboBox> combos;
-  return combos;
-}
-
-ComboBox* TheCombo(HWND hwnd) { return Combos().Find(hwnd); }
+ComboBox* TheCombo(HWND hwnd) { return ControlStateOf<ComboBox>(hwnd); }
 
 // The kind of combo box is the style's two lowest bits.
 bool IsDropDownList(HWND hwnd) {
@@ -212,8 +207,9 @@ LRESULT CALLBACK FieldProc(HWND field, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Create(HWND hwnd, const CREATESTRUCT& cs) {
-  ComboBox& cb = Combos().Make(hwnd);
-  cb.dropHeight = cs.cy;
+  ComboBox* cb = MakeControlState<ComboBox>(hwnd);
+  if (!cb) return -1;
+  cb->dropHeight = cs.cy;
   const HINSTANCE instance = GetWindowWord(hwnd, GWW_HINSTANCE);
   const DWORD style = DWORD(cs.style);
   const HWND list = CreateWindowEx(WS_EX_TOPMOST, "LISTBOX", "",
@@ -281,14 +277,14 @@ LRESULT SetSelection(HWND hwnd, const ComboBox& cb, WPARAM index) {
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
-      Combos().Make(hwnd);
+      MakeControlState<ComboBox>(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE: {
       const auto* cs = static_cast<const CREATESTRUCT*>(LParamToPtr(lParam));
       return cs ? Create(hwnd, *cs) : -1;
     }
     case WM_NCDESTROY:
-      Combos().Drop(hwnd);
+      DropControlState(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     default: break;
   }

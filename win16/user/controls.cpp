@@ -2,6 +2,8 @@
 
 #include "win16/user/controls.h"
 
+#include "win16/kernel/booted.h"
+
 #include <array>
 
 namespace win16::user {
@@ -9,15 +11,17 @@ namespace win16::user {
 namespace {
 
 // One brush per system colour, made at first use.
-std::array<HBRUSH, COLOR_ENDCOLORS + 1>& SystemBrushes() {
-  static std::array<HBRUSH, COLOR_ENDCOLORS + 1> brushes{};
-  return brushes;
-}
+using Brushes = std::array<HBRUSH, COLOR_ENDCOLORS + 1>;
+kernel::Booted<Brushes> brushes("the system colour brushes");
+
+Brushes& SystemBrushes() { return *brushes; }
 
 }  // namespace
 
+void StartSystemBrushes() { brushes.Start(); }
+void StopSystemBrushes() { brushes.Stop(); }
+
 void RegisterControlClasses() {
-  SystemBrushes().fill(NULL_HANDLE);  // GDI's objects went with its own reset
   RegisterButtonClass();
   RegisterStaticClass();
   RegisterEditClass();

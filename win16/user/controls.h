@@ -2,31 +2,47 @@
 // parent, the font they draw with, notices to the parent.
 #pragma once
 
+#include "win16/user/window.h"
+
 #include <win16/win16.h>
 
-#include <map>
 #include <utility>
 
 namespace win16::user {
 
-// What a control class keeps for each of its windows: made when the window is made, dropped when
-// it goes.
+// What a control class keeps for each of its windows lives in the window's record: made when
+// the window is made (WM_NCCREATE), dropped at WM_NCDESTROY, and gone with the record in any
+// case, so a window that later gets the same handle never sees it.
 template <typename State>
-class PerWindow {
- public:
-  State* Find(HWND hwnd) {
-    const auto it = states_.find(hwnd);
-    return it == states_.end() ? nullptr : &it->second;
-  }
-  State& Make(HWND hwnd, State state = State{}) { return states_[hwnd] = std::move(state); }
-  void Drop(HWND hwnd) { states_.erase(hwnd); }
-  void Clear() { states_.clear(); }
-
- private:
-  std::map<HWND, State> states_;
+struct Kept final : ControlState {
+  explicit Kept(State s) : state(std::move(s)) {}
+  State state;
 };
 
-// Registers the control classes as system classes; USER's reset calls it.
+// The window's state of that kind, or nullptr.
+template <typename State>
+State* ControlStateOf(HWND hwnd) {
+  Window* w = user::Find(hwnd);
+  auto* kept = w ? dynamic_cast<Kept<State>*>(w->control.get()) : nullptr;
+  return kept ? &kept->state : nullptr;
+}
+
+// Gives the window its state in place of any it had; nullptr when there is no such window.
+template <typename State>
+State* MakeControlState(HWND hwnd, State state = State{}) {
+  Window* w = user::Find(hwnd);
+  if (!w) return nullptr;
+  auto kept = std::make_unique<Kept<State>>(std::move(state));
+  State* made = &kept->state;
+  w->control = std::move(kept);
+  return made;
+}
+
+inline void DropControlState(HWND hwnd) {
+  if (Window* w = user::Find(hwnd)) w->control.reset();
+}
+
+// Registers the control classes as system classes (Boot).
 void RegisterControlClasses();
 void RegisterButtonClass();
 void RegisterStaticClass();
@@ -35,8 +51,11 @@ void RegisterEditClass();
 // DefWindowProc's answer to WM_CTLCOLOR: window text on the window colour, or the scroll-bar
 // colour for scroll bars; the brush belongs to the system.
 HBRUSH DefaultControlColors(HDC hdc, WORD kind);
-// The brush that paints a system colour; kept by the system until USER is reset.
+// The brush that paints a system colour; made at first use and kept by the system until
+// Shutdown.
 HBRUSH SystemColorBrush(INT index);
+void StartSystemBrushes();
+void StopSystemBrushes();
 
 // Asks the control's parent for the colours of `hdc` (WM_CTLCOLOR) and answers the brush.
 HBRUSH ParentColors(HWND control, HDC hdc, WORD kind);

@@ -14,6 +14,7 @@ void RefreshCursor();
 // A window went away: it no longer holds the capture or receives queued input.
 void ForgetInputWindow(HWND hwnd);
 HCURSOR SystemCursor(LPCSTR id);
-void ResetInput();
+void StartInput();
+void StopInput();
 
 }  // namespace win16::user

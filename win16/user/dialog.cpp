@@ -4,6 +4,7 @@
 #include "win16/user/dialog.h"
 
 #include "win16/gdi/text.h"
+#include "win16/kernel/booted.h"
 #include "win16/kernel/host.h"
 #include "win16/kernel/module.h"
 #include "win16/user/dialog_keys.h"
@@ -45,10 +46,9 @@ struct Dialogs {
   bool creating = false;
 };
 
-Dialogs& State() {
-  static Dialogs state;
-  return state;
-}
+kernel::Booted<Dialogs> dialogs("the dialogs");
+
+Dialogs& State() { return *dialogs; }
 
 Dialog* Record(HWND hwnd) {
   Dialogs& s = State();
@@ -254,7 +254,8 @@ SIZE DialogUnits(HWND dialog) {
   return d ? d->units : SIZE{8, 16};
 }
 
-void ResetDialogs() { State() = Dialogs{}; }
+void StartDialogs() { dialogs.Start(); }
+void StopDialogs() { dialogs.Stop(); }
 
 }  // namespace win16::user
 

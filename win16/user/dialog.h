@@ -24,6 +24,7 @@ void ClickDialogButton(HWND control);
 bool IsDialogWindow(HWND hwnd);
 WORD DialogDefaultId(HWND dialog);  // DM_SETDEFID's id, 0 for none
 SIZE DialogUnits(HWND dialog);      // the base units of the dialog's font
-void ResetDialogs();
+void StartDialogs();
+void StopDialogs();
 
 }  // namespace win16::user

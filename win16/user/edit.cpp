@@ -39,12 +39,7 @@ struct EditState {
   INT undoAnchor = 0, undoCaret = 0;
 };
 
-PerWindow<EditState>& Edits() {
-  static PerWindow<EditState> edits;
-  return edits;
-}
-
-EditState* StateOf(HWND hwnd) { return Edits().Find(hwnd); }
+EditState* StateOf(HWND hwnd) { return ControlStateOf<EditState>(hwnd); }
 
 DWORD StyleOf(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
 bool Multiline(HWND hwnd) { return (StyleOf(hwnd) & ES_MULTILINE) != 0; }
@@ -456,13 +451,13 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const auto* cs = static_cast<const CREATESTRUCT*>(LParamToPtr(lParam));
     if (cs && cs->lpszName) fresh.text = cs->lpszName;
     if (cs && (cs->style & ES_PASSWORD) && !(cs->style & ES_MULTILINE)) fresh.passwordChar = '*';
-    Edits().Make(hwnd, std::move(fresh));
+    MakeControlState<EditState>(hwnd, std::move(fresh));
   }
   EditState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
     case WM_NCDESTROY:
-      Edits().Drop(hwnd);
+      DropControlState(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCCALCSIZE: return 0;  // the border is drawn inside, as the field's own
     case WM_ERASEBKGND: return 1;  // painting fills the whole field
@@ -556,7 +551,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterEditClass() {
-  Edits().Clear();
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
   wc.lpfnWndProc = EditProc;

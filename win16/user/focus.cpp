@@ -1,6 +1,7 @@
 // Activation and the keyboard focus.  One top-level window of the program is active; the
 // focus lies in it or nowhere.
 
+#include "win16/kernel/booted.h"
 #include "win16/user/focus.h"
 
 #include "win16/user/window.h"
@@ -15,10 +16,9 @@ struct Focus {
   bool programActive = false;
 };
 
-Focus& TheFocus() {
-  static Focus focus;
-  return focus;
-}
+kernel::Booted<Focus> focus("the focus");
+
+Focus& TheFocus() { return *focus; }
 
 bool CanTakeActivation(HWND hwnd) {
   Window* w = Find(hwnd);
@@ -84,7 +84,8 @@ void MoveFocus(HWND to) {
   if (to != NULL_HANDLE && f.focus == to && Find(to)) SendMessage(to, WM_SETFOCUS, old, 0);
 }
 
-void ResetFocus() { TheFocus() = Focus{}; }
+void StartFocus() { focus.Start(); }
+void StopFocus() { focus.Stop(); }
 
 }  // namespace win16::user
 

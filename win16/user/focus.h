@@ -16,6 +16,7 @@ bool Activate(HWND hwnd, WORD state, bool force);
 void ActivateAnotherThan(HWND gone, HWND owner);
 // Moves the focus, sending WM_KILLFOCUS and WM_SETFOCUS.
 void MoveFocus(HWND to);
-void ResetFocus();
+void StartFocus();
+void StopFocus();
 
 }  // namespace win16::user

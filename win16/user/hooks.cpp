@@ -2,6 +2,8 @@
 
 #include "win16/user/hooks.h"
 
+#include "win16/kernel/booted.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -9,10 +11,9 @@ namespace win16::user {
 
 namespace {
 
-std::vector<HOOKPROC>& Chain() {  // the head first
-  static std::vector<HOOKPROC> chain;
-  return chain;
-}
+kernel::Booted<std::vector<HOOKPROC>> chain("the hook chain");  // the head first
+
+std::vector<HOOKPROC>& Chain() { return *chain; }
 
 bool Installed(HOOKPROC proc) {
   const auto& chain = Chain();
@@ -21,7 +22,8 @@ bool Installed(HOOKPROC proc) {
 
 }  // namespace
 
-void ResetHooks() { Chain().clear(); }
+void StartHooks() { chain.Start(); }
+void StopHooks() { chain.Stop(); }
 
 }  // namespace win16::user
 

@@ -4,5 +4,6 @@
 #include <win16/win16.h>
 
 namespace win16::user {
-void ResetHooks();
+void StartHooks();
+void StopHooks();
 }

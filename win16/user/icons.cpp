@@ -3,6 +3,7 @@
 // magenta, dark cyan, light grey, dark grey, red, green, yellow, blue, magenta, cyan, white), or
 // '.' where the icon leaves the screen as it is.  All sixteen are static colours of the screen.
 
+#include "win16/kernel/booted.h"
 #include "win16/user/icons.h"
 
 #include "win16/kernel/handles.h"
@@ -31,10 +32,9 @@ struct Icons {
   std::map<std::pair<HINSTANCE, UINT>, HICON> loaded;
 };
 
-Icons& TheIcons() {
-  static Icons icons;
-  return icons;
-}
+kernel::Booted<Icons> icons("the icons");
+
+Icons& TheIcons() { return *icons; }
 
 int ColorIndex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -54,7 +54,8 @@ const char* const* ModuleIconRows(HINSTANCE instance, UINT id) {
 
 }  // namespace
 
-void ResetIcons() { TheIcons() = Icons{}; }
+void StartIcons() { icons.Start(); }
+void StopIcons() { icons.Stop(); }
 
 }  // namespace win16::user
 

@@ -7,6 +7,7 @@ namespace win16::user {
 
 // The rows of a system icon (IDI_HAND, ...), or nullptr.
 const char* const* SystemIconRows(LPCSTR id);
-void ResetIcons();
+void StartIcons();
+void StopIcons();
 
 }  // namespace win16::user

@@ -3,6 +3,7 @@
 // while it waits.  The cursor position and the asynchronous key state change at once; the key
 // state that GetKeyState reports follows the messages as they are taken.
 
+#include "win16/kernel/booted.h"
 #include "win16/user/input.h"
 
 #include "win16/gdi/screen.h"
@@ -61,10 +62,9 @@ struct Input {
   WarpPointer warp = nullptr;
 };
 
-Input& TheInput() {
-  static Input input;
-  return input;
-}
+kernel::Booted<Input> input("USER's input");
+
+Input& TheInput() { return *input; }
 
 POINT Clamped(INT x, INT y) {
   const gdi::Screen& screen = gdi::TheScreen();
@@ -301,7 +301,8 @@ HCURSOR SystemCursor(LPCSTR id) {
   return it->second;
 }
 
-void ResetInput() { TheInput() = Input{}; }
+void StartInput() { input.Start(); }
+void StopInput() { input.Stop(); }
 
 // input.h --------------------------------------------------------------------------------------
 

@@ -29,12 +29,7 @@ struct ListBox {
   bool buttonDown = false;
 };
 
-PerWindow<ListBox>& Lists() {
-  static PerWindow<ListBox> lists;
-  return lists;
-}
-
-ListBox* TheList(HWND hwnd) { return Lists().Find(hwnd); }
+ListBox* TheList(HWND hwnd) { return ControlStateOf<ListBox>(hwnd); }
 
 INT Count(const ListBox& lb) { return INT(lb.items.size()); }
 
@@ -288,7 +283,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
   switch (msg) {
     case WM_NCCREATE:
-      Lists().Make(hwnd);
+      MakeControlState<ListBox>(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE:
       if (style & WS_VSCROLL) {
@@ -298,7 +293,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     case WM_NCDESTROY:
-      Lists().Drop(hwnd);
+      DropControlState(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     default: break;
   }

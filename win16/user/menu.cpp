@@ -1,6 +1,7 @@
 // Menus: items with their states, the system menu (a standard one and each window's own copy),
 // and the popup that shows a menu while the user chooses from it.
 
+#include "win16/kernel/booted.h"
 #include "win16/user/menu.h"
 
 #include "win16/kernel/handles.h"
@@ -46,10 +47,9 @@ struct Menus {
   Tracking tracking;
 };
 
-Menus& State() {
-  static Menus state;
-  return state;
-}
+kernel::Booted<Menus> menus("the menus");
+
+Menus& State() { return *menus; }
 
 HMENU NewMenu(std::vector<Item> items) {
   const HMENU menu = kernel::AllocateHandle();
@@ -344,7 +344,8 @@ void ForgetSystemMenu(HWND hwnd) {
   s.copies.erase(it);
 }
 
-void ResetMenus() { State() = Menus{}; }
+void StartMenus() { menus.Start(); }
+void StopMenus() { menus.Stop(); }
 
 }  // namespace win16::user
 

@@ -14,6 +14,7 @@ void TrackSystemMenu(HWND hwnd, bool byMouse);
 HWND OpenMenuWindow();
 // The window went away: its copy of the system menu goes too.
 void ForgetSystemMenu(HWND hwnd);
-void ResetMenus();
+void StartMenus();
+void StopMenus();
 
 }  // namespace win16::user

@@ -4,6 +4,7 @@
 
 #include "win16/user/queue.h"
 
+#include "win16/kernel/booted.h"
 #include "win16/kernel/clock.h"
 #include "win16/kernel/host.h"
 #include "win16/user/cursor.h"
@@ -30,10 +31,9 @@ struct Queue {
   POINT lastPos{};
 };
 
-Queue& TheQueue() {
-  static Queue queue;
-  return queue;
-}
+kernel::Booted<Queue> queue("the message queue");
+
+Queue& TheQueue() { return *queue; }
 
 // Registered message numbers, shared with class atoms: one number per text, whatever its case.
 struct Atoms {
@@ -41,10 +41,9 @@ struct Atoms {
   UINT next = 0xC000;
 };
 
-Atoms& TheAtoms() {
-  static Atoms atoms;
-  return atoms;
-}
+kernel::Booted<Atoms> atoms("the atoms");
+
+Atoms& TheAtoms() { return *atoms; }
 
 // Tokens for pointers.  A pointer keeps its token for the whole run, so the table holds one
 // entry per distinct pointer that ever travelled in a message.
@@ -53,10 +52,9 @@ struct Tokens {
   std::vector<const void*> pointers;  // token n names pointers[n - 1]
 };
 
-Tokens& TheTokens() {
-  static Tokens tokens;
-  return tokens;
-}
+kernel::Booted<Tokens> tokens("the message tokens");
+
+Tokens& TheTokens() { return *tokens; }
 
 }  // namespace
 
@@ -93,10 +91,16 @@ bool TakeMessage(MSG& msg, const Filter& filter, bool remove) {
 
 void PurgeMessages(HWND hwnd) { std::erase_if(TheQueue().posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; }); }
 
-void ResetQueue() {
-  TheQueue() = Queue{};
-  TheAtoms() = Atoms{};
-  TheTokens() = Tokens{};
+void StartQueue() {
+  queue.Start();
+  atoms.Start();
+  tokens.Start();
+}
+
+void StopQueue() {
+  tokens.Stop();
+  atoms.Stop();
+  queue.Stop();
 }
 
 }  // namespace win16::user

@@ -22,6 +22,7 @@ struct Filter {
 bool TakeMessage(MSG& msg, const Filter& filter, bool remove);
 // Drops what is posted to a window that goes away.
 void PurgeMessages(HWND hwnd);
-void ResetQueue();
+void StartQueue();
+void StopQueue();
 
 }  // namespace win16::user

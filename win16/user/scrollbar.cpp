@@ -31,12 +31,7 @@ struct ScrollBar {
   bool keyScrolled = false;   // a key sent a code; its release sends SB_ENDSCROLL
 };
 
-PerWindow<ScrollBar>& Bars() {
-  static PerWindow<ScrollBar> bars;
-  return bars;
-}
-
-ScrollBar* Find(HWND hwnd) { return Bars().Find(hwnd); }
+ScrollBar* TheBar(HWND hwnd) { return ControlStateOf<ScrollBar>(hwnd); }
 
 // Where the parts lie along the bar.  The arrow boxes and the thumb are as long as the bar is
 // wide (the arrows at most half the bar each); a trough too short for the thumb shows none.
@@ -160,7 +155,7 @@ POINT CursorInClient(HWND hwnd) {
 }
 
 void EndMouse(HWND hwnd, bool finished) {
-  ScrollBar* sb = Find(hwnd);
+  ScrollBar* sb = TheBar(hwnd);
   if (!sb || sb->pressed == Part::None) return;
   const Part part = sb->pressed;
   const INT trackPos = sb->trackPos;
@@ -170,14 +165,14 @@ void EndMouse(HWND hwnd, bool finished) {
   if (GetCapture() == hwnd) ReleaseCapture();
   Redraw(hwnd);
   if (part == Part::Thumb && finished) Notify(hwnd, SB_THUMBPOSITION, trackPos);
-  if (Find(hwnd)) Notify(hwnd, SB_ENDSCROLL, Find(hwnd)->pos);
+  if (TheBar(hwnd)) Notify(hwnd, SB_ENDSCROLL, TheBar(hwnd)->pos);
 }
 
 void ButtonDown(HWND hwnd, POINT pt) {
-  ScrollBar* sb = Find(hwnd);
+  ScrollBar* sb = TheBar(hwnd);
   if (!sb) return;
   if (GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP) SetFocus(hwnd);
-  if (!(sb = Find(hwnd))) return;
+  if (!(sb = TheBar(hwnd))) return;
   const Layout l = LayoutOf(hwnd, *sb);
   const Part part = HitPart(l, pt);
   if (part == Part::None) return;
@@ -196,7 +191,7 @@ void ButtonDown(HWND hwnd, POINT pt) {
 }
 
 void MouseMove(HWND hwnd, POINT pt) {
-  ScrollBar* sb = Find(hwnd);
+  ScrollBar* sb = TheBar(hwnd);
   if (!sb || sb->pressed == Part::None) return;
   const Layout l = LayoutOf(hwnd, *sb);
   if (sb->pressed != Part::Thumb) {
@@ -214,7 +209,7 @@ void MouseMove(HWND hwnd, POINT pt) {
     sb->trackStart = start;
     Redraw(hwnd);
   }
-  if (!(sb = Find(hwnd)) || pos == sb->trackPos) return;
+  if (!(sb = TheBar(hwnd)) || pos == sb->trackPos) return;
   sb->trackPos = pos;
   Notify(hwnd, SB_THUMBTRACK, pos);
 }
@@ -222,7 +217,7 @@ void MouseMove(HWND hwnd, POINT pt) {
 // Holding an arrow or the trough repeats its code while the cursor stays on that part; a held
 // trough stops once the thumb has come to the cursor.
 void Repeat(HWND hwnd) {
-  ScrollBar* sb = Find(hwnd);
+  ScrollBar* sb = TheBar(hwnd);
   if (!sb || sb->pressed == Part::None || sb->pressed == Part::Thumb) {
     KillTimer(hwnd, kRepeatTimer);
     return;
@@ -250,14 +245,14 @@ void KeyDown(HWND hwnd, WPARAM vk) {
     case VK_END: code = SB_BOTTOM; break;
     default: return;
   }
-  ScrollBar* sb = Find(hwnd);
+  ScrollBar* sb = TheBar(hwnd);
   if (!sb) return;
   sb->keyScrolled = true;
   Notify(hwnd, WPARAM(code), sb->pos);
 }
 
 void KeyUp(HWND hwnd) {
-  ScrollBar* sb = Find(hwnd);
+  ScrollBar* sb = TheBar(hwnd);
   if (!sb || !sb->keyScrolled) return;
   sb->keyScrolled = false;
   Notify(hwnd, SB_ENDSCROLL, sb->pos);
@@ -267,16 +262,16 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   const POINT pt{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))};
   switch (msg) {
     case WM_NCCREATE:
-      Bars().Make(hwnd);
+      MakeControlState<ScrollBar>(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
-      Bars().Drop(hwnd);
+      DropControlState(hwnd);
       return 0;
     case WM_ERASEBKGND: return 1;  // the parts cover the whole bar
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
-      if (const ScrollBar* sb = Find(hwnd)) Paint(hwnd, ps.hdc, *sb);
+      if (const ScrollBar* sb = TheBar(hwnd)) Paint(hwnd, ps.hdc, *sb);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -387,7 +382,7 @@ using namespace win16::user;
 namespace {
 
 // Only the scroll bar control itself is served: windows here have no scroll bars of their own.
-ScrollBar* ControlBar(HWND hWnd, INT nBar) { return nBar == SB_CTL ? Find(hWnd) : nullptr; }
+ScrollBar* ControlBar(HWND hWnd, INT nBar) { return nBar == SB_CTL ? TheBar(hWnd) : nullptr; }
 
 }  // namespace
 

@@ -14,12 +14,7 @@ struct StaticState {
   HFONT font = NULL_HANDLE;
 };
 
-PerWindow<StaticState>& Statics() {
-  static PerWindow<StaticState> statics;
-  return statics;
-}
-
-StaticState* StateOf(HWND hwnd) { return Statics().Find(hwnd); }
+StaticState* StateOf(HWND hwnd) { return ControlStateOf<StaticState>(hwnd); }
 
 DWORD Kind(DWORD style) { return style & 0x1F; }
 
@@ -83,13 +78,13 @@ void FitIcon(HWND hwnd) {
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) Statics().Make(hwnd);
+  if (msg == WM_NCCREATE) MakeControlState<StaticState>(hwnd);
   StaticState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const bool icon = Kind(DWORD(GetWindowLong(hwnd, GWL_STYLE))) == SS_ICON;
   switch (msg) {
     case WM_NCDESTROY:
-      Statics().Drop(hwnd);
+      DropControlState(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE:
       if (icon) {
@@ -131,7 +126,6 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterStaticClass() {
-  Statics().Clear();
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS;
   wc.lpfnWndProc = StaticProc;

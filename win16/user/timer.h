@@ -16,6 +16,8 @@ std::optional<uint32_t> NextTimerDue(const Filter& filter);
 void KillWindowTimers(HWND hwnd);
 // The TIMERPROC that a WM_TIMER's lParam names, or nullptr.
 TIMERPROC TimerProcOf(LPARAM lParam);
-void ResetTimers();
+// Boot starts the timers with the resolution that periods round up to (milliseconds).
+void StartTimers(uint32_t resolution);
+void StopTimers();
 
 }  // namespace win16::user

@@ -2,9 +2,9 @@
 // of that period from SetTimer.  WM_TIMER is made only when nothing else waits, and a timer
 // that missed several due times gives one message.
 
+#include "win16/kernel/booted.h"
 #include "win16/kernel/clock.h"
 #include "win16/user/input.h"
-#include "win16/user/reset.h"
 #include "win16/user/timer.h"
 #include "win16/user/window.h"
 
@@ -30,18 +30,17 @@ struct Timers {
   // WM_TIMER carries its TIMERPROC as a token in lParam: proc n is procs[n - 1].
   std::vector<TIMERPROC> procs;
   std::unordered_map<TIMERPROC, LPARAM> procTokens;
+  uint32_t resolution = 55;  // periods round up to a multiple of it
 };
 
-Timers& TheTimers() {
-  static Timers timers;
-  return timers;
-}
+kernel::Booted<Timers> timers("the timers");
 
-uint32_t resolution = 55;
+Timers& TheTimers() { return *timers; }
 
 bool Later(uint32_t a, uint32_t b) { return int32_t(a - b) > 0; }
 
 uint32_t PeriodOf(UINT elapse) {
+  const uint32_t resolution = TheTimers().resolution;
   const uint32_t steps = std::max<uint32_t>(1, (uint32_t(elapse) + resolution - 1) / resolution);
   return steps * resolution;
 }
@@ -95,12 +94,10 @@ TIMERPROC TimerProcOf(LPARAM lParam) {
   return lParam > 0 && size_t(lParam) <= procs.size() ? procs[size_t(lParam) - 1] : nullptr;
 }
 
-void ResetTimers() {
-  TheTimers() = Timers{};
-  resolution = 55;
+void StartTimers(uint32_t resolution) {
+  timers.Start().resolution = std::max<uint32_t>(resolution, 1);
 }
-
-void SetTimerResolution(uint32_t ms) { resolution = std::max<uint32_t>(ms, 1); }
+void StopTimers() { timers.Stop(); }
 
 }  // namespace win16::user
 

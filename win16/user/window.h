@@ -8,6 +8,7 @@
 #include <win16/win16.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ struct SavedBits {
   gdi::Region valid;            // the part that still shows what lies below the window
 };
 
+// What a control class keeps for one of its windows (see controls.h).
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
 struct Window {
   HWND handle = NULL_HANDLE;
   const WindowClass* cls = nullptr;
@@ -54,6 +60,7 @@ struct Window {
   bool ncUpdate = false;  // the frame needs painting (WM_NCPAINT before the next WM_PAINT)
   std::optional<SavedBits> saved;
   bool destroying = false;
+  std::unique_ptr<ControlState> control;  // goes with the window
 
   // Visible regions and the saved pixels that stand for what windows above hide of the window,
   // valid while `cacheGeneration` equals the geometry generation.
@@ -120,6 +127,10 @@ void RaiseWindow(HWND hwnd);
 
 // Lifecycle ------------------------------------------------------------------------------------
 
-void ResetWindows();
+// Boot starts the window records, and once the rest of USER runs, makes the desktop (which
+// paints the screen).  Shutdown drops every record.
+void StartWindows();
+void MakeDesktop();
+void StopWindows();
 
 }  // namespace win16::user

@@ -3,6 +3,7 @@
 
 #include "win16/gdi/dc.h"
 #include "win16/gdi/screen.h"
+#include "win16/kernel/booted.h"
 #include "win16/kernel/handles.h"
 #include "win16/user/cursor.h"
 #include "win16/user/focus.h"
@@ -23,43 +24,19 @@ namespace {
 struct Windows {
   std::vector<std::unique_ptr<WindowClass>> classes;
   std::map<HWND, std::unique_ptr<Window>> windows;
+  WindowClass desktopClass;
   HWND desktop = NULL_HANDLE;
 };
 
-Windows& State() {
-  static Windows state;
-  return state;
-}
+kernel::Booted<Windows> windows("the windows");
+
+Windows& State() { return *windows; }
 
 // Class names compare without regard to case, in the platform's character set.
 std::string Folded(const char* name) {
   std::string folded(name);
   AnsiUpper(folded.data());
   return folded;
-}
-
-bool ProvideGeometry(HWND hwnd, bool client, gdi::DcGeometry& out);
-
-// The desktop is made on first use, after the screen exists, and paints itself at once.
-void MakeDesktop(Windows& s) {
-  static WindowClass desktopClass;
-  desktopClass = WindowClass{};
-  desktopClass.name = "#32769";
-  desktopClass.proc = DefWindowProc;
-  desktopClass.cursor = SystemCursor(IDC_ARROW);
-  desktopClass.background = COLOR_BACKGROUND + 1;
-
-  auto desktop = std::make_unique<Window>();
-  desktop->handle = kernel::AllocateHandle();
-  desktop->cls = &desktopClass;
-  desktop->proc = DefWindowProc;
-  desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-  s.desktop = desktop->handle;
-  s.windows.emplace(s.desktop, std::move(desktop));
-  gdi::SetGeometryProvider(ProvideGeometry);
-  Window& d = Desktop();
-  InvalidateClient(d, gdi::Region::FromRect(d.rect), true);
-  PaintDesktop();
 }
 
 bool ProvideGeometry(HWND hwnd, bool client, gdi::DcGeometry& out) {
@@ -143,29 +120,16 @@ const WindowClass* FindClass(const char* name, HINSTANCE instance) {
 
 Window* Find(HWND hwnd) {
   if (hwnd == NULL_HANDLE) return nullptr;
-  Windows& s = State();
-  if (s.desktop == NULL_HANDLE) MakeDesktop(s);
-  const auto it = s.windows.find(hwnd);
-  return it == s.windows.end() ? nullptr : it->second.get();
+  const auto& all = State().windows;
+  const auto it = all.find(hwnd);
+  return it == all.end() ? nullptr : it->second.get();
 }
 
-HWND DesktopHandle() {
-  Windows& s = State();
-  if (s.desktop == NULL_HANDLE) MakeDesktop(s);
-  return s.desktop;
-}
+HWND DesktopHandle() { return State().desktop; }
 
-// The desktop covers the screen as it is now.
 Window& Desktop() {
   Windows& s = State();
-  if (s.desktop == NULL_HANDLE) MakeDesktop(s);
-  Window& d = *s.windows.at(s.desktop);
-  const gdi::Screen& screen = gdi::TheScreen();
-  if (d.rect.right != screen.width || d.rect.bottom != screen.height) {
-    d.rect = d.client = RECT{0, 0, screen.width, screen.height};
-    GeometryChanged();
-  }
-  return d;
+  return *s.windows.at(s.desktop);
 }
 
 bool IsProgramWindow(HWND hwnd) { return hwnd != DesktopHandle() && Find(hwnd) != nullptr; }
@@ -211,9 +175,31 @@ std::vector<HWND> OwnedWindows(HWND owner) {
   return out;
 }
 
-void ResetWindows() {
-  // The kernel's handles have been reset with the kernel; only the records go.
-  State() = Windows{};
+void StartWindows() { windows.Start(); }
+void StopWindows() { windows.Stop(); }
+
+// The desktop covers the screen and paints itself at once.
+void MakeDesktop() {
+  Windows& s = State();
+  s.desktopClass.name = "#32769";
+  s.desktopClass.proc = DefWindowProc;
+  s.desktopClass.cursor = SystemCursor(IDC_ARROW);
+  s.desktopClass.background = COLOR_BACKGROUND + 1;
+
+  auto desktop = std::make_unique<Window>();
+  desktop->handle = kernel::AllocateHandle();
+  desktop->cls = &s.desktopClass;
+  desktop->proc = DefWindowProc;
+  desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+  const gdi::Screen& screen = gdi::TheScreen();
+  desktop->rect = desktop->client = RECT{0, 0, screen.width, screen.height};
+  s.desktop = desktop->handle;
+  s.windows.emplace(s.desktop, std::move(desktop));
+  gdi::SetGeometryProvider(ProvideGeometry);
+  GeometryChanged();
+  Window& d = Desktop();
+  InvalidateClient(d, gdi::Region::FromRect(d.rect), true);
+  PaintDesktop();
 }
 
 }  // namespace win16::user

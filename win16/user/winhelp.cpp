@@ -6,6 +6,8 @@
 
 #include "win16/user/winhelp.h"
 
+#include "win16/kernel/booted.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -36,10 +38,9 @@ struct Help {
   std::string text;
 };
 
-Help& State() {
-  static Help help;
-  return help;
-}
+kernel::Booted<Help> help("the help viewer");
+
+Help& State() { return *help; }
 
 std::filesystem::path HelpDirectory() {
   if (!State().directory.empty()) return State().directory;
@@ -207,7 +208,8 @@ HWND HelpViewerWindow() { return IsWindow(State().viewer) ? State().viewer : NUL
 
 std::string HelpViewerText() { return State().text; }
 
-void ResetHelp() { State() = Help{}; }
+void StartHelp() { help.Start(); }
+void StopHelp() { help.Stop(); }
 
 }  // namespace win16::user
 

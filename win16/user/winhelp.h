@@ -14,6 +14,7 @@ void SetHelpDirectory(const std::string& directory);
 HWND HelpViewerWindow();
 // The text of the topic the viewer shows.
 std::string HelpViewerText();
-void ResetHelp();
+void StartHelp();
+void StopHelp();
 
 }  // namespace win16::user

@@ -1,0 +1,127 @@
+// Boot and Shutdown: the modules start in the order they build on each other (the kernel's
+// handles and clock, then GDI's screen and stock objects, then USER, whose desktop paints the
+// screen) and stop in the reverse order.
+
+#include "win16/platform.h"
+
+#include "win16/gdi/caps.h"
+#include "win16/gdi/screen.h"
+#include "win16/gdi/state.h"
+#include "win16/kernel/clock.h"
+#include "win16/kernel/handles.h"
+#include "win16/kernel/host.h"
+#include "win16/kernel/memory.h"
+#include "win16/kernel/module.h"
+#include "win16/kernel/profile.h"
+#include "win16/user/combobox.h"
+#include "win16/user/controls.h"
+#include "win16/user/cursor.h"
+#include "win16/user/dialog.h"
+#include "win16/user/focus.h"
+#include "win16/user/hooks.h"
+#include "win16/user/icons.h"
+#include "win16/user/listbox.h"
+#include "win16/user/menu.h"
+#include "win16/user/queue.h"
+#include "win16/user/scrollbar.h"
+#include "win16/user/timer.h"
+#include "win16/user/window.h"
+#include "win16/user/winhelp.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace win16 {
+namespace {
+
+bool booted = false;
+
+void StartKernel(const PlatformConfig& config) {
+  kernel::StartHandles();
+  kernel::StartMemory();
+  kernel::StartModules();
+  kernel::StartClock();
+  if (config.clock == PlatformConfig::Clock::Real) {
+    kernel::UseRealClock(config.startTick);
+  } else {
+    kernel::UseVirtualClock(config.startTick.value_or(0));
+  }
+  kernel::StartProfiles(config.profileDirectory.value_or(kernel::DefaultProfileDirectory()));
+  SetHost(nullptr);
+}
+
+void StopKernel() {
+  SetHost(nullptr);
+  kernel::StopProfiles();
+  kernel::StopClock();
+  kernel::StopModules();
+  kernel::StopMemory();
+  kernel::StopHandles();
+}
+
+void StartGdi(const PlatformConfig& config) {
+  gdi::StartScreen(config.screenWidth, config.screenHeight);
+  gdi::StartGdi();
+  gdi::SetDisplayDepth(config.bitsPerPixel, config.planes);
+}
+
+void StopGdi() {
+  gdi::StopGdi();
+  gdi::StopScreen();
+}
+
+void StartUser(const PlatformConfig& config) {
+  user::StartWindows();
+  user::StartQueue();
+  user::StartTimers(config.timerResolutionMs);
+  user::StartFocus();
+  user::StartInput();
+  user::StartHooks();
+  user::StartIcons();
+  user::StartDialogs();
+  user::StartMenus();
+  user::StartHelp();
+  user::StartSystemBrushes();
+  user::RegisterControlClasses();
+  user::RegisterScrollBarClass();
+  user::RegisterListBoxClass();
+  user::RegisterComboBoxClass();
+  user::MakeDesktop();
+}
+
+void StopUser() {
+  user::StopSystemBrushes();
+  user::StopHelp();
+  user::StopMenus();
+  user::StopDialogs();
+  user::StopIcons();
+  user::StopHooks();
+  user::StopInput();
+  user::StopFocus();
+  user::StopTimers();
+  user::StopQueue();
+  user::StopWindows();
+}
+
+}  // namespace
+
+void Boot(const PlatformConfig& config) {
+  if (booted) {
+    std::fputs("win16: the platform is booted while it runs\n", stderr);
+    std::abort();
+  }
+  booted = true;
+  StartKernel(config);
+  StartGdi(config);
+  StartUser(config);
+}
+
+void Shutdown() {
+  if (!booted) return;
+  StopUser();
+  StopGdi();
+  StopKernel();
+  booted = false;
+}
+
+}  // namespace win16
