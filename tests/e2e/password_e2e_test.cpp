@@ -38,22 +38,32 @@ class PasswordOnDesktop : public ::testing::Test {
     return saver;
   }
 
-  // Presses a key and gives the saver time to show what it opens.
-  void Key(const std::string& keys) {
-    EXPECT_TRUE(desktop.Xdotool("key " + keys));
-    std::this_thread::sleep_for(600ms);
-  }
+  void Key(const std::string& keys) { EXPECT_TRUE(desktop.Xdotool("key " + keys)); }
   void Type(const std::string& text) {
     EXPECT_TRUE(desktop.Xdotool("type --delay 60 " + text));
-    std::this_thread::sleep_for(300ms);
+  }
+
+  // Presses a key that brings up the prompt, and waits until it shows.
+  void KeyForThePrompt(const std::string& keys) {
+    Key(keys);
+    EXPECT_TRUE(WaitUntil([&] { return PromptShows(desktop.Screenshot()); }, 5s))
+        << "no prompt after " << keys;
+  }
+  // Presses a key that changes what stands where the prompt is, and waits for the change.
+  void KeyChangingThePrompt(const std::string& keys) {
+    Image before = desktop.Screenshot();
+    Key(keys);
+    EXPECT_TRUE(WaitUntil([&] { return Changed(before, desktop.Screenshot(), PromptArea) > 0.05; },
+                          5s))
+        << "nothing changed where the prompt stands after " << keys;
   }
 };
 
 TEST_F(PasswordOnDesktop, WithoutAStoredPasswordAnEmptyEnterEndsIt) {
   Protect(nullptr);
   auto saver = StartDrawing();
-  Key("space");
-  EXPECT_TRUE(saver->Running()) << "no prompt came up";
+  KeyForThePrompt("space");
+  EXPECT_TRUE(saver->Running());
   Key("Return");
   EXPECT_EQ(saver->WaitExit(5s), 0);
 }
@@ -61,9 +71,9 @@ TEST_F(PasswordOnDesktop, WithoutAStoredPasswordAnEmptyEnterEndsIt) {
 TEST_F(PasswordOnDesktop, AWrongPasswordKeepsItAnimatingTheRightOneEndsIt) {
   Protect("SECRET");
   auto saver = StartDrawing();
-  Key("space");
+  KeyForThePrompt("space");
   Type("wrong");
-  Key("Return");
+  KeyChangingThePrompt("Return");  // the wrong-password box over the prompt
   ASSERT_TRUE(saver->Running());
 
   // The prompt and the box stand in the middle; the figure's colours go on changing at the sides.
@@ -73,8 +83,10 @@ TEST_F(PasswordOnDesktop, AWrongPasswordKeepsItAnimatingTheRightOneEndsIt) {
       << "the figure's colours at the side stopped changing";
 
   Key("Return");  // dismisses the box; the prompt goes with it
+  EXPECT_TRUE(WaitUntil([&] { return !PromptShows(desktop.Screenshot()); }, 5s))
+      << "the prompt stayed";
   EXPECT_TRUE(saver->Running());
-  Key("space");   // a new prompt
+  KeyForThePrompt("space");  // a new prompt
   Type("secret");
   Key("Return");
   EXPECT_EQ(saver->WaitExit(5s), 0);
@@ -83,10 +95,12 @@ TEST_F(PasswordOnDesktop, AWrongPasswordKeepsItAnimatingTheRightOneEndsIt) {
 TEST_F(PasswordOnDesktop, AltF4AndCtrlEscDoNotLeaveThePrompt) {
   Protect("SECRET");
   auto saver = StartDrawing();
-  Key("space");
+  KeyForThePrompt("space");
   Key("alt+F4");
   Key("ctrl+Escape");
+  std::this_thread::sleep_for(600ms);  // what they would do shows by then
   EXPECT_TRUE(saver->Running());
+  EXPECT_TRUE(PromptShows(desktop.Screenshot())) << "the prompt went";
   // Still the same prompt: the password typed now ends the saver.
   Type("secret");
   Key("Return");

@@ -44,4 +44,25 @@ void Protect(const TempDir& profile, const char* password) {
   WriteFile(profile.File("control.ini"), ini);
 }
 
+double Fraction(const Area& area, const std::function<bool(int, int)>& is) {
+  size_t n = 0, total = 0;
+  for (int y = area.top; y < area.bottom; y++)
+    for (int x = area.left; x < area.right; x++, total++) n += is(x, y);
+  return double(n) / double(total);
+}
+
+double Changed(const Image& a, const Image& b, const Area& area) {
+  return Fraction(area, [&](int x, int y) { return a.At(x, y) != b.At(x, y); });
+}
+
+// The prompt is mostly white, under the navy caption of an active window; the figure has no
+// large part of either colour.
+bool PromptShows(const Image& shot) {
+  if (shot.width != 800 || shot.height != 600) return false;
+  auto of = [&](uint32_t colour) {
+    return Fraction(PromptArea, [&](int x, int y) { return shot.At(x, y) == colour; });
+  };
+  return of(0xFFFFFF) > 0.5 && of(0x000080) > 0.03;
+}
+
 }  // namespace e2e

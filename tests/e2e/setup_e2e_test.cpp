@@ -91,6 +91,12 @@ class SetupOnDesktop : public ::testing::Test {
   }
 
   bool Key(const std::string& keys) { return desktop.Xdotool("key --delay 60 " + keys); }
+  // Presses keys that open or close a dialog, and waits until the desktop shows the change.
+  bool KeyChangingTheScreen(const std::string& keys) {
+    Image before = desktop.Screenshot();
+    return Key(keys) &&
+           WaitUntil([&] { return ChangedFraction(before, desktop.Screenshot()) > 0.01; }, 5s);
+  }
   bool Type(const std::string& text) { return desktop.Xdotool("type --delay 60 '" + text + "'"); }
   bool Click(const DialogGeometry& g, int x, int y, int cx, int cy, int times = 1) {
     return desktop.Xdotool("mousemove " + g.Centre(x, y, cx, cy) + " click --repeat " +
@@ -106,13 +112,12 @@ TEST_F(SetupOnDesktop, ByKeyboardSetsAPasswordThatTheSaverThenAsksFor) {
   auto setup = OpenSetup(&g);
   Shoot("setup.png");
   ASSERT_TRUE(Key("alt+p"));  // Password Protected
-  ASSERT_TRUE(Key("alt+s"));  // Set Password...: the focus starts in New Password
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(KeyChangingTheScreen("alt+s"));  // Set Password...: the focus starts in New Password
   ASSERT_TRUE(Type("secret"));
   ASSERT_TRUE(Key("Tab"));
   ASSERT_TRUE(Type("secret"));
-  ASSERT_TRUE(Key("Tab Return"));  // OK of the change-password dialog; the focus is back on OK
-  std::this_thread::sleep_for(500ms);
+  // OK of the change-password dialog; the focus is back on OK.
+  ASSERT_TRUE(KeyChangingTheScreen("Tab Return"));
   ASSERT_TRUE(Key("shift+Tab shift+Tab shift+Tab"));  // from OK back to the presets list
   ASSERT_TRUE(Type("Keys"));
   ASSERT_TRUE(Key("Tab space"));  // Save Selection

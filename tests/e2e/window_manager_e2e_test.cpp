@@ -19,37 +19,6 @@ const int Width = 800;
 const int Height = 600;
 const char Title[] = "KX Gyrell";
 
-struct Area {
-  int left, top, right, bottom;
-  bool Meets(const Area& o) const {
-    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
-  }
-};
-
-// Where the password prompt stands at this screen size.
-const Area PromptArea{230, 210, 570, 390};
-
-double Fraction(const Area& area, const std::function<bool(int, int)>& is) {
-  size_t n = 0, total = 0;
-  for (int y = area.top; y < area.bottom; y++)
-    for (int x = area.left; x < area.right; x++, total++) n += is(x, y);
-  return double(n) / double(total);
-}
-
-double Changed(const Image& a, const Image& b, const Area& area) {
-  return Fraction(area, [&](int x, int y) { return a.At(x, y) != b.At(x, y); });
-}
-
-// The prompt is mostly white, under the navy caption of an active window; the figure has no
-// large part of either colour.
-bool PromptShows(const Image& shot) {
-  if (shot.width != Width) return false;
-  auto of = [&](uint32_t colour) {
-    return Fraction(PromptArea, [&](int x, int y) { return shot.At(x, y) == colour; });
-  };
-  return of(0xFFFFFF) > 0.5 && of(0x000080) > 0.03;
-}
-
 std::string Describe(const Area& a) {
   std::ostringstream s;
   s << a.left << "," << a.top << " to " << a.right << "," << a.bottom;
