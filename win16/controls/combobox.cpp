@@ -4,19 +4,16 @@
 // list); the list is a "LISTBOX" popup that shows below the field, above everything, and holds
 // the mouse while it shows.
 
-#include "win16/user/combobox.h"
-
-#include "win16/user/controls.h"
-#include "win16/user/listbox.h"
-#include "win16/user/scrollbar.h"
-#include "win16/user/window.h"
+#include "win16/controls/controls.h"
+#include "win16/controls/listbox.h"
+#include "win16/controls/scrollbar.h"
 
 #include <win16/win16.h>
 
 #include <algorithm>
 #include <string>
 
-namespace win16::user {
+namespace win16::controls {
 
 namespace {
 
@@ -232,9 +229,7 @@ LRESULT Create(HWND hwnd, const CREATESTRUCT& cs) {
     }
     ComboBox* c = TheCombo(hwnd);
     c->field = field;
-    Window* w = Find(field);
-    c->fieldProc = w->proc;
-    w->proc = FieldProc;
+    c->fieldProc = SetWindowProc(field, FieldProc);
   }
   Layout(hwnd, *TheCombo(hwnd));
   return 0;
@@ -247,7 +242,7 @@ void Paint(HWND hwnd, HDC hdc, const ComboBox& cb) {
   // The field of a drop-down list: the selected item's text in a frame, highlighted while the
   // combo has the focus.
   RECT field{0, 0, ButtonRect(hwnd).left, ButtonRect(hwnd).bottom};
-  FrameRectangle(hdc, field, SystemColorBrush(COLOR_WINDOWFRAME));
+  FrameSysColor(hdc, field, COLOR_WINDOWFRAME);
   RECT in{INT(field.left + 1), INT(field.top + 1), INT(field.right - 1), INT(field.bottom - 1)};
   const HBRUSH background = ParentColors(hwnd, hdc, CTLCOLOR_EDIT);
   FillRect(hdc, &in, background);
@@ -259,7 +254,7 @@ void Paint(HWND hwnd, HDC hdc, const ComboBox& cb) {
   SetBkMode(hdc, TRANSPARENT);
   if (cb.focused) {
     RECT mark{INT(in.left + 1), INT(in.top + 1), INT(in.right - 1), INT(in.bottom - 1)};
-    FillRect(hdc, &mark, SystemColorBrush(COLOR_HIGHLIGHT));
+    FillSysColor(hdc, mark, COLOR_HIGHLIGHT);
     SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
   }
   if (!enabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
@@ -448,9 +443,10 @@ void RegisterComboBoxClass() {
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
   wc.lpfnWndProc = ComboBoxProc;
+  wc.cbWndExtra = kControlExtra;
   wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
   wc.lpszClassName = "COMBOBOX";
   RegisterClass(&wc);
 }
 
-}  // namespace win16::user
+}  // namespace win16::controls

@@ -4,12 +4,12 @@
 // on it; it is clicked when the mouse is released inside or Space comes up.  Automatic check
 // boxes and radio buttons set their own check before they tell the parent BN_CLICKED.
 
-#include "win16/user/controls.h"
-#include "win16/user/window.h"
+#include "win16/controls/controls.h"
 
 #include <algorithm>
+#include <vector>
 
-namespace win16::user {
+namespace win16::controls {
 
 namespace {
 
@@ -54,7 +54,7 @@ void Fill(HDC hdc, const RECT& r, COLORREF color) {
 }
 
 // The text with its mnemonic, in `area`; answers the rectangle the text covers.
-RECT DrawLabel(HDC hdc, const Window& w, RECT area, UINT format, bool disabled) {
+RECT DrawLabel(HDC hdc, const WindowLook& w, RECT area, UINT format, bool disabled) {
   SetBkMode(hdc, TRANSPARENT);
   if (disabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
   RECT extent = area;
@@ -84,7 +84,7 @@ void FocusFrameAround(HDC hdc, RECT text, const RECT& client) {
 // Black outline with its corners cut, a thicker one for the default button; a grey face with
 // a white bevel at the top left and a dark grey one at the bottom right, or a flat face with a
 // shadow at the top left while pushed.
-void PaintPushButton(HDC hdc, const Window& w, const ButtonState& s, const RECT& rc, HBRUSH bg) {
+void PaintPushButton(HDC hdc, const WindowLook& w, const ButtonState& s, const RECT& rc, HBRUSH bg) {
   FillRect(hdc, &rc, bg);
   const INT right = INT(rc.right - 1), bottom = INT(rc.bottom - 1);
   if (right < 2 || bottom < 2) return;
@@ -166,7 +166,7 @@ void PaintMark(HDC hdc, const ButtonState& s, DWORD kind, INT x, INT y) {
   }
 }
 
-void PaintCheckOrRadio(HDC hdc, const Window& w, const ButtonState& s, const RECT& rc,
+void PaintCheckOrRadio(HDC hdc, const WindowLook& w, const ButtonState& s, const RECT& rc,
                        HBRUSH bg) {
   FillRect(hdc, &rc, bg);
   const DWORD kind = w.style & 0x0F;
@@ -186,7 +186,7 @@ void PaintCheckOrRadio(HDC hdc, const Window& w, const ButtonState& s, const REC
 
 // A frame whose top line runs through the middle of the text at the top left.  The inside is
 // left alone: the controls it frames lie there.
-void PaintGroupBox(HDC hdc, const Window& w, const RECT& rc, HBRUSH bg) {
+void PaintGroupBox(HDC hdc, const WindowLook& w, const RECT& rc, HBRUSH bg) {
   TEXTMETRIC tm{};
   GetTextMetrics(hdc, &tm);
   const INT half = INT(tm.tmHeight / 2);
@@ -208,19 +208,19 @@ void PaintGroupBox(HDC hdc, const Window& w, const RECT& rc, HBRUSH bg) {
 void Paint(HWND hwnd, const ButtonState& s) {
   PAINTSTRUCT ps;
   const HDC hdc = BeginPaint(hwnd, &ps);
-  const Window* w = Find(hwnd);
-  if (hdc && w) {
+  if (hdc) {
+    const WindowLook w = LookOf(hwnd);
     SelectControlFont(hdc, s.font);
     const HBRUSH bg = ParentColors(hwnd, hdc, CTLCOLOR_BTN);
     RECT rc;
     GetClientRect(hwnd, &rc);
-    const DWORD kind = w->style & 0x0F;
+    const DWORD kind = w.style & 0x0F;
     if (IsPush(kind)) {
-      PaintPushButton(hdc, *w, s, rc, bg);
+      PaintPushButton(hdc, w, s, rc, bg);
     } else if (kind == BS_GROUPBOX) {
-      PaintGroupBox(hdc, *w, rc, bg);
+      PaintGroupBox(hdc, w, rc, bg);
     } else {
-      PaintCheckOrRadio(hdc, *w, s, rc, bg);
+      PaintCheckOrRadio(hdc, w, s, rc, bg);
     }
   }
   EndPaint(hwnd, &ps);
@@ -250,15 +250,18 @@ void SetCheck(HWND hwnd, ButtonState& s, WORD check) {
 // The automatic radio buttons of the group that `hwnd` lies in: its siblings from the nearest
 // group start at or before it up to the next group start.
 std::vector<HWND> GroupOf(HWND hwnd) {
-  const Window* parent = Find(GetParent(hwnd));
-  if (!parent) return {hwnd};
-  const std::vector<HWND>& all = parent->children;
+  const HWND parent = GetParent(hwnd);
+  std::vector<HWND> all;
+  for (HWND c = parent ? GetWindow(parent, GW_CHILD) : NULL_HANDLE; c; c = GetWindow(c, GW_HWNDNEXT)) {
+    all.push_back(c);
+  }
   const auto self = std::find(all.begin(), all.end(), hwnd);
   if (self == all.end()) return {hwnd};
+  const auto startsGroup = [](HWND c) { return (GetWindowLong(c, GWL_STYLE) & WS_GROUP) != 0; };
   auto first = self;
-  while (first != all.begin() && !(Find(*first)->style & WS_GROUP)) --first;
+  while (first != all.begin() && !startsGroup(*first)) --first;
   std::vector<HWND> group{*first};
-  for (auto it = first + 1; it != all.end() && !(Find(*it)->style & WS_GROUP); ++it) {
+  for (auto it = first + 1; it != all.end() && !startsGroup(*it); ++it) {
     group.push_back(*it);
   }
   return group;
@@ -396,9 +399,10 @@ void RegisterButtonClass() {
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = ButtonProc;
+  wc.cbWndExtra = kControlExtra;
   wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
   wc.lpszClassName = "BUTTON";
   RegisterClass(&wc);
 }
 
-}  // namespace win16::user
+}  // namespace win16::controls

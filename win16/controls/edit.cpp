@@ -6,15 +6,14 @@
 // limit or, without ES_AUTOHSCROLL, the field's width has no room for is refused with
 // EN_MAXTEXT.  The border of WS_BORDER is drawn inside the window, as the field's own.
 
-#include "win16/user/controls.h"
-#include "win16/user/window.h"
+#include "win16/controls/controls.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace win16::user {
+namespace win16::controls {
 
 namespace {
 
@@ -388,7 +387,7 @@ void Paint(HWND hwnd, const EditState& s) {
     RECT rc;
     GetClientRect(hwnd, &rc);
     FillRect(hdc, &rc, bg);
-    if (StyleOf(hwnd) & WS_BORDER) FrameRectangle(hdc, rc, SystemColorBrush(COLOR_WINDOWFRAME));
+    if (StyleOf(hwnd) & WS_BORDER) FrameSysColor(hdc, rc, COLOR_WINDOWFRAME);
     if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(hdc, TRANSPARENT);
     TEXTMETRIC tm{};
@@ -554,9 +553,10 @@ void RegisterEditClass() {
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
   wc.lpfnWndProc = EditProc;
+  wc.cbWndExtra = kControlExtra;
   wc.hCursor = LoadCursor(NULL_HANDLE, IDC_IBEAM);
   wc.lpszClassName = "EDIT";
   RegisterClass(&wc);
 }
 
-}  // namespace win16::user
+}  // namespace win16::controls

@@ -2,9 +2,9 @@
 // items do not fit, the mouse and the keys.  With LBS_SORT every added item takes its place in
 // order without regard to case.
 
-#include "win16/user/listbox.h"
+#include "win16/controls/listbox.h"
 
-#include "win16/user/controls.h"
+#include "win16/controls/controls.h"
 
 #include <win16/win16.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace win16::user {
+namespace win16::controls {
 
 namespace {
 
@@ -165,7 +165,7 @@ void Paint(HWND hwnd, HDC hdc, const ListBox& lb) {
     RECT item{rc.left, INT((i - lb.top) * height), rc.right, INT((i - lb.top + 1) * height)};
     if (item.top >= rc.bottom) break;
     if (i == lb.selected) {
-      FillRect(hdc, &item, SystemColorBrush(COLOR_HIGHLIGHT));
+      FillSysColor(hdc, item, COLOR_HIGHLIGHT);
       SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     } else {
       SetTextColor(hdc, text);
@@ -379,6 +379,7 @@ void RegisterListBoxClass() {
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
   wc.lpfnWndProc = ListBoxProc;
+  wc.cbWndExtra = kControlExtra;
   wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
   wc.lpszClassName = "LISTBOX";
   RegisterClass(&wc);
@@ -405,4 +406,4 @@ INT ListItemHeight(HWND list) {
   return lb ? ItemHeight(list, *lb) : INT(16);
 }
 
-}  // namespace win16::user
+}  // namespace win16::controls
