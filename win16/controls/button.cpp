@@ -252,8 +252,8 @@ void SetCheck(HWND hwnd, ButtonState& s, WORD check) {
 std::vector<HWND> GroupOf(HWND hwnd) {
   const HWND parent = GetParent(hwnd);
   std::vector<HWND> all;
-  for (HWND c = parent ? GetWindow(parent, GW_CHILD) : NULL_HANDLE; c; c = GetWindow(c, GW_HWNDNEXT)) {
-    all.push_back(c);
+  if (parent) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
   }
   const auto self = std::find(all.begin(), all.end(), hwnd);
   if (self == all.end()) return {hwnd};
@@ -302,8 +302,77 @@ void CancelPush(HWND hwnd, ButtonState& s) {
   if (hadCapture && GetCapture() == hwnd) ReleaseCapture();
 }
 
+LRESULT DialogCode(DWORD kind) {
+  if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+  if (kind == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+  if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+  if (kind == BS_GROUPBOX) return DLGC_STATIC;
+  return DLGC_BUTTON;
+}
+
+// The mouse pushes the button while it holds it inside, and clicks it when let go there.
+LRESULT MouseMessage(HWND hwnd, ButtonState* s, UINT msg, LPARAM lParam) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (Kind(hwnd) == BS_GROUPBOX || !IsWindowEnabled(hwnd)) return 0;
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (!(s = StateOf(hwnd))) return 0;
+      SetCapture(hwnd);
+      s->tracking = true;
+      SetPushed(hwnd, *s, true);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (s->tracking) SetPushed(hwnd, *s, InsideClient(hwnd, lParam));
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!s->tracking) return 0;
+      const bool inside = InsideClient(hwnd, lParam);
+      CancelPush(hwnd, *s);
+      if (inside) Click(hwnd);
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+// Space pushes the button while it is down, and clicks it when it comes up.
+LRESULT KeyMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYUP) {
+    if (wParam == VK_SPACE && s.spaceDown) {
+      CancelPush(hwnd, s);
+      Click(hwnd);
+    }
+    return 0;
+  }
+  if (wParam == VK_SPACE && Kind(hwnd) != BS_GROUPBOX && IsWindowEnabled(hwnd) && !s.tracking) {
+    s.spaceDown = true;
+    SetPushed(hwnd, s, true);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The BM_ messages: the check, the pushed state, the style.
+LRESULT ButtonMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case BM_GETCHECK: return s.check;
+    case BM_SETCHECK: SetCheck(hwnd, s, WORD(wParam)); return 0;
+    case BM_GETSTATE:
+      return LRESULT(s.check | (s.pushed ? kPushed : 0) | (s.focused ? kFocused : 0));
+    case BM_SETSTATE: SetPushed(hwnd, s, wParam != 0); return 0;
+    case BM_SETSTYLE: {
+      const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+      SetWindowLong(hwnd, GWL_STYLE, LONG((style & ~0xFFUL) | (wParam & 0xFF)));
+      if (lParam) Redraw(hwnd);
+      return 0;
+    }
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) MakeControlState<ButtonState>(hwnd);
+  if (msg == WM_NCCREATE && !MakeControlState<ButtonState>(hwnd)) return FALSE;
   ButtonState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const DWORD kind = Kind(hwnd);
@@ -317,12 +386,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;  // painting fills what it needs
     case WM_PAINT: Paint(hwnd, *s); return 0;
-    case WM_GETDLGCODE:
-      if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-      if (kind == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-      if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-      if (kind == BS_GROUPBOX) return DLGC_STATIC;
-      return DLGC_BUTTON;
+    case WM_GETDLGCODE: return DialogCode(kind);
     case WM_SETFONT:
       s->font = HFONT(wParam);
       if (lParam) Redraw(hwnd);
@@ -347,49 +411,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CANCELMODE: CancelPush(hwnd, *s); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (!takesInput || !IsWindowEnabled(hwnd)) return 0;
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (!(s = StateOf(hwnd))) return 0;
-      SetCapture(hwnd);
-      s->tracking = true;
-      SetPushed(hwnd, *s, true);
-      return 0;
     case WM_MOUSEMOVE:
-      if (s->tracking) SetPushed(hwnd, *s, InsideClient(hwnd, lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      if (!s->tracking) return 0;
-      {
-        const bool inside = InsideClient(hwnd, lParam);
-        CancelPush(hwnd, *s);
-        if (inside) Click(hwnd);
-      }
-      return 0;
+    case WM_LBUTTONUP: return MouseMessage(hwnd, s, msg, lParam);
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && takesInput && IsWindowEnabled(hwnd) && !s->tracking) {
-        s->spaceDown = true;
-        SetPushed(hwnd, *s, true);
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_KEYUP:
-      if (wParam == VK_SPACE && s->spaceDown) {
-        CancelPush(hwnd, *s);
-        Click(hwnd);
-      }
-      return 0;
-    case BM_GETCHECK: return s->check;
-    case BM_SETCHECK: SetCheck(hwnd, *s, WORD(wParam)); return 0;
-    case BM_GETSTATE:
-      return LRESULT(s->check | (s->pushed ? kPushed : 0) | (s->focused ? kFocused : 0));
-    case BM_SETSTATE: SetPushed(hwnd, *s, wParam != 0); return 0;
-    case BM_SETSTYLE: {
-      const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-      SetWindowLong(hwnd, GWL_STYLE, LONG((style & ~0xFFUL) | (wParam & 0xFF)));
-      if (lParam) Redraw(hwnd);
-      return 0;
-    }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_KEYUP: return KeyMessage(hwnd, *s, msg, wParam, lParam);
+    default: return ButtonMessage(hwnd, *s, msg, wParam, lParam);
   }
 }
 

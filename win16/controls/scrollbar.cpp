@@ -262,7 +262,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   const POINT pt{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))};
   switch (msg) {
     case WM_NCCREATE:
-      MakeControlState<ScrollBar>(hwnd);
+      if (!MakeControlState<ScrollBar>(hwnd)) return FALSE;
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
       DropControlState(hwnd);

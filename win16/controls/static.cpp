@@ -77,7 +77,7 @@ void FitIcon(HWND hwnd) {
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) MakeControlState<StaticState>(hwnd);
+  if (msg == WM_NCCREATE && !MakeControlState<StaticState>(hwnd)) return FALSE;
   StaticState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const bool icon = Kind(DWORD(GetWindowLong(hwnd, GWL_STYLE))) == SS_ICON;
