@@ -63,7 +63,7 @@ class ControlLifetime : public ControlTest {
   // Gives `plain` the procedure of the control's class, taken from another control of it.
   void Subclass(HWND plain, const Kind& k) {
     const HWND other = Make(k.cls, "", k.style, RECT{10, 50, 200, 80}, 101);
-    SetWindowLong(plain, GWL_WNDPROC, GetWindowLong(other, GWL_WNDPROC));
+    ASSERT_NE(SetWindowProc(plain, GetWindowProc(other)), nullptr);
     DestroyWindow(other);
   }
 };
