@@ -4,6 +4,7 @@
 
 #include "win16/platform.h"
 
+#include "win16/controls/controls.h"
 #include "win16/gdi/caps.h"
 #include "win16/gdi/screen.h"
 #include "win16/gdi/state.h"
@@ -13,17 +14,14 @@
 #include "win16/kernel/memory.h"
 #include "win16/kernel/module.h"
 #include "win16/kernel/profile.h"
-#include "win16/user/combobox.h"
-#include "win16/user/controls.h"
 #include "win16/user/cursor.h"
 #include "win16/user/dialog.h"
 #include "win16/user/focus.h"
 #include "win16/user/hooks.h"
 #include "win16/user/icons.h"
-#include "win16/user/listbox.h"
 #include "win16/user/menu.h"
 #include "win16/user/queue.h"
-#include "win16/user/scrollbar.h"
+#include "win16/user/system_colors.h"
 #include "win16/user/timer.h"
 #include "win16/user/window.h"
 #include "win16/user/winhelp.h"
@@ -82,14 +80,14 @@ void StartUser(const PlatformConfig& config) {
   user::StartMenus();
   user::StartHelp();
   user::StartSystemBrushes();
-  user::RegisterControlClasses();
-  user::RegisterScrollBarClass();
-  user::RegisterListBoxClass();
-  user::RegisterComboBoxClass();
+  controls::RegisterControlClasses();
   user::MakeDesktop();
 }
 
 void StopUser() {
+  // Windows still there at the end are destroyed as the program would destroy them, so that
+  // what their procedures keep for them goes with them.
+  for (const HWND w : user::TopLevelWindows()) DestroyWindow(w);
   user::StopSystemBrushes();
   user::StopHelp();
   user::StopMenus();

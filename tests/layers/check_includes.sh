@@ -3,6 +3,7 @@
 #   the system (core palette input password setup resources) sees only <win16/win16.h>, the
 #   standard library and its own folders;
 #   KERNEL sees itself; GDI sees itself and KERNEL; USER sees itself, GDI and KERNEL;
+#   the control classes see only <win16/win16.h>, the standard library and their own folder;
 #   the host sees the platform, never the system;
 #   only GDI reaches FreeType and fontconfig, only the host SDL, X11 and giflib;
 #   no include climbs out of its folder with "..".
@@ -48,6 +49,7 @@ done
 check win16/kernel 'win16/kernel/' ''
 check win16/gdi 'win16/(gdi|kernel)/' 'ft2build|freetype|fontconfig/'
 check win16/user 'win16/(user|gdi|kernel)/' ''
+check win16/controls 'win16/controls/' ''
 check win16/host 'win16/' 'SDL|X11/|gif_lib'
 
 if [ "$faults" -ne 0 ]; then

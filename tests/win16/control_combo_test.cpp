@@ -2,7 +2,7 @@
 // editable field.
 
 #include "control_combo_fixture.h"
-#include "win16/user/listbox.h"
+#include "win16/controls/listbox.h"
 
 #include <string>
 
@@ -124,7 +124,7 @@ TEST_F(ComboBoxTest, ButtonOpensTheListBelowAndAClickChoosesAnItem) {
   EXPECT_LE(r.bottom, closed.top + 200);  // as far as the combo's made height allows
   EXPECT_EQ(GetActiveWindow(), parent);   // the list never takes the activation
 
-  const INT item = win16::user::ListItemHeight(list);
+  const INT item = win16::controls::ListItemHeight(list);
   Click(list, 20, INT(item * 2 + item / 2));  // the third item
   EXPECT_FALSE(Dropped());
   EXPECT_FALSE(IsWindowVisible(list));

@@ -63,7 +63,7 @@ class ControlLifetime : public ControlTest {
   // Gives `plain` the procedure of the control's class, taken from another control of it.
   void Subclass(HWND plain, const Kind& k) {
     const HWND other = Make(k.cls, "", k.style, RECT{10, 50, 200, 80}, 101);
-    SetWindowLong(plain, GWL_WNDPROC, GetWindowLong(other, GWL_WNDPROC));
+    ASSERT_NE(SetWindowProc(plain, GetWindowProc(other)), nullptr);
     DestroyWindow(other);
   }
 };
@@ -102,6 +102,27 @@ TEST_F(ControlLifetime, ADestroyedControlLeavesNothingToItsHandle) {
     Subclass(plain, k);
     EXPECT_EQ(k.ask(plain), 0);
     DestroyWindow(plain);
+  }
+}
+
+// A control keeps its state in memory of its own: where none is left (every handle taken but
+// the one the window gets), the control is not made, and nothing of it stays behind.
+TEST_F(ControlLifetime, AControlWithoutMemoryForItsStateIsNotMade) {
+  for (const Kind& k : Kinds()) {
+    SCOPED_TRACE(k.name);
+    std::vector<uint16_t> taken;
+    for (uint16_t h = win16::kernel::AllocateHandle(); h != NULL_HANDLE;
+         h = win16::kernel::AllocateHandle()) {
+      taken.push_back(h);
+    }
+    const uint16_t last = taken.back();
+    taken.pop_back();
+    win16::kernel::ReleaseHandle(last);
+    const HWND control = Make(k.cls, "", k.style, RECT{10, 10, 200, 40});
+    EXPECT_EQ(control, NULL_HANDLE);
+    EXPECT_FALSE(IsWindow(last));
+    for (uint16_t h : taken) win16::kernel::ReleaseHandle(h);
+    EXPECT_NE(MakeWithState(k), NULL_HANDLE) << "with memory again, it is made";
   }
 }
 

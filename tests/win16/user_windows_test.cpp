@@ -101,6 +101,22 @@ TEST_F(UserTest, DestructionTakesOwnedWindowsFirstThenParentBeforeChildren) {
   EXPECT_TRUE(IsWindow(GetDesktopWindow()));
 }
 
+TEST_F(UserTest, ShutdownDestroysTheWindowsStillThere) {
+  const HWND owner = Popup(RECT{0, 0, 200, 200});
+  const HWND owned = Popup(RECT{50, 50, 150, 150}, 0, owner);
+  const HWND child = Child(owner, RECT{10, 10, 50, 50});
+  const HWND hidden = Popup(RECT{0, 0, 10, 10}, 0, NULL_HANDLE, "Probe", WS_POPUP);
+  ASSERT_TRUE(owned && child && hidden);
+  probe::calls.clear();
+
+  win16::Shutdown();
+  for (const HWND w : {owner, owned, child, hidden}) {
+    EXPECT_EQ(Messages(w, {WM_DESTROY, WM_NCDESTROY}),
+              (std::vector<UINT>{WM_DESTROY, WM_NCDESTROY}))
+        << w;
+  }
+}
+
 TEST_F(UserTest, DestroyingReleasesCaptureFocusAndMessagesAndUncoversTheDesktop) {
   const HWND w = Popup(RECT{100, 100, 300, 300});
   Drain();  // paints nothing of its own: the probe class has no background
@@ -150,6 +166,62 @@ TEST_F(UserTest, WindowWordsAndLongs) {
   EXPECT_EQ(GetWindowLong(owned, 2), 0x0BADF00D);
   EXPECT_EQ(GetWindowWord(owned, 6), 0) << "past the extra bytes";
   EXPECT_EQ(GetWindowProc(owned), probe::Proc);
+}
+
+TEST_F(UserTest, GetWindowWalksSiblingsInZOrderAndNamesTheOwner) {
+  const HWND top = Popup(RECT{0, 0, 300, 300});
+  const HWND a = Child(top, RECT{0, 0, 20, 20}, 1);
+  const HWND b = Child(top, RECT{20, 0, 40, 20}, 2);
+  const HWND c = Child(top, RECT{40, 0, 60, 20}, 3);
+  const HWND owned = Popup(RECT{10, 10, 100, 100}, 0, top);
+  struct Case {
+    HWND from;
+    UINT cmd;
+    HWND expected;
+  };
+  const Case cases[] = {
+      {top, GW_CHILD, a},
+      {a, GW_CHILD, NULL_HANDLE},
+      {a, GW_HWNDNEXT, b},
+      {c, GW_HWNDNEXT, NULL_HANDLE},
+      {b, GW_HWNDPREV, a},
+      {a, GW_HWNDPREV, NULL_HANDLE},
+      {c, GW_HWNDFIRST, a},
+      {a, GW_HWNDLAST, c},
+      {owned, GW_OWNER, top},
+      {a, GW_OWNER, NULL_HANDLE},
+      {a, 99, NULL_HANDLE},
+      {0x7777, GW_CHILD, NULL_HANDLE},
+      {GetDesktopWindow(), GW_HWNDNEXT, NULL_HANDLE},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(GetWindow(k.from, k.cmd), k.expected) << k.from << " " << k.cmd;
+  }
+  EXPECT_EQ(GetWindow(owned, GW_HWNDNEXT), top) << "top-level windows are the desktop's children";
+}
+
+namespace {
+
+// Answers 99 for the text's length.
+LRESULT CALLBACK Renaming(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_GETTEXTLENGTH) return 99;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(UserTest, SetWindowProcSubclassesAWindowAndAnswersTheProcedureItHad) {
+  const HWND w = Popup(RECT{0, 0, 100, 100});
+  EXPECT_EQ(SetWindowProc(w, Renaming), probe::Proc);
+  EXPECT_EQ(GetWindowProc(w), Renaming);
+  EXPECT_EQ(GetWindowTextLength(w), 99);
+  EXPECT_EQ(SetWindowProc(w, probe::Proc), Renaming);
+  EXPECT_EQ(GetWindowTextLength(w), 0);
+
+  EXPECT_EQ(SetWindowProc(w, nullptr), nullptr) << "a window always has a procedure";
+  EXPECT_EQ(GetWindowProc(w), probe::Proc);
+  EXPECT_EQ(SetWindowProc(GetDesktopWindow(), Renaming), nullptr);
+  EXPECT_EQ(SetWindowProc(0x7777, Renaming), nullptr);
 }
 
 TEST_F(UserTest, WindowTextGoesThroughTheMessages) {

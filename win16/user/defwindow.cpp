@@ -1,10 +1,10 @@
 // DefWindowProc: what a window does with the messages its own procedure leaves alone.
 
-#include "win16/user/controls.h"
 #include "win16/user/cursor.h"
 #include "win16/user/focus.h"
 #include "win16/user/frame.h"
 #include "win16/user/nonclient.h"
+#include "win16/user/system_colors.h"
 #include "win16/user/window.h"
 
 #include <algorithm>

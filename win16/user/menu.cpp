@@ -5,9 +5,9 @@
 #include "win16/user/menu.h"
 
 #include "win16/kernel/handles.h"
-#include "win16/user/controls.h"
 #include "win16/user/dialog.h"
 #include "win16/user/frame.h"
+#include "win16/user/system_colors.h"
 #include "win16/user/window.h"
 
 #include <algorithm>

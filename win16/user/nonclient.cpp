@@ -5,12 +5,12 @@
 #include "win16/user/nonclient.h"
 
 #include "win16/gdi/dc.h"
-#include "win16/user/controls.h"
 #include "win16/user/focus.h"
 #include "win16/user/frame.h"
 #include "win16/user/menu.h"
 #include "win16/user/move.h"
 #include "win16/user/paint.h"
+#include "win16/user/system_colors.h"
 
 namespace win16::user {
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace win16::user {
 
@@ -375,6 +376,27 @@ HWND WINAPI GetParent(HWND hWnd) {
   return (w->style & WS_POPUP) ? w->owner : NULL_HANDLE;
 }
 
+// Siblings are the children of the same parent, top of the z-order first.
+HWND WINAPI GetWindow(HWND hWnd, UINT uCmd) {
+  Window* w = Find(hWnd);
+  if (!w) return NULL_HANDLE;
+  if (uCmd == GW_CHILD) return w->children.empty() ? NULL_HANDLE : w->children.front();
+  if (uCmd == GW_OWNER) return w->owner;
+  Window* parent = hWnd == DesktopHandle() ? nullptr : Find(w->parent);
+  if (!parent) return NULL_HANDLE;
+  const std::vector<HWND>& siblings = parent->children;
+  const auto self = std::find(siblings.begin(), siblings.end(), hWnd);
+  switch (uCmd) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT:
+      return self == siblings.end() || self + 1 == siblings.end() ? NULL_HANDLE : *(self + 1);
+    case GW_HWNDPREV:
+      return self == siblings.end() || self == siblings.begin() ? NULL_HANDLE : *(self - 1);
+    default: return NULL_HANDLE;
+  }
+}
+
 HWND WINAPI GetDesktopWindow() { return DesktopHandle(); }
 
 void WINAPI SetWindowText(HWND hWnd, LPCSTR lpString) {
@@ -493,6 +515,12 @@ LONG WINAPI SetWindowLong(HWND hWnd, INT nIndex, LONG dwNewLong) {
 WNDPROC WINAPI GetWindowProc(HWND hWnd) {
   Window* w = Find(hWnd);
   return w ? w->proc : nullptr;
+}
+
+WNDPROC WINAPI SetWindowProc(HWND hWnd, WNDPROC lpfnWndProc) {
+  Window* w = Find(hWnd);
+  if (!w || !lpfnWndProc || hWnd == DesktopHandle()) return nullptr;
+  return std::exchange(w->proc, lpfnWndProc);
 }
 
 LRESULT WINAPI CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT msg, WPARAM wParam,

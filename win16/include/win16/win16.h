@@ -848,6 +848,14 @@ BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
 void WINAPI ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 void WINAPI ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 HWND WINAPI GetParent(HWND hWnd);
+// GetWindow: a window's first child, its siblings in z-order, its owner.
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
+HWND WINAPI GetWindow(HWND hWnd, UINT uCmd);
 HWND WINAPI GetDesktopWindow();
 HWND WINAPI WindowFromPoint(POINT pt);
 void WINAPI SetWindowText(HWND hWnd, LPCSTR lpString);
@@ -859,6 +867,8 @@ LONG WINAPI GetWindowLong(HWND hWnd, INT nIndex);
 LONG WINAPI SetWindowLong(HWND hWnd, INT nIndex, LONG dwNewLong);
 // The window procedure of a window, which GetWindowLong cannot carry in 32 bits here.
 WNDPROC WINAPI GetWindowProc(HWND hWnd);
+// Gives the window another procedure (subclassing it) and answers the one it had.
+WNDPROC WINAPI SetWindowProc(HWND hWnd, WNDPROC lpfnWndProc);
 LRESULT WINAPI CallWindowProc(WNDPROC lpPrevWndFunc, HWND hWnd, UINT msg, WPARAM wParam,
                               LPARAM lParam);
 LRESULT WINAPI DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

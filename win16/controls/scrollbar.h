@@ -1,12 +1,10 @@
-// The "SCROLLBAR" control class, and the arrow boxes that it shares with the combo box's
-// drop-down button.
+// The boxes that the "SCROLLBAR" control draws its arrows in, which the combo box's drop-down
+// button shares.
 #pragma once
 
 #include <win16/win16.h>
 
-namespace win16::user {
-
-void RegisterScrollBarClass();
+namespace win16::controls {
 
 enum class ArrowDirection { Left, Right, Up, Down };
 
@@ -15,7 +13,5 @@ enum class ArrowDirection { Left, Right, Up, Down };
 void DrawArrowBox(HDC hdc, RECT box, ArrowDirection direction, bool pressed, bool enabled);
 // A raised box with a black frame, the face of a button.
 void DrawRaisedBox(HDC hdc, RECT box);
-// Fills with one of the system colours.
-void FillSysColor(HDC hdc, RECT r, INT sysColor);
 
-}  // namespace win16::user
+}  // namespace win16::controls

@@ -4,19 +4,16 @@
 // list); the list is a "LISTBOX" popup that shows below the field, above everything, and holds
 // the mouse while it shows.
 
-#include "win16/user/combobox.h"
-
-#include "win16/user/controls.h"
-#include "win16/user/listbox.h"
-#include "win16/user/scrollbar.h"
-#include "win16/user/window.h"
+#include "win16/controls/controls.h"
+#include "win16/controls/listbox.h"
+#include "win16/controls/scrollbar.h"
 
 #include <win16/win16.h>
 
 #include <algorithm>
 #include <string>
 
-namespace win16::user {
+namespace win16::controls {
 
 namespace {
 
@@ -232,9 +229,7 @@ LRESULT Create(HWND hwnd, const CREATESTRUCT& cs) {
     }
     ComboBox* c = TheCombo(hwnd);
     c->field = field;
-    Window* w = Find(field);
-    c->fieldProc = w->proc;
-    w->proc = FieldProc;
+    c->fieldProc = SetWindowProc(field, FieldProc);
   }
   Layout(hwnd, *TheCombo(hwnd));
   return 0;
@@ -247,7 +242,7 @@ void Paint(HWND hwnd, HDC hdc, const ComboBox& cb) {
   // The field of a drop-down list: the selected item's text in a frame, highlighted while the
   // combo has the focus.
   RECT field{0, 0, ButtonRect(hwnd).left, ButtonRect(hwnd).bottom};
-  FrameRectangle(hdc, field, SystemColorBrush(COLOR_WINDOWFRAME));
+  FrameSysColor(hdc, field, COLOR_WINDOWFRAME);
   RECT in{INT(field.left + 1), INT(field.top + 1), INT(field.right - 1), INT(field.bottom - 1)};
   const HBRUSH background = ParentColors(hwnd, hdc, CTLCOLOR_EDIT);
   FillRect(hdc, &in, background);
@@ -259,7 +254,7 @@ void Paint(HWND hwnd, HDC hdc, const ComboBox& cb) {
   SetBkMode(hdc, TRANSPARENT);
   if (cb.focused) {
     RECT mark{INT(in.left + 1), INT(in.top + 1), INT(in.right - 1), INT(in.bottom - 1)};
-    FillRect(hdc, &mark, SystemColorBrush(COLOR_HIGHLIGHT));
+    FillSysColor(hdc, mark, COLOR_HIGHLIGHT);
     SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
   }
   if (!enabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
@@ -274,22 +269,9 @@ LRESULT SetSelection(HWND hwnd, const ComboBox& cb, WPARAM index) {
   return result;
 }
 
-LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  switch (msg) {
-    case WM_NCCREATE:
-      MakeControlState<ComboBox>(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CREATE: {
-      const auto* cs = static_cast<const CREATESTRUCT*>(LParamToPtr(lParam));
-      return cs ? Create(hwnd, *cs) : -1;
-    }
-    case WM_NCDESTROY:
-      DropControlState(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    default: break;
-  }
-  ComboBox* cb = TheCombo(hwnd);
-  if (!cb) return DefWindowProc(hwnd, msg, wParam, lParam);
+// The messages of the combo as a window: its list goes with it, it paints, lays out its parts
+// and hands its font and its enabled state to them.
+LRESULT WindowMessage(HWND hwnd, ComboBox* cb, UINT msg, WPARAM wParam, LPARAM lParam) {
   const HWND list = cb->list;
   switch (msg) {
     case WM_DESTROY:
@@ -320,89 +302,100 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (!wParam) Close(hwnd);
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
-    case WM_SETFOCUS:
-      if (cb->field) {
-        SetFocus(cb->field);
-        return 0;
-      }
-      cb->focused = true;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      if (cb->field) return 0;
-      Close(hwnd);
-      if ((cb = TheCombo(hwnd))) cb->focused = false;
-      InvalidateRect(hwnd, nullptr, FALSE);
-      Notify(hwnd, CBN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      // The button opens and closes the list; a drop-down list opens from anywhere.
-      const RECT b = ButtonRect(hwnd);
-      const INT x = INT(int16_t(LOWORD(lParam)));
-      SetFocus(cb->field ? cb->field : hwnd);
-      if (!cb->field || x >= b.left) Toggle(hwnd);
-      return 0;
-    }
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      if (ComboKey(hwnd, msg, wParam)) return 0;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CANCELMODE: Close(hwnd); return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | (cb->field ? 0 : DLGC_WANTCHARS) | (cb->dropped ? DLGC_WANTMESSAGE : 0);
-    case WM_COMMAND: {
-      const HWND from = HWND(LOWORD(lParam));
-      const WORD notice = HIWORD(lParam);
-      if (from == list) {
-        if (notice == LBN_SELCHANGE) {
-          ShowSelection(hwnd);
-          Notify(hwnd, CBN_SELCHANGE);
-        } else if (notice == kListChosen || notice == kListCancelled) {
-          Close(hwnd);
-        }
-      } else if (from == cb->field && !cb->settingText) {
-        // Typing leaves no item selected.
-        if (notice == EN_UPDATE) {
-          Notify(hwnd, CBN_EDITUPDATE);
-        } else if (notice == EN_CHANGE) {
-          SendMessage(list, LB_SETCURSEL, WPARAM(-1), 0);
-          Notify(hwnd, CBN_EDITCHANGE);
-        }
-      }
-      return 0;
-    }
-    case WM_SETTEXT:
-      if (cb->field) {
-        cb->settingText = true;
-        SendMessage(cb->field, WM_SETTEXT, wParam, lParam);
-        if ((cb = TheCombo(hwnd))) cb->settingText = false;
-        return TRUE;
-      } else {
-        // A drop-down list shows only its items: the text selects the item it begins.
-        const LRESULT found = SendMessage(list, LB_FINDSTRING, WPARAM(-1), lParam);
-        if (found == LB_ERR) return CB_ERR;
-        SetSelection(hwnd, *cb, WPARAM(found));
-        return TRUE;
-      }
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH:
-      if (cb->field) return SendMessage(cb->field, msg, wParam, lParam);
-      {
-        const LRESULT sel = SendMessage(list, LB_GETCURSEL, 0, 0);
-        const LRESULT length = sel < 0 ? 0 : SendMessage(list, LB_GETTEXTLEN, WPARAM(sel), 0);
-        if (msg == WM_GETTEXTLENGTH) return length;
-        auto* out = static_cast<char*>(LParamToPtr(lParam));
-        if (!out || wParam == 0) return 0;
-        std::string text(size_t(length), '\0');
-        if (sel >= 0) SendMessage(list, LB_GETTEXT, WPARAM(sel), PtrToLParam(text.data()));
-        const size_t n = std::min<size_t>(text.size(), size_t(wParam) - 1);
-        std::copy_n(text.begin(), n, out);
-        out[n] = '\0';
-        return LRESULT(n);
-      }
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
 
+// With a field the focus goes to it (whose procedure tells the parent); a drop-down list takes it
+// itself and shows it.
+LRESULT TakeFocus(HWND hwnd, ComboBox* cb) {
+  if (cb->field) {
+    SetFocus(cb->field);
+    return 0;
+  }
+  cb->focused = true;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Notify(hwnd, CBN_SETFOCUS);
+  return 0;
+}
+
+LRESULT LoseFocus(HWND hwnd, ComboBox* cb) {
+  if (cb->field) return 0;
+  Close(hwnd);
+  if ((cb = TheCombo(hwnd))) cb->focused = false;
+  InvalidateRect(hwnd, nullptr, FALSE);
+  Notify(hwnd, CBN_KILLFOCUS);
+  return 0;
+}
+
+// The button opens and closes the list; a drop-down list opens from anywhere.
+LRESULT ButtonDown(HWND hwnd, const ComboBox* cb, LPARAM lParam) {
+  const RECT b = ButtonRect(hwnd);
+  const INT x = INT(int16_t(LOWORD(lParam)));
+  SetFocus(cb->field ? cb->field : hwnd);
+  if (!cb->field || x >= b.left) Toggle(hwnd);
+  return 0;
+}
+
+// What the list and the field tell the combo, which it passes on to its parent as its own.
+LRESULT PartNotice(HWND hwnd, const ComboBox* cb, LPARAM lParam) {
+  const HWND list = cb->list;
+  const HWND from = HWND(LOWORD(lParam));
+  const WORD notice = HIWORD(lParam);
+  if (from == list) {
+    if (notice == LBN_SELCHANGE) {
+      ShowSelection(hwnd);
+      Notify(hwnd, CBN_SELCHANGE);
+    } else if (notice == kListChosen || notice == kListCancelled) {
+      Close(hwnd);
+    }
+  } else if (from == cb->field && !cb->settingText) {
+    // Typing leaves no item selected.
+    if (notice == EN_UPDATE) {
+      Notify(hwnd, CBN_EDITUPDATE);
+    } else if (notice == EN_CHANGE) {
+      SendMessage(list, LB_SETCURSEL, WPARAM(-1), 0);
+      Notify(hwnd, CBN_EDITCHANGE);
+    }
+  }
+  return 0;
+}
+
+LRESULT SetText(HWND hwnd, ComboBox* cb, WPARAM wParam, LPARAM lParam) {
+  if (cb->field) {
+    cb->settingText = true;
+    SendMessage(cb->field, WM_SETTEXT, wParam, lParam);
+    if ((cb = TheCombo(hwnd))) cb->settingText = false;
+    return TRUE;
+  }
+  // A drop-down list shows only its items: the text selects the item it begins.
+  const LRESULT found = SendMessage(cb->list, LB_FINDSTRING, WPARAM(-1), lParam);
+  if (found == LB_ERR) return CB_ERR;
+  SetSelection(hwnd, *cb, WPARAM(found));
+  return TRUE;
+}
+
+// WM_GETTEXT and WM_GETTEXTLENGTH: the field's text, or the selected item's.
+LRESULT GetText(const ComboBox* cb, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (cb->field) return SendMessage(cb->field, msg, wParam, lParam);
+  const HWND list = cb->list;
+  const LRESULT sel = SendMessage(list, LB_GETCURSEL, 0, 0);
+  const LRESULT length = sel < 0 ? 0 : SendMessage(list, LB_GETTEXTLEN, WPARAM(sel), 0);
+  if (msg == WM_GETTEXTLENGTH) return length;
+  auto* out = static_cast<char*>(LParamToPtr(lParam));
+  if (!out || wParam == 0) return 0;
+  std::string text(size_t(length), '\0');
+  if (sel >= 0) SendMessage(list, LB_GETTEXT, WPARAM(sel), PtrToLParam(text.data()));
+  const size_t n = std::min<size_t>(text.size(), size_t(wParam) - 1);
+  std::copy_n(text.begin(), n, out);
+  out[n] = '\0';
+  return LRESULT(n);
+}
+
+// The CB_ messages: most are the list's own, some the field's.
+LRESULT ComboMessage(HWND hwnd, const ComboBox* cb, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const HWND list = cb->list;
+  switch (msg) {
     case CB_ADDSTRING: return SendMessage(list, LB_ADDSTRING, 0, lParam);
     case CB_INSERTSTRING: return SendMessage(list, LB_INSERTSTRING, wParam, lParam);
     case CB_DELETESTRING: {
@@ -442,15 +435,59 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   }
 }
 
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_NCCREATE:
+      if (!MakeControlState<ComboBox>(hwnd)) return FALSE;
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CREATE: {
+      const auto* cs = static_cast<const CREATESTRUCT*>(LParamToPtr(lParam));
+      return cs ? Create(hwnd, *cs) : -1;
+    }
+    case WM_NCDESTROY:
+      DropControlState(hwnd);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: break;
+  }
+  ComboBox* cb = TheCombo(hwnd);
+  if (!cb) return DefWindowProc(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_DESTROY:
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case WM_SIZE:
+    case WM_SETFONT:
+    case WM_GETFONT:
+    case WM_ENABLE: return WindowMessage(hwnd, cb, msg, wParam, lParam);
+    case WM_SETFOCUS: return TakeFocus(hwnd, cb);
+    case WM_KILLFOCUS: return LoseFocus(hwnd, cb);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return ButtonDown(hwnd, cb, lParam);
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (ComboKey(hwnd, msg, wParam)) return 0;
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CANCELMODE: Close(hwnd); return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | (cb->field ? 0 : DLGC_WANTCHARS) | (cb->dropped ? DLGC_WANTMESSAGE : 0);
+    case WM_COMMAND: return PartNotice(hwnd, cb, lParam);
+    case WM_SETTEXT: return SetText(hwnd, cb, wParam, lParam);
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: return GetText(cb, msg, wParam, lParam);
+    default: return ComboMessage(hwnd, cb, msg, wParam, lParam);
+  }
+}
+
 }  // namespace
 
 void RegisterComboBoxClass() {
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
   wc.lpfnWndProc = ComboBoxProc;
+  wc.cbWndExtra = kControlExtra;
   wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
   wc.lpszClassName = "COMBOBOX";
   RegisterClass(&wc);
 }
 
-}  // namespace win16::user
+}  // namespace win16::controls

@@ -1,11 +1,10 @@
 // The "STATIC" class: text, icons, and plain rectangles and frames.  Statics take no input: the
 // mouse looks through them to what lies below.
 
-#include "win16/user/controls.h"
-#include "win16/user/window.h"
+#include "win16/controls/controls.h"
 
 
-namespace win16::user {
+namespace win16::controls {
 
 namespace {
 
@@ -18,7 +17,7 @@ StaticState* StateOf(HWND hwnd) { return ControlStateOf<StaticState>(hwnd); }
 
 DWORD Kind(DWORD style) { return style & 0x1F; }
 
-void PaintText(HDC hdc, const Window& w, const RECT& rc, HBRUSH bg) {
+void PaintText(HDC hdc, const WindowLook& w, const RECT& rc, HBRUSH bg) {
   const DWORD kind = Kind(w.style);
   UINT format = DT_EXPANDTABS;
   switch (kind) {
@@ -41,21 +40,21 @@ void PaintShape(HDC hdc, DWORD kind, const RECT& rc) {
   if (kind == SS_BLACKRECT || kind == SS_BLACKFRAME) color = COLOR_WINDOWFRAME;
   if (kind == SS_GRAYRECT || kind == SS_GRAYFRAME) color = COLOR_BACKGROUND;
   if (kind <= SS_WHITERECT) {
-    FillRect(hdc, &rc, SystemColorBrush(color));
+    FillSysColor(hdc, rc, color);
   } else {
-    FrameRectangle(hdc, rc, SystemColorBrush(color));
+    FrameSysColor(hdc, rc, color);
   }
 }
 
 void Paint(HWND hwnd, const StaticState& s) {
   PAINTSTRUCT ps;
   const HDC hdc = BeginPaint(hwnd, &ps);
-  const Window* w = Find(hwnd);
-  if (hdc && w) {
+  if (hdc) {
+    const WindowLook w = LookOf(hwnd);
     SelectControlFont(hdc, s.font);
     RECT rc;
     GetClientRect(hwnd, &rc);
-    const DWORD kind = Kind(w->style);
+    const DWORD kind = Kind(w.style);
     if (kind >= SS_BLACKRECT && kind <= SS_WHITEFRAME) {
       PaintShape(hdc, kind, rc);
     } else {
@@ -64,7 +63,7 @@ void Paint(HWND hwnd, const StaticState& s) {
         FillRect(hdc, &rc, bg);
         if (s.icon) DrawIcon(hdc, 0, 0, s.icon);
       } else {
-        PaintText(hdc, *w, rc, bg);
+        PaintText(hdc, w, rc, bg);
       }
     }
   }
@@ -78,7 +77,7 @@ void FitIcon(HWND hwnd) {
 }
 
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) MakeControlState<StaticState>(hwnd);
+  if (msg == WM_NCCREATE && !MakeControlState<StaticState>(hwnd)) return FALSE;
   StaticState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const bool icon = Kind(DWORD(GetWindowLong(hwnd, GWL_STYLE))) == SS_ICON;
@@ -129,9 +128,10 @@ void RegisterStaticClass() {
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS;
   wc.lpfnWndProc = StaticProc;
+  wc.cbWndExtra = kControlExtra;
   wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
   wc.lpszClassName = "STATIC";
   RegisterClass(&wc);
 }
 
-}  // namespace win16::user
+}  // namespace win16::controls

@@ -1,15 +1,15 @@
 // The scroll bar control: two arrow boxes, the trough and a square thumb.  The mouse and the
 // keys only ask the parent to scroll; the parent moves the thumb with SetScrollPos.
 
-#include "win16/user/scrollbar.h"
+#include "win16/controls/scrollbar.h"
 
-#include "win16/user/controls.h"
+#include "win16/controls/controls.h"
 
 #include <win16/win16.h>
 
 #include <algorithm>
 
-namespace win16::user {
+namespace win16::controls {
 
 namespace {
 
@@ -262,7 +262,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   const POINT pt{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))};
   switch (msg) {
     case WM_NCCREATE:
-      MakeControlState<ScrollBar>(hwnd);
+      if (!MakeControlState<ScrollBar>(hwnd)) return FALSE;
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCDESTROY:
       DropControlState(hwnd);
@@ -292,24 +292,16 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   }
 }
 
-HBRUSH SysBrush(INT sysColor) { return CreateSolidBrush(GetSysColor(sysColor)); }
-
 }  // namespace
 
 void RegisterScrollBarClass() {
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS;
   wc.lpfnWndProc = ScrollBarProc;
+  wc.cbWndExtra = kControlExtra;
   wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
   wc.lpszClassName = "SCROLLBAR";
   RegisterClass(&wc);
-}
-
-void FillSysColor(HDC hdc, RECT r, INT sysColor) {
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  const HBRUSH brush = SysBrush(sysColor);
-  FillRect(hdc, &r, brush);
-  DeleteObject(brush);
 }
 
 void DrawRaisedBox(HDC hdc, RECT box) {
@@ -375,9 +367,9 @@ void DrawArrowBox(HDC hdc, RECT box, ArrowDirection direction, bool pressed, boo
   }
 }
 
-}  // namespace win16::user
+}  // namespace win16::controls
 
-using namespace win16::user;
+using namespace win16::controls;
 
 namespace {
 

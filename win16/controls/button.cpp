@@ -4,12 +4,12 @@
 // on it; it is clicked when the mouse is released inside or Space comes up.  Automatic check
 // boxes and radio buttons set their own check before they tell the parent BN_CLICKED.
 
-#include "win16/user/controls.h"
-#include "win16/user/window.h"
+#include "win16/controls/controls.h"
 
 #include <algorithm>
+#include <vector>
 
-namespace win16::user {
+namespace win16::controls {
 
 namespace {
 
@@ -54,7 +54,7 @@ void Fill(HDC hdc, const RECT& r, COLORREF color) {
 }
 
 // The text with its mnemonic, in `area`; answers the rectangle the text covers.
-RECT DrawLabel(HDC hdc, const Window& w, RECT area, UINT format, bool disabled) {
+RECT DrawLabel(HDC hdc, const WindowLook& w, RECT area, UINT format, bool disabled) {
   SetBkMode(hdc, TRANSPARENT);
   if (disabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
   RECT extent = area;
@@ -84,7 +84,7 @@ void FocusFrameAround(HDC hdc, RECT text, const RECT& client) {
 // Black outline with its corners cut, a thicker one for the default button; a grey face with
 // a white bevel at the top left and a dark grey one at the bottom right, or a flat face with a
 // shadow at the top left while pushed.
-void PaintPushButton(HDC hdc, const Window& w, const ButtonState& s, const RECT& rc, HBRUSH bg) {
+void PaintPushButton(HDC hdc, const WindowLook& w, const ButtonState& s, const RECT& rc, HBRUSH bg) {
   FillRect(hdc, &rc, bg);
   const INT right = INT(rc.right - 1), bottom = INT(rc.bottom - 1);
   if (right < 2 || bottom < 2) return;
@@ -166,7 +166,7 @@ void PaintMark(HDC hdc, const ButtonState& s, DWORD kind, INT x, INT y) {
   }
 }
 
-void PaintCheckOrRadio(HDC hdc, const Window& w, const ButtonState& s, const RECT& rc,
+void PaintCheckOrRadio(HDC hdc, const WindowLook& w, const ButtonState& s, const RECT& rc,
                        HBRUSH bg) {
   FillRect(hdc, &rc, bg);
   const DWORD kind = w.style & 0x0F;
@@ -186,7 +186,7 @@ void PaintCheckOrRadio(HDC hdc, const Window& w, const ButtonState& s, const REC
 
 // A frame whose top line runs through the middle of the text at the top left.  The inside is
 // left alone: the controls it frames lie there.
-void PaintGroupBox(HDC hdc, const Window& w, const RECT& rc, HBRUSH bg) {
+void PaintGroupBox(HDC hdc, const WindowLook& w, const RECT& rc, HBRUSH bg) {
   TEXTMETRIC tm{};
   GetTextMetrics(hdc, &tm);
   const INT half = INT(tm.tmHeight / 2);
@@ -208,19 +208,19 @@ void PaintGroupBox(HDC hdc, const Window& w, const RECT& rc, HBRUSH bg) {
 void Paint(HWND hwnd, const ButtonState& s) {
   PAINTSTRUCT ps;
   const HDC hdc = BeginPaint(hwnd, &ps);
-  const Window* w = Find(hwnd);
-  if (hdc && w) {
+  if (hdc) {
+    const WindowLook w = LookOf(hwnd);
     SelectControlFont(hdc, s.font);
     const HBRUSH bg = ParentColors(hwnd, hdc, CTLCOLOR_BTN);
     RECT rc;
     GetClientRect(hwnd, &rc);
-    const DWORD kind = w->style & 0x0F;
+    const DWORD kind = w.style & 0x0F;
     if (IsPush(kind)) {
-      PaintPushButton(hdc, *w, s, rc, bg);
+      PaintPushButton(hdc, w, s, rc, bg);
     } else if (kind == BS_GROUPBOX) {
-      PaintGroupBox(hdc, *w, rc, bg);
+      PaintGroupBox(hdc, w, rc, bg);
     } else {
-      PaintCheckOrRadio(hdc, *w, s, rc, bg);
+      PaintCheckOrRadio(hdc, w, s, rc, bg);
     }
   }
   EndPaint(hwnd, &ps);
@@ -250,15 +250,18 @@ void SetCheck(HWND hwnd, ButtonState& s, WORD check) {
 // The automatic radio buttons of the group that `hwnd` lies in: its siblings from the nearest
 // group start at or before it up to the next group start.
 std::vector<HWND> GroupOf(HWND hwnd) {
-  const Window* parent = Find(GetParent(hwnd));
-  if (!parent) return {hwnd};
-  const std::vector<HWND>& all = parent->children;
+  const HWND parent = GetParent(hwnd);
+  std::vector<HWND> all;
+  if (parent) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) all.push_back(c);
+  }
   const auto self = std::find(all.begin(), all.end(), hwnd);
   if (self == all.end()) return {hwnd};
+  const auto startsGroup = [](HWND c) { return (GetWindowLong(c, GWL_STYLE) & WS_GROUP) != 0; };
   auto first = self;
-  while (first != all.begin() && !(Find(*first)->style & WS_GROUP)) --first;
+  while (first != all.begin() && !startsGroup(*first)) --first;
   std::vector<HWND> group{*first};
-  for (auto it = first + 1; it != all.end() && !(Find(*it)->style & WS_GROUP); ++it) {
+  for (auto it = first + 1; it != all.end() && !startsGroup(*it); ++it) {
     group.push_back(*it);
   }
   return group;
@@ -299,8 +302,77 @@ void CancelPush(HWND hwnd, ButtonState& s) {
   if (hadCapture && GetCapture() == hwnd) ReleaseCapture();
 }
 
+LRESULT DialogCode(DWORD kind) {
+  if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+  if (kind == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+  if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+  if (kind == BS_GROUPBOX) return DLGC_STATIC;
+  return DLGC_BUTTON;
+}
+
+// The mouse pushes the button while it holds it inside, and clicks it when let go there.
+LRESULT MouseMessage(HWND hwnd, ButtonState* s, UINT msg, LPARAM lParam) {
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (Kind(hwnd) == BS_GROUPBOX || !IsWindowEnabled(hwnd)) return 0;
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (!(s = StateOf(hwnd))) return 0;
+      SetCapture(hwnd);
+      s->tracking = true;
+      SetPushed(hwnd, *s, true);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (s->tracking) SetPushed(hwnd, *s, InsideClient(hwnd, lParam));
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!s->tracking) return 0;
+      const bool inside = InsideClient(hwnd, lParam);
+      CancelPush(hwnd, *s);
+      if (inside) Click(hwnd);
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+// Space pushes the button while it is down, and clicks it when it comes up.
+LRESULT KeyMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYUP) {
+    if (wParam == VK_SPACE && s.spaceDown) {
+      CancelPush(hwnd, s);
+      Click(hwnd);
+    }
+    return 0;
+  }
+  if (wParam == VK_SPACE && Kind(hwnd) != BS_GROUPBOX && IsWindowEnabled(hwnd) && !s.tracking) {
+    s.spaceDown = true;
+    SetPushed(hwnd, s, true);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+// The BM_ messages: the check, the pushed state, the style.
+LRESULT ButtonMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case BM_GETCHECK: return s.check;
+    case BM_SETCHECK: SetCheck(hwnd, s, WORD(wParam)); return 0;
+    case BM_GETSTATE:
+      return LRESULT(s.check | (s.pushed ? kPushed : 0) | (s.focused ? kFocused : 0));
+    case BM_SETSTATE: SetPushed(hwnd, s, wParam != 0); return 0;
+    case BM_SETSTYLE: {
+      const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+      SetWindowLong(hwnd, GWL_STYLE, LONG((style & ~0xFFUL) | (wParam & 0xFF)));
+      if (lParam) Redraw(hwnd);
+      return 0;
+    }
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) MakeControlState<ButtonState>(hwnd);
+  if (msg == WM_NCCREATE && !MakeControlState<ButtonState>(hwnd)) return FALSE;
   ButtonState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const DWORD kind = Kind(hwnd);
@@ -314,12 +386,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;  // painting fills what it needs
     case WM_PAINT: Paint(hwnd, *s); return 0;
-    case WM_GETDLGCODE:
-      if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-      if (kind == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-      if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-      if (kind == BS_GROUPBOX) return DLGC_STATIC;
-      return DLGC_BUTTON;
+    case WM_GETDLGCODE: return DialogCode(kind);
     case WM_SETFONT:
       s->font = HFONT(wParam);
       if (lParam) Redraw(hwnd);
@@ -344,49 +411,11 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CANCELMODE: CancelPush(hwnd, *s); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      if (!takesInput || !IsWindowEnabled(hwnd)) return 0;
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (!(s = StateOf(hwnd))) return 0;
-      SetCapture(hwnd);
-      s->tracking = true;
-      SetPushed(hwnd, *s, true);
-      return 0;
     case WM_MOUSEMOVE:
-      if (s->tracking) SetPushed(hwnd, *s, InsideClient(hwnd, lParam));
-      return 0;
-    case WM_LBUTTONUP:
-      if (!s->tracking) return 0;
-      {
-        const bool inside = InsideClient(hwnd, lParam);
-        CancelPush(hwnd, *s);
-        if (inside) Click(hwnd);
-      }
-      return 0;
+    case WM_LBUTTONUP: return MouseMessage(hwnd, s, msg, lParam);
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && takesInput && IsWindowEnabled(hwnd) && !s->tracking) {
-        s->spaceDown = true;
-        SetPushed(hwnd, *s, true);
-        return 0;
-      }
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_KEYUP:
-      if (wParam == VK_SPACE && s->spaceDown) {
-        CancelPush(hwnd, *s);
-        Click(hwnd);
-      }
-      return 0;
-    case BM_GETCHECK: return s->check;
-    case BM_SETCHECK: SetCheck(hwnd, *s, WORD(wParam)); return 0;
-    case BM_GETSTATE:
-      return LRESULT(s->check | (s->pushed ? kPushed : 0) | (s->focused ? kFocused : 0));
-    case BM_SETSTATE: SetPushed(hwnd, *s, wParam != 0); return 0;
-    case BM_SETSTYLE: {
-      const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-      SetWindowLong(hwnd, GWL_STYLE, LONG((style & ~0xFFUL) | (wParam & 0xFF)));
-      if (lParam) Redraw(hwnd);
-      return 0;
-    }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_KEYUP: return KeyMessage(hwnd, *s, msg, wParam, lParam);
+    default: return ButtonMessage(hwnd, *s, msg, wParam, lParam);
   }
 }
 
@@ -396,9 +425,10 @@ void RegisterButtonClass() {
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = ButtonProc;
+  wc.cbWndExtra = kControlExtra;
   wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
   wc.lpszClassName = "BUTTON";
   RegisterClass(&wc);
 }
 
-}  // namespace win16::user
+}  // namespace win16::controls

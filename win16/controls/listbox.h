@@ -3,9 +3,7 @@
 
 #include <win16/win16.h>
 
-namespace win16::user {
-
-void RegisterListBoxClass();
+namespace win16::controls {
 
 // Makes `list` the drop-down list of `combo`: it tells the combo what the user does (not its
 // owner), never takes the activation, and while shown holds the mouse.  Its notices to the combo:
@@ -18,4 +16,4 @@ void TrackDropDownList(HWND list, bool track);
 // The pixel height of one item in the list's font.
 INT ListItemHeight(HWND list);
 
-}  // namespace win16::user
+}  // namespace win16::controls

@@ -2,9 +2,9 @@
 // items do not fit, the mouse and the keys.  With LBS_SORT every added item takes its place in
 // order without regard to case.
 
-#include "win16/user/listbox.h"
+#include "win16/controls/listbox.h"
 
-#include "win16/user/controls.h"
+#include "win16/controls/controls.h"
 
 #include <win16/win16.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace win16::user {
+namespace win16::controls {
 
 namespace {
 
@@ -165,7 +165,7 @@ void Paint(HWND hwnd, HDC hdc, const ListBox& lb) {
     RECT item{rc.left, INT((i - lb.top) * height), rc.right, INT((i - lb.top + 1) * height)};
     if (item.top >= rc.bottom) break;
     if (i == lb.selected) {
-      FillRect(hdc, &item, SystemColorBrush(COLOR_HIGHLIGHT));
+      FillSysColor(hdc, item, COLOR_HIGHLIGHT);
       SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     } else {
       SetTextColor(hdc, text);
@@ -278,57 +278,15 @@ void Scrolled(HWND hwnd, WPARAM code, INT thumb) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
-LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const POINT pt{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))};
-  const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-  switch (msg) {
-    case WM_NCCREATE:
-      MakeControlState<ListBox>(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_CREATE:
-      if (style & WS_VSCROLL) {
-        const HWND bar = CreateWindow("SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, hwnd,
-                                      HMENU(0), GetWindowWord(hwnd, GWW_HINSTANCE), nullptr);
-        if (ListBox* lb = TheList(hwnd)) lb->bar = bar;
-      }
-      return 0;
-    case WM_NCDESTROY:
-      DropControlState(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    default: break;
-  }
-  ListBox* lb = TheList(hwnd);
-  if (!lb) return DefWindowProc(hwnd, msg, wParam, lParam);
+// The LB_ messages: the items, the selection, the first item shown.
+LRESULT ListMessage(HWND hwnd, ListBox* lb, UINT msg, WPARAM wParam, LPARAM lParam) {
   const auto* text = static_cast<const char*>(LParamToPtr(lParam));
   const INT index = INT(wParam);
   switch (msg) {
-    case WM_ERASEBKGND: return 1;  // painting fills every pixel
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      Paint(hwnd, ps.hdc, *lb);
-      EndPaint(hwnd, &ps);
-      return 0;
+    case LB_ADDSTRING: {
+      const bool sorted = (GetWindowLong(hwnd, GWL_STYLE) & LBS_SORT) != 0;
+      return Insert(hwnd, *lb, -1, text, sorted);
     }
-    case WM_SIZE: Changed(hwnd); return 0;
-    case WM_SETFONT:
-      lb->font = HFONT(wParam);
-      Changed(hwnd);
-      return 0;
-    case WM_GETFONT: return lb->font;
-    case WM_MOUSEACTIVATE: return lb->combo ? MA_NOACTIVATE : DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: ButtonDown(hwnd, pt); return 0;
-    case WM_MOUSEMOVE: MouseMove(hwnd, pt); return 0;
-    case WM_LBUTTONUP: ButtonUp(hwnd, pt); return 0;
-    case WM_CANCELMODE:
-      lb->buttonDown = false;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
-    case WM_VSCROLL: Scrolled(hwnd, wParam, INT(int16_t(LOWORD(lParam)))); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-
-    case LB_ADDSTRING: return Insert(hwnd, *lb, -1, text, (style & LBS_SORT) != 0);
     case LB_INSERTSTRING: return Insert(hwnd, *lb, index, text, false);
     case LB_DELETESTRING: return Delete(hwnd, *lb, index);
     case LB_RESETCONTENT:
@@ -373,12 +331,64 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   }
 }
 
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const POINT pt{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))};
+  const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+  switch (msg) {
+    case WM_NCCREATE:
+      if (!MakeControlState<ListBox>(hwnd)) return FALSE;
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CREATE:
+      if (style & WS_VSCROLL) {
+        const HWND bar = CreateWindow("SCROLLBAR", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, hwnd,
+                                      HMENU(0), GetWindowWord(hwnd, GWW_HINSTANCE), nullptr);
+        if (ListBox* lb = TheList(hwnd)) lb->bar = bar;
+      }
+      return 0;
+    case WM_NCDESTROY:
+      DropControlState(hwnd);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: break;
+  }
+  ListBox* lb = TheList(hwnd);
+  if (!lb) return DefWindowProc(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_ERASEBKGND: return 1;  // painting fills every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      Paint(hwnd, ps.hdc, *lb);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_SIZE: Changed(hwnd); return 0;
+    case WM_SETFONT:
+      lb->font = HFONT(wParam);
+      Changed(hwnd);
+      return 0;
+    case WM_GETFONT: return lb->font;
+    case WM_MOUSEACTIVATE: return lb->combo ? MA_NOACTIVATE : DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: ButtonDown(hwnd, pt); return 0;
+    case WM_MOUSEMOVE: MouseMove(hwnd, pt); return 0;
+    case WM_LBUTTONUP: ButtonUp(hwnd, pt); return 0;
+    case WM_CANCELMODE:
+      lb->buttonDown = false;
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
+    case WM_VSCROLL: Scrolled(hwnd, wParam, INT(int16_t(LOWORD(lParam)))); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    default: return ListMessage(hwnd, lb, msg, wParam, lParam);
+  }
+}
+
 }  // namespace
 
 void RegisterListBoxClass() {
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
   wc.lpfnWndProc = ListBoxProc;
+  wc.cbWndExtra = kControlExtra;
   wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
   wc.lpszClassName = "LISTBOX";
   RegisterClass(&wc);
@@ -405,4 +415,4 @@ INT ListItemHeight(HWND list) {
   return lb ? ItemHeight(list, *lb) : INT(16);
 }
 
-}  // namespace win16::user
+}  // namespace win16::controls

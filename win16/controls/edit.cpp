@@ -6,15 +6,14 @@
 // limit or, without ES_AUTOHSCROLL, the field's width has no room for is refused with
 // EN_MAXTEXT.  The border of WS_BORDER is drawn inside the window, as the field's own.
 
-#include "win16/user/controls.h"
-#include "win16/user/window.h"
+#include "win16/controls/controls.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace win16::user {
+namespace win16::controls {
 
 namespace {
 
@@ -388,7 +387,7 @@ void Paint(HWND hwnd, const EditState& s) {
     RECT rc;
     GetClientRect(hwnd, &rc);
     FillRect(hdc, &rc, bg);
-    if (StyleOf(hwnd) & WS_BORDER) FrameRectangle(hdc, rc, SystemColorBrush(COLOR_WINDOWFRAME));
+    if (StyleOf(hwnd) & WS_BORDER) FrameSysColor(hdc, rc, COLOR_WINDOWFRAME);
     if (!IsWindowEnabled(hwnd)) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(hdc, TRANSPARENT);
     TEXTMETRIC tm{};
@@ -445,69 +444,48 @@ LRESULT GetText(const EditState& s, WPARAM size, LPARAM lParam) {
   return LRESULT(n);
 }
 
-LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    EditState fresh;
-    const auto* cs = static_cast<const CREATESTRUCT*>(LParamToPtr(lParam));
-    if (cs && cs->lpszName) fresh.text = cs->lpszName;
-    if (cs && (cs->style & ES_PASSWORD) && !(cs->style & ES_MULTILINE)) fresh.passwordChar = '*';
-    MakeControlState<EditState>(hwnd, std::move(fresh));
+// The field's state as WM_NCCREATE makes it: the window text, and '*' for a password field.
+bool MakeState(HWND hwnd, LPARAM lParam) {
+  EditState fresh;
+  const auto* cs = static_cast<const CREATESTRUCT*>(LParamToPtr(lParam));
+  if (cs && cs->lpszName) fresh.text = cs->lpszName;
+  if (cs && (cs->style & ES_PASSWORD) && !(cs->style & ES_MULTILINE)) fresh.passwordChar = '*';
+  return MakeControlState<EditState>(hwnd, std::move(fresh)) != nullptr;
+}
+
+// WM_SETTEXT: new text, with the caret at its start and nothing to undo.
+LRESULT TakeText(HWND hwnd, EditState& s, LPARAM lParam) {
+  const auto* text = static_cast<const char*>(LParamToPtr(lParam));
+  s.text = text ? text : "";
+  s.anchor = s.caret = s.scroll = 0;
+  s.modified = false;
+  s.canUndo = false;
+  Redraw(hwnd);
+  Changed(hwnd);
+  return TRUE;
+}
+
+LRESULT TakeFocus(HWND hwnd, EditState& s) {
+  s.focused = true;
+  Redraw(hwnd);
+  Notify(hwnd, EN_SETFOCUS);
+  return 0;
+}
+
+LRESULT LoseFocus(HWND hwnd, EditState& s) {
+  s.focused = false;
+  if (s.tracking) {
+    s.tracking = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
   }
-  EditState* s = StateOf(hwnd);
-  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  Redraw(hwnd);
+  Notify(hwnd, EN_KILLFOCUS);
+  return 0;
+}
+
+// The EM_ messages.
+LRESULT EditMessage(HWND hwnd, EditState* s, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_NCDESTROY:
-      DropControlState(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCCALCSIZE: return 0;  // the border is drawn inside, as the field's own
-    case WM_ERASEBKGND: return 1;  // painting fills the whole field
-    case WM_PAINT: Paint(hwnd, *s); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_SETFONT:
-      s->font = HFONT(wParam);
-      ScrollToCaret(hwnd, *s);
-      if (lParam) Redraw(hwnd);
-      return 0;
-    case WM_GETFONT: return s->font;
-    case WM_SETTEXT: {
-      const auto* text = static_cast<const char*>(LParamToPtr(lParam));
-      s->text = text ? text : "";
-      s->anchor = s->caret = s->scroll = 0;
-      s->modified = false;
-      s->canUndo = false;
-      Redraw(hwnd);
-      Changed(hwnd);
-      return TRUE;
-    }
-    case WM_GETTEXT: return GetText(*s, wParam, lParam);
-    case WM_GETTEXTLENGTH: return Length(*s);
-    case WM_ENABLE: Redraw(hwnd); return 0;
-    case WM_SETFOCUS:
-      s->focused = true;
-      Redraw(hwnd);
-      Notify(hwnd, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      s->focused = false;
-      if (s->tracking) {
-        s->tracking = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
-      Redraw(hwnd);
-      Notify(hwnd, EN_KILLFOCUS);
-      return 0;
-    case WM_CANCELMODE:
-      s->tracking = false;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_KEYDOWN:
-    case WM_CHAR:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
-      if (!IsWindowEnabled(hwnd)) return 0;
-      if (Input(hwnd, *s, msg, wParam, lParam)) return 0;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
     case EM_GETSEL: return MAKELONG(SelStart(*s), SelEnd(*s));
     case EM_SETSEL: {
       // Positions past the end (-1 among them) mean the end.
@@ -548,15 +526,56 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE && !MakeState(hwnd, lParam)) return FALSE;
+  EditState* s = StateOf(hwnd);
+  if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_NCDESTROY:
+      DropControlState(hwnd);
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCCALCSIZE: return 0;  // the border is drawn inside, as the field's own
+    case WM_ERASEBKGND: return 1;  // painting fills the whole field
+    case WM_PAINT: Paint(hwnd, *s); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_SETFONT:
+      s->font = HFONT(wParam);
+      ScrollToCaret(hwnd, *s);
+      if (lParam) Redraw(hwnd);
+      return 0;
+    case WM_GETFONT: return s->font;
+    case WM_SETTEXT: return TakeText(hwnd, *s, lParam);
+    case WM_GETTEXT: return GetText(*s, wParam, lParam);
+    case WM_GETTEXTLENGTH: return Length(*s);
+    case WM_ENABLE: Redraw(hwnd); return 0;
+    case WM_SETFOCUS: return TakeFocus(hwnd, *s);
+    case WM_KILLFOCUS: return LoseFocus(hwnd, *s);
+    case WM_CANCELMODE:
+      s->tracking = false;
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      if (!IsWindowEnabled(hwnd)) return 0;
+      if (Input(hwnd, *s, msg, wParam, lParam)) return 0;
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return EditMessage(hwnd, s, msg, wParam, lParam);
+  }
+}
+
 }  // namespace
 
 void RegisterEditClass() {
   WNDCLASS wc{};
   wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
   wc.lpfnWndProc = EditProc;
+  wc.cbWndExtra = kControlExtra;
   wc.hCursor = LoadCursor(NULL_HANDLE, IDC_IBEAM);
   wc.lpszClassName = "EDIT";
   RegisterClass(&wc);
 }
 
-}  // namespace win16::user
+}  // namespace win16::controls
