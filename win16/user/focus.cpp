@@ -29,6 +29,19 @@ void TellProgram(bool active) {
   for (HWND h : TopLevelWindows()) SendMessage(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
 }
 
+// The focus leaves a tree of windows before it is destroyed: for the parent when that stays.
+void LeaveDestroyed(HWND root) {
+  const HWND focus = FocusWindow();
+  if (!focus || !IsSelfOrDescendant(root, focus)) return;
+  const HWND parent = Find(root)->parent;
+  Window* p = Find(parent);
+  MoveFocus(p && p->handle != DesktopHandle() && !p->destroying ? parent : NULL_HANDLE);
+}
+
+void PassOnActivation(HWND root, HWND owner) {
+  if (ActiveWindow() == root) ActivateAnotherThan(root, owner);
+}
+
 }  // namespace
 
 HWND ActiveWindow() { return TheFocus().active; }
@@ -84,7 +97,10 @@ void MoveFocus(HWND to) {
   if (to != NULL_HANDLE && f.focus == to && Find(to)) SendMessage(to, WM_SETFOCUS, old, 0);
 }
 
-void StartFocus() { focus.Start(); }
+void StartFocus() {
+  focus.Start();
+  AddWindowListener({.destroying = LeaveDestroyed, .destroyed = PassOnActivation});
+}
 void StopFocus() { focus.Stop(); }
 
 }  // namespace win16::user

@@ -2,7 +2,6 @@
 // showing, hiding, moving and sizing.
 
 #include "win16/gdi/screen.h"
-#include "win16/user/cursor.h"
 #include "win16/user/focus.h"
 #include "win16/user/frame.h"
 #include "win16/user/paint.h"
@@ -348,7 +347,7 @@ BOOL WINAPI ShowWindow(HWND hWnd, INT nCmdShow) {
       Activate(hWnd, WA_ACTIVE, false);
     }
   }
-  RefreshCursor();
+  NotifyRearranged();
   return wasVisible;
 }
 
@@ -426,7 +425,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
   if ((w = Find(hWnd)) && !(uFlags & SWP_NOACTIVATE) && IsTopLevel(*w) && Shows(*w)) {
     Activate(hWnd, WA_ACTIVE, false);
   }
-  RefreshCursor();
+  NotifyRearranged();
   return TRUE;
 }
 

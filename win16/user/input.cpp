@@ -301,7 +301,10 @@ HCURSOR SystemCursor(LPCSTR id) {
   return it->second;
 }
 
-void StartInput() { input.Start(); }
+void StartInput() {
+  input.Start();
+  AddWindowListener({.gone = ForgetInputWindow, .rearranged = RefreshCursor});
+}
 void StopInput() { input.Stop(); }
 
 // input.h --------------------------------------------------------------------------------------

@@ -95,6 +95,7 @@ void StartQueue() {
   queue.Start();
   atoms.Start();
   tokens.Start();
+  AddWindowListener({.gone = PurgeMessages});
 }
 
 void StopQueue() {

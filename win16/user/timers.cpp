@@ -96,6 +96,7 @@ TIMERPROC TimerProcOf(LPARAM lParam) {
 
 void StartTimers(uint32_t resolution) {
   timers.Start().resolution = std::max<uint32_t>(resolution, 1);
+  AddWindowListener({.gone = KillWindowTimers});
 }
 void StopTimers() { timers.Stop(); }
 

@@ -125,6 +125,25 @@ void PlaceAtBottom(HWND hwnd);
 // Brings a window to the top of its band and invalidates what of it comes into view.
 void RaiseWindow(HWND hwnd);
 
+// Notifications --------------------------------------------------------------------------------
+
+// The parts of USER that keep something per window, or follow what lies under the cursor, learn
+// here what happens to the windows instead of being called by name: each adds its listener at
+// its Start, and listeners run in the order they were added.  Any member may be null.
+struct WindowListener {
+  // A tree of windows is about to be destroyed (before its WM_DESTROY).
+  void (*destroying)(HWND root) = nullptr;
+  // A window of a destroyed tree, after every WM_NCDESTROY and before its record goes.
+  void (*gone)(HWND hwnd) = nullptr;
+  // The tree is gone; `owner` owned its root.
+  void (*destroyed)(HWND root, HWND owner) = nullptr;
+  // Windows were shown, hidden, moved, sized, restacked or destroyed.
+  void (*rearranged)() = nullptr;
+};
+void AddWindowListener(const WindowListener& listener);
+// Tells the listeners that windows were rearranged.
+void NotifyRearranged();
+
 // Lifecycle ------------------------------------------------------------------------------------
 
 // Boot starts the window records, and once the rest of USER runs, makes the desktop (which

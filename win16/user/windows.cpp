@@ -8,8 +8,6 @@
 #include "win16/user/cursor.h"
 #include "win16/user/focus.h"
 #include "win16/user/paint.h"
-#include "win16/user/queue.h"
-#include "win16/user/timer.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
@@ -26,6 +24,7 @@ struct Windows {
   std::map<HWND, std::unique_ptr<Window>> windows;
   WindowClass desktopClass;
   HWND desktop = NULL_HANDLE;
+  std::vector<WindowListener> listeners;
 };
 
 kernel::Booted<Windows> windows("the windows");
@@ -64,13 +63,12 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   }
   Window* w = Find(hwnd);
   if (!w) return;
-  const HWND parent = w->parent, owner = w->owner;
+  const HWND owner = w->owner;
   const std::vector<HWND> tree = Subtree(hwnd);
   for (HWND h : tree) Find(h)->destroying = true;
 
-  if (HWND focus = FocusWindow(); focus && IsSelfOrDescendant(hwnd, focus)) {
-    Window* p = Find(parent);
-    MoveFocus(p && p->handle != s.desktop && !p->destroying ? parent : NULL_HANDLE);
+  for (const WindowListener& l : s.listeners) {
+    if (l.destroying) l.destroying(hwnd);
   }
   if (sendDestroy) {
     for (HWND h : tree) SendMessage(h, WM_DESTROY, 0, 0);
@@ -80,9 +78,9 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   // Children made while the tree went down go with it, without messages.
   const std::vector<HWND> all = Subtree(hwnd);
   for (HWND h : all) {
-    KillWindowTimers(h);
-    PurgeMessages(h);
-    ForgetInputWindow(h);
+    for (const WindowListener& l : s.listeners) {
+      if (l.gone) l.gone(h);
+    }
   }
   w = Find(hwnd);
   const bool shown = Shows(*w);
@@ -96,8 +94,10 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   GeometryChanged();
   covered.Subtract(restored);
   Uncover(covered);
-  if (ActiveWindow() == hwnd) ActivateAnotherThan(hwnd, owner);
-  RefreshCursor();
+  for (const WindowListener& l : s.listeners) {
+    if (l.destroyed) l.destroyed(hwnd, owner);
+  }
+  NotifyRearranged();
 }
 
 }  // namespace
@@ -173,6 +173,14 @@ std::vector<HWND> OwnedWindows(HWND owner) {
     }
   }
   return out;
+}
+
+void AddWindowListener(const WindowListener& listener) { State().listeners.push_back(listener); }
+
+void NotifyRearranged() {
+  for (const WindowListener& l : State().listeners) {
+    if (l.rearranged) l.rearranged();
+  }
 }
 
 void StartWindows() { windows.Start(); }

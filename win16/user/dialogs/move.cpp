@@ -1,6 +1,6 @@
-#include "win16/user/move.h"
+#include "win16/user/dialogs/move.h"
 
-#include "win16/user/dialog.h"
+#include "win16/user/dialogs/dialog.h"
 #include "win16/user/frame.h"
 #include "win16/user/window.h"
 
