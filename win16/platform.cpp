@@ -5,6 +5,7 @@
 #include "win16/platform.h"
 
 #include "win16/gdi/caps.h"
+#include "win16/gdi/objects.h"
 #include "win16/gdi/screen.h"
 #include "win16/gdi/state.h"
 #include "win16/kernel/clock.h"
@@ -62,6 +63,7 @@ void StopKernel() {
 void StartGdi(const PlatformConfig& config) {
   gdi::StartScreen(config.screenWidth, config.screenHeight);
   gdi::StartGdi();
+  gdi::MakeStockObjects();
   gdi::SetDisplayDepth(config.bitsPerPixel, config.planes);
 }
 

@@ -21,13 +21,14 @@ HDC OpenDc(HWND hwnd, bool client) {
     DcGeometry geometry;
     if (!gdi.provider || !gdi.provider(hwnd, client, geometry)) return NULL_HANDLE;
   }
+  const auto& stock = TheObjects().stock;
   DeviceContext dc;
   dc.hwnd = hwnd;
   dc.client = client;
-  dc.brush = gdi.stock[WHITE_BRUSH];
-  dc.pen = gdi.stock[BLACK_PEN];
-  dc.font = gdi.stock[SYSTEM_FONT];
-  dc.palette = gdi.stock[DEFAULT_PALETTE];
+  dc.brush = stock[WHITE_BRUSH];
+  dc.pen = stock[BLACK_PEN];
+  dc.font = stock[SYSTEM_FONT];
+  dc.palette = stock[DEFAULT_PALETTE];
   return AddObject(std::move(dc));
 }
 
