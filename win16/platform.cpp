@@ -16,18 +16,18 @@
 #include "win16/kernel/profile.h"
 #include "win16/user/combobox.h"
 #include "win16/user/controls.h"
-#include "win16/user/cursor.h"
 #include "win16/user/dialogs/dialog.h"
+#include "win16/user/dialogs/menu.h"
+#include "win16/user/dialogs/winhelp.h"
 #include "win16/user/focus.h"
 #include "win16/user/hooks.h"
 #include "win16/user/icons.h"
+#include "win16/user/input.h"
 #include "win16/user/listbox.h"
-#include "win16/user/dialogs/menu.h"
 #include "win16/user/queue.h"
 #include "win16/user/scrollbar.h"
-#include "win16/user/timer.h"
+#include "win16/user/timers.h"
 #include "win16/user/window.h"
-#include "win16/user/dialogs/winhelp.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,10 @@
 // DefWindowProc: what a window does with the messages its own procedure leaves alone.
 
 #include "win16/user/controls.h"
-#include "win16/user/cursor.h"
 #include "win16/user/focus.h"
 #include "win16/user/frame.h"
+#include "win16/user/geometry.h"
+#include "win16/user/input.h"
 #include "win16/user/nonclient.h"
 #include "win16/user/window.h"
 

@@ -4,6 +4,7 @@
 #include "win16/kernel/booted.h"
 #include "win16/user/focus.h"
 
+#include "win16/user/geometry.h"
 #include "win16/user/window.h"
 
 namespace win16::user {

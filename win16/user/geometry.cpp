@@ -1,9 +1,9 @@
-// Where windows lie and what of them shows: coordinates, frames, visible regions, z-order,
-// showing, hiding, moving and sizing.
+// Where windows lie and what of them shows: coordinates, visible regions, z-order, showing,
+// hiding, moving and sizing.
 
 #include "win16/gdi/screen.h"
 #include "win16/user/focus.h"
-#include "win16/user/frame.h"
+#include "win16/user/geometry.h"
 #include "win16/user/paint.h"
 #include "win16/user/window.h"
 
@@ -298,32 +298,6 @@ void RaiseWindow(HWND hwnd) {
   gdi::Region gained = CoveredRegion(hwnd);
   gained.Subtract(before);
   InvalidateSubtree(hwnd, gained);
-}
-
-// A frame: a thick frame, else a dialog frame, else a one-pixel border; a caption lies below
-// the top edge, its bottom line the client area's top neighbour.
-Frame FrameOf(DWORD style, DWORD exStyle) {
-  Frame f;
-  if (style & WS_THICKFRAME) {
-    f.border = INT(GetSystemMetrics(SM_CXFRAME));
-  } else if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME) {
-    f.border = INT(GetSystemMetrics(SM_CXDLGFRAME));
-  } else if (style & WS_BORDER) {
-    f.border = INT(GetSystemMetrics(SM_CXBORDER));
-  }
-  if ((style & WS_CAPTION) == WS_CAPTION) {
-    f.caption = INT(GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER));
-  }
-  return f;
-}
-
-RECT ClientFromWindow(DWORD style, DWORD exStyle, RECT r) {
-  const Frame f = FrameOf(style, exStyle);
-  r.left = INT(r.left + f.border);
-  r.right = INT(std::max<int>(r.left, r.right - f.border));
-  r.top = INT(r.top + f.border + f.caption);
-  r.bottom = INT(std::max<int>(r.top, r.bottom - f.border));
-  return r;
 }
 
 }  // namespace win16::user

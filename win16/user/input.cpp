@@ -9,8 +9,8 @@
 #include "win16/gdi/screen.h"
 #include "win16/kernel/clock.h"
 #include "win16/kernel/handles.h"
-#include "win16/user/cursor.h"
 #include "win16/user/focus.h"
+#include "win16/user/geometry.h"
 #include "win16/user/keyboard.h"
 #include "win16/user/window.h"
 

@@ -8,6 +8,7 @@
 #include "win16/user/controls.h"
 #include "win16/user/focus.h"
 #include "win16/user/frame.h"
+#include "win16/user/geometry.h"
 #include "win16/user/paint.h"
 
 namespace win16::user {

@@ -5,7 +5,7 @@
 #include "win16/kernel/booted.h"
 #include "win16/kernel/clock.h"
 #include "win16/user/input.h"
-#include "win16/user/timer.h"
+#include "win16/user/timers.h"
 #include "win16/user/window.h"
 
 #include <algorithm>

@@ -5,8 +5,9 @@
 #include "win16/gdi/screen.h"
 #include "win16/kernel/booted.h"
 #include "win16/kernel/handles.h"
-#include "win16/user/cursor.h"
 #include "win16/user/focus.h"
+#include "win16/user/geometry.h"
+#include "win16/user/input.h"
 #include "win16/user/paint.h"
 #include "win16/user/window.h"
 

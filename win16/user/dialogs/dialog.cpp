@@ -9,7 +9,7 @@
 #include "win16/kernel/module.h"
 #include "win16/user/dialogs/dialog_keys.h"
 #include "win16/user/frame.h"
-#include "win16/user/timer.h"
+#include "win16/user/timers.h"
 #include "win16/user/window.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "win16/user/dialogs/dialog.h"
 #include "win16/user/frame.h"
+#include "win16/user/geometry.h"
 #include "win16/user/window.h"
 
 namespace win16::user {
