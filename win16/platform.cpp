@@ -4,7 +4,7 @@
 
 #include "win16/platform.h"
 
-#include "win16/gdi/caps.h"
+#include "win16/gdi/dc.h"
 #include "win16/gdi/objects.h"
 #include "win16/gdi/screen.h"
 #include "win16/gdi/state.h"

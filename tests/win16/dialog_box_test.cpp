@@ -2,7 +2,7 @@
 
 #include "dialog_fixture.h"
 
-#include "win16/gdi/text.h"
+#include "win16/gdi/font.h"
 #include "win16/user/dialogs/dialog.h"
 
 using namespace dlgtest;

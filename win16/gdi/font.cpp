@@ -2,7 +2,6 @@
 
 #include "win16/gdi/font.h"
 #include "win16/gdi/object_store.h"
-#include "win16/gdi/text.h"
 
 #include <cstdlib>
 #include <cstring>

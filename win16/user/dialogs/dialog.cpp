@@ -3,7 +3,7 @@
 
 #include "win16/user/dialogs/dialog.h"
 
-#include "win16/gdi/text.h"
+#include "win16/gdi/font.h"
 #include "win16/kernel/booted.h"
 #include "win16/kernel/host.h"
 #include "win16/kernel/module.h"
