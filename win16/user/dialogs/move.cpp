@@ -24,29 +24,35 @@ void InvertOutline(const RECT& r) {
   ReleaseDC(NULL_HANDLE, screen);
 }
 
-}  // namespace
+// One move in progress: where the window started, the point of it that the cursor holds, and
+// the outline on the screen.
+struct Move {
+  HWND hwnd = NULL_HANDLE;
+  bool byMouse = false;
+  RECT start{};
+  POINT anchor{};
+  RECT at{};
+  bool shown = false;  // the outline is on the screen at `at`
+  bool done = false;
+  bool taken = false;
+  HCURSOR previousCursor = NULL_HANDLE;
 
-void TrackMove(HWND hwnd, bool byMouse, POINT pressed) {
-  static bool moving = false;  // one move at a time
-  Window* w = Find(hwnd);
-  if (moving || !w || !IsTopLevel(*w) || !Shows(*w)) return;
-  moving = true;
-
-  RECT start;
-  GetWindowRect(hwnd, &start);
-  POINT anchor = pressed;  // the point of the window that the cursor holds
-  // A move from the keyboard shows the four-headed cursor; one by mouse keeps the arrow.
-  const HCURSOR previousCursor = byMouse ? NULL_HANDLE : SetCursor(LoadCursor(NULL_HANDLE, IDC_SIZE));
-  if (!byMouse) {
-    const Frame f = FrameOf(w->style, w->exStyle);
+  // The move starts where the window lies: by mouse at the pressed point; from the keyboard at
+  // the caption's middle, with the four-headed cursor (one by mouse keeps the arrow).
+  void Begin(const Window& w, POINT pressed) {
+    GetWindowRect(hwnd, &start);
+    at = start;
+    anchor = pressed;
+    if (byMouse) return;
+    previousCursor = SetCursor(LoadCursor(NULL_HANDLE, IDC_SIZE));
+    const Frame f = FrameOf(w.style, w.exStyle);
     anchor = POINT{INT((start.left + start.right) / 2), INT(start.top + f.border + f.caption / 2)};
     SetCursorPos(anchor.x, anchor.y);
     GetCursorPos(&anchor);  // where the screen's edge let it go
+    Follow(anchor);
   }
 
-  RECT at = start;
-  bool shown = false;
-  auto follow = [&](POINT cursor) {
+  void Follow(POINT cursor) {
     const RECT next{INT(start.left + cursor.x - anchor.x), INT(start.top + cursor.y - anchor.y),
                     INT(start.right + cursor.x - anchor.x), INT(start.bottom + cursor.y - anchor.y)};
     if (shown && next.left == at.left && next.top == at.top) return;
@@ -54,51 +60,44 @@ void TrackMove(HWND hwnd, bool byMouse, POINT pressed) {
     at = next;
     InvertOutline(at);
     shown = true;
-  };
-  if (!byMouse) follow(anchor);
+  }
 
-  SetCapture(hwnd);
-  bool done = false, taken = false;
-  auto running = [&] { return !done && IsWindow(hwnd); };
-  while (running()) {
-    MSG msg;
-    if (!WaitForMessage(msg, running)) break;
-    if (msg.message == WM_QUIT) {
-      PostQuitMessage(INT(msg.wParam));
-      break;
+  // The arrow keys move the cursor, Enter takes the move and Escape drops it.
+  void Key(WPARAM vk) {
+    POINT cursor;
+    GetCursorPos(&cursor);
+    INT dx = 0, dy = 0;
+    switch (vk) {
+      case VK_LEFT: dx = -kKeyStep; break;
+      case VK_RIGHT: dx = kKeyStep; break;
+      case VK_UP: dy = -kKeyStep; break;
+      case VK_DOWN: dy = kKeyStep; break;
+      case VK_RETURN: taken = done = true; break;
+      case VK_ESCAPE: done = true; break;
     }
-    if (CallMsgFilter(&msg, MSGF_MOVE)) continue;
+    if (dx || dy) {
+      // The outline follows at once, not with the mouse move this makes: keys typed ahead
+      // (an arrow, then Enter) take effect in their order.
+      SetCursorPos(INT(cursor.x + dx), INT(cursor.y + dy));
+      GetCursorPos(&cursor);
+      Follow(cursor);
+    }
+  }
+
+  // One message of the loop: the mouse and the keys steer the move, other input is swallowed,
+  // and whatever else happens meanwhile draws on a screen without the outline.
+  void Take(const MSG& msg) {
     switch (msg.message) {
-      case WM_MOUSEMOVE: follow(msg.pt); break;
+      case WM_MOUSEMOVE: Follow(msg.pt); break;
       case WM_LBUTTONDOWN:
       case WM_LBUTTONUP:
         if (byMouse == (msg.message == WM_LBUTTONUP)) {
-          follow(msg.pt);
+          Follow(msg.pt);
           taken = done = true;
         }
         break;
       case WM_KEYDOWN:
-      case WM_SYSKEYDOWN: {
-        POINT cursor;
-        GetCursorPos(&cursor);
-        INT dx = 0, dy = 0;
-        switch (msg.wParam) {
-          case VK_LEFT: dx = -kKeyStep; break;
-          case VK_RIGHT: dx = kKeyStep; break;
-          case VK_UP: dy = -kKeyStep; break;
-          case VK_DOWN: dy = kKeyStep; break;
-          case VK_RETURN: taken = done = true; break;
-          case VK_ESCAPE: done = true; break;
-        }
-        if (dx || dy) {
-          // The outline follows at once, not with the mouse move this makes: keys typed ahead
-          // (an arrow, then Enter) take effect in their order.
-          SetCursorPos(INT(cursor.x + dx), INT(cursor.y + dy));
-          GetCursorPos(&cursor);
-          follow(cursor);
-        }
-        break;
-      }
+      case WM_SYSKEYDOWN: Key(msg.wParam); break;
       case WM_KEYUP:
       case WM_SYSKEYUP:
       case WM_CHAR:
@@ -108,18 +107,45 @@ void TrackMove(HWND hwnd, bool byMouse, POINT pressed) {
       case WM_MBUTTONDOWN:
       case WM_MBUTTONUP: break;
       default:
-        // Whatever else happens meanwhile draws on a screen without the outline.
         if (shown) InvertOutline(at);
         DispatchMessage(&msg);
         if (shown) InvertOutline(at);
         break;
     }
   }
-  if (shown) InvertOutline(at);
-  if (GetCapture() == hwnd) ReleaseCapture();
-  if (!byMouse) SetCursor(previousCursor);
+
+  // Takes the outline and the capture away and gives the cursor back.
+  void End() {
+    if (shown) InvertOutline(at);
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (!byMouse) SetCursor(previousCursor);
+  }
+};
+
+}  // namespace
+
+void TrackMove(HWND hwnd, bool byMouse, POINT pressed) {
+  static bool moving = false;  // one move at a time
+  Window* w = Find(hwnd);
+  if (moving || !w || !IsTopLevel(*w) || !Shows(*w)) return;
+  moving = true;
+  Move move{.hwnd = hwnd, .byMouse = byMouse};
+  move.Begin(*w, pressed);
+  SetCapture(hwnd);
+  auto running = [&] { return !move.done && IsWindow(hwnd); };
+  while (running()) {
+    MSG msg;
+    if (!WaitForMessage(msg, running)) break;
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(INT(msg.wParam));
+      break;
+    }
+    if (!CallMsgFilter(&msg, MSGF_MOVE)) move.Take(msg);
+  }
+  move.End();
   moving = false;
-  if (taken && IsWindow(hwnd) && (at.left != start.left || at.top != start.top)) {
+  const RECT at = move.at, start = move.start;
+  if (move.taken && IsWindow(hwnd) && (at.left != start.left || at.top != start.top)) {
     SetWindowPos(hwnd, NULL_HANDLE, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
