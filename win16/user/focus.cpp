@@ -39,9 +39,17 @@ void LeaveDestroyed(HWND root) {
   MoveFocus(p && p->handle != DesktopHandle() && !p->destroying ? parent : NULL_HANDLE);
 }
 
-void PassOnActivation(HWND root, HWND owner) {
-  if (ActiveWindow() == root) ActivateAnotherThan(root, owner);
+// A window hidden or destroyed while active passes the activation on.
+void PassOnActivation(HWND gone, HWND owner) {
+  if (ActiveWindow() == gone) ActivateAnotherThan(gone, owner);
 }
+
+// A disabled window takes no input: the focus leaves it and its children.
+void LeaveDisabled(HWND hwnd) {
+  if (HWND f = FocusWindow(); f && IsSelfOrDescendant(hwnd, f)) MoveFocus(NULL_HANDLE);
+}
+
+void ActivateShown(HWND hwnd) { Activate(hwnd, WA_ACTIVE, false); }
 
 }  // namespace
 
@@ -100,7 +108,11 @@ void MoveFocus(HWND to) {
 
 void StartFocus() {
   focus.Start();
-  AddWindowListener({.destroying = LeaveDestroyed, .destroyed = PassOnActivation});
+  AddWindowListener({.destroying = LeaveDestroyed,
+                     .destroyed = PassOnActivation,
+                     .disabled = LeaveDisabled,
+                     .activating = ActivateShown,
+                     .hidden = PassOnActivation});
 }
 void StopFocus() { focus.Stop(); }
 

@@ -2,7 +2,6 @@
 // hiding, moving and sizing.
 
 #include "win16/gdi/screen.h"
-#include "win16/user/focus.h"
 #include "win16/user/geometry.h"
 #include "win16/user/paint.h"
 #include "win16/user/window.h"
@@ -97,7 +96,7 @@ void Show(HWND hwnd, bool activate) {
     if (w->cls->style & CS_SAVEBITS) SaveBitsUnder(*w);
     InvalidateSubtree(hwnd, gdi::Region::FromRect(ScreenRect(*w, false)));
   }
-  if (activate && topLevel) Activate(hwnd, WA_ACTIVE, false);
+  if (activate && topLevel) Notify<&WindowListener::activating>(hwnd);
 }
 
 void Hide(HWND hwnd) {
@@ -118,7 +117,7 @@ void Hide(HWND hwnd) {
   }
   covered.Subtract(restored);
   Uncover(covered);
-  if (ActiveWindow() == hwnd) ActivateAnotherThan(hwnd, owner);
+  Notify<&WindowListener::hidden>(hwnd, owner);
 }
 
 }  // namespace
@@ -318,10 +317,10 @@ BOOL WINAPI ShowWindow(HWND hWnd, INT nCmdShow) {
     if (!wasVisible) {
       Show(hWnd, activate);
     } else if (activate) {
-      Activate(hWnd, WA_ACTIVE, false);
+      Notify<&WindowListener::activating>(hWnd);
     }
   }
-  NotifyRearranged();
+  Notify<&WindowListener::rearranged>();
   return wasVisible;
 }
 
@@ -397,9 +396,9 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
     InvalidateSubtree(hWnd, gained);
   }
   if ((w = Find(hWnd)) && !(uFlags & SWP_NOACTIVATE) && IsTopLevel(*w) && Shows(*w)) {
-    Activate(hWnd, WA_ACTIVE, false);
+    Notify<&WindowListener::activating>(hWnd);
   }
-  NotifyRearranged();
+  Notify<&WindowListener::rearranged>();
   return TRUE;
 }
 

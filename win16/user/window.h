@@ -92,9 +92,9 @@ std::vector<HWND> OwnedWindows(HWND owner);
 
 // Notifications --------------------------------------------------------------------------------
 
-// The parts of USER that keep something per window, or follow what lies under the cursor, learn
-// here what happens to the windows instead of being called by name: each adds its listener at
-// its Start, and listeners run in the order they were added.  Any member may be null.
+// The parts of USER that keep something per window, or follow the windows (the focus, the
+// cursor), learn here what happens to them instead of being called by name: each adds its
+// listener at its Start, and listeners run in the order they were added.  Any member may be null.
 struct WindowListener {
   // A tree of windows is about to be destroyed (before its WM_DESTROY).
   void (*destroying)(HWND root) = nullptr;
@@ -102,12 +102,25 @@ struct WindowListener {
   void (*gone)(HWND hwnd) = nullptr;
   // The tree is gone; `owner` owned its root.
   void (*destroyed)(HWND root, HWND owner) = nullptr;
+  // A window was disabled (it takes no input now).
+  void (*disabled)(HWND hwnd) = nullptr;
+  // A top-level window was shown or placed, and asks to become the active window.
+  void (*activating)(HWND hwnd) = nullptr;
+  // A window was hidden; `owner` owns it.
+  void (*hidden)(HWND hwnd, HWND owner) = nullptr;
   // Windows were shown, hidden, moved, sized, restacked or destroyed.
   void (*rearranged)() = nullptr;
 };
 void AddWindowListener(const WindowListener& listener);
-// Tells the listeners that windows were rearranged.
-void NotifyRearranged();
+const std::vector<WindowListener>& WindowListeners();
+
+// Tells every listener that has it: Notify<&WindowListener::gone>(hwnd).
+template <auto Member, typename... Args>
+void Notify(Args... args) {
+  for (const WindowListener& listener : WindowListeners()) {
+    if (listener.*Member) (listener.*Member)(args...);
+  }
+}
 
 // Lifecycle ------------------------------------------------------------------------------------
 

@@ -5,7 +5,6 @@
 #include "win16/gdi/screen.h"
 #include "win16/kernel/booted.h"
 #include "win16/kernel/handles.h"
-#include "win16/user/focus.h"
 #include "win16/user/geometry.h"
 #include "win16/user/input.h"
 #include "win16/user/paint.h"
@@ -68,9 +67,7 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   const std::vector<HWND> tree = Subtree(hwnd);
   for (HWND h : tree) Find(h)->destroying = true;
 
-  for (const WindowListener& l : s.listeners) {
-    if (l.destroying) l.destroying(hwnd);
-  }
+  Notify<&WindowListener::destroying>(hwnd);
   if (sendDestroy) {
     for (HWND h : tree) SendMessage(h, WM_DESTROY, 0, 0);
   }
@@ -79,9 +76,7 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   // Children made while the tree went down go with it, without messages.
   const std::vector<HWND> all = Subtree(hwnd);
   for (HWND h : all) {
-    for (const WindowListener& l : s.listeners) {
-      if (l.gone) l.gone(h);
-    }
+    Notify<&WindowListener::gone>(h);
   }
   w = Find(hwnd);
   const bool shown = Shows(*w);
@@ -95,10 +90,8 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   GeometryChanged();
   covered.Subtract(restored);
   Uncover(covered);
-  for (const WindowListener& l : s.listeners) {
-    if (l.destroyed) l.destroyed(hwnd, owner);
-  }
-  NotifyRearranged();
+  Notify<&WindowListener::destroyed>(hwnd, owner);
+  Notify<&WindowListener::rearranged>();
 }
 
 }  // namespace
@@ -178,11 +171,7 @@ std::vector<HWND> OwnedWindows(HWND owner) {
 
 void AddWindowListener(const WindowListener& listener) { State().listeners.push_back(listener); }
 
-void NotifyRearranged() {
-  for (const WindowListener& l : State().listeners) {
-    if (l.rearranged) l.rearranged();
-  }
-}
+const std::vector<WindowListener>& WindowListeners() { return State().listeners; }
 
 void StartWindows() { windows.Start(); }
 void StopWindows() { windows.Stop(); }
@@ -368,9 +357,7 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
     w->style &= ~WS_DISABLED;
   } else {
     w->style |= WS_DISABLED;
-    if (HWND focus = FocusWindow(); focus && IsSelfOrDescendant(hWnd, focus)) {
-      MoveFocus(NULL_HANDLE);
-    }
+    Notify<&WindowListener::disabled>(hWnd);
   }
   GeometryChanged();
   SendMessage(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
