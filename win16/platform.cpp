@@ -5,7 +5,8 @@
 #include "win16/platform.h"
 
 #include "win16/controls/controls.h"
-#include "win16/gdi/caps.h"
+#include "win16/gdi/dc.h"
+#include "win16/gdi/objects.h"
 #include "win16/gdi/screen.h"
 #include "win16/gdi/state.h"
 #include "win16/kernel/clock.h"
@@ -14,17 +15,17 @@
 #include "win16/kernel/memory.h"
 #include "win16/kernel/module.h"
 #include "win16/kernel/profile.h"
-#include "win16/user/cursor.h"
-#include "win16/user/dialog.h"
+#include "win16/user/dialogs/dialog.h"
+#include "win16/user/dialogs/menu.h"
+#include "win16/user/dialogs/winhelp.h"
 #include "win16/user/focus.h"
 #include "win16/user/hooks.h"
 #include "win16/user/icons.h"
-#include "win16/user/menu.h"
+#include "win16/user/input.h"
 #include "win16/user/queue.h"
 #include "win16/user/system_colors.h"
-#include "win16/user/timer.h"
+#include "win16/user/timers.h"
 #include "win16/user/window.h"
-#include "win16/user/winhelp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,7 @@ void StopKernel() {
 void StartGdi(const PlatformConfig& config) {
   gdi::StartScreen(config.screenWidth, config.screenHeight);
   gdi::StartGdi();
+  gdi::MakeStockObjects();
   gdi::SetDisplayDepth(config.bitsPerPixel, config.planes);
 }
 

@@ -2,7 +2,9 @@
 # Fails when a source file includes across a layer it may not:
 #   the system (core palette input password setup resources) sees only <win16/win16.h>, the
 #   standard library and its own folders;
-#   KERNEL sees itself; GDI sees itself and KERNEL; USER sees itself, GDI and KERNEL;
+#   KERNEL sees itself; GDI sees itself and KERNEL; USER's window core (the files directly in
+#   win16/user) sees itself, GDI and KERNEL; the dialogs (win16/user/dialogs) see themselves and
+#   what the core sees, and the core never sees them;
 #   the control classes see only <win16/win16.h>, the standard library and their own folder;
 #   the host sees the platform, never the system;
 #   only GDI reaches FreeType and fontconfig, only the host SDL, X11 and giflib;
@@ -15,11 +17,12 @@ cd "$root" || exit 2
 system='core|palette|input|password|setup|resources'
 faults=0
 
-# check FOLDER ALLOWED_QUOTED ALLOWED_LIBRARIES: ALLOWED_QUOTED is a regex of the paths a quoted
-# include may start with; ALLOWED_LIBRARIES one of the third-party headers an angle include may
-# name (the standard library and POSIX headers are always allowed).
+# check FOLDER ALLOWED_QUOTED ALLOWED_LIBRARIES [DEPTH]: ALLOWED_QUOTED is a regex of the paths a
+# quoted include may start with; ALLOWED_LIBRARIES one of the third-party headers an angle include
+# may name (the standard library and POSIX headers are always allowed); DEPTH 1 checks only the
+# files directly in FOLDER, for a layer whose subfolders are layers of their own.
 check() {
-  local folder=$1 quoted=$2 libraries=$3
+  local folder=$1 quoted=$2 libraries=$3 depth=${4:-}
   [ -d "$folder" ] || return 0
   local platform_and_libs='^(win16/|SDL|X11/|gif_lib|ft2build|freetype|fontconfig/)'
   while IFS= read -r line; do
@@ -40,7 +43,8 @@ check() {
         faults=$((faults + 1))
       fi
     fi
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include' --include='*.h' --include='*.cpp' "$folder")
+  done < <(find "$folder" ${depth:+-maxdepth "$depth"} -type f \( -name '*.h' -o -name '*.cpp' \) \
+             -exec grep -nHE '^[[:space:]]*#[[:space:]]*include' {} +)
 }
 
 for dir in core palette input password setup resources; do
@@ -48,7 +52,8 @@ for dir in core palette input password setup resources; do
 done
 check win16/kernel 'win16/kernel/' ''
 check win16/gdi 'win16/(gdi|kernel)/' 'ft2build|freetype|fontconfig/'
-check win16/user 'win16/(user|gdi|kernel)/' ''
+check win16/user 'win16/(user/[^/]+$|gdi/|kernel/)' '' 1
+check win16/user/dialogs 'win16/(user|gdi|kernel)/' ''
 check win16/controls 'win16/controls/' ''
 check win16/host 'win16/' 'SDL|X11/|gif_lib'
 

@@ -1,7 +1,7 @@
 // The palette timeline: effect selection, builds, animation steps, rare events and pacing.
 #include "core/ticks.h"
 #include "palette_fixture.h"
-#include "win16/gdi/caps.h"
+#include "win16/gdi/dc.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "saver_password_dialog_fixture.h"
 
 #include "win16/kernel/profile.h"
-#include "win16/user/winhelp.h"
+#include "win16/user/dialogs/winhelp.h"
 
 #include <fstream>
 #include <vector>

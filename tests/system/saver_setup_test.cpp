@@ -1,7 +1,7 @@
 // The setup dialog: its start, the sliders, the password options, OK and Cancel, the note.
 #include "saver_setup_fixture.h"
 
-#include "win16/gdi/caps.h"
+#include "win16/gdi/dc.h"
 
 namespace gyrell::test {
 namespace {

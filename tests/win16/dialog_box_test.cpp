@@ -2,8 +2,8 @@
 
 #include "dialog_fixture.h"
 
-#include "win16/gdi/text.h"
-#include "win16/user/dialog.h"
+#include "win16/gdi/font.h"
+#include "win16/user/dialogs/dialog.h"
 
 using namespace dlgtest;
 

@@ -2,7 +2,7 @@
 
 #include "dialog_fixture.h"
 
-#include "win16/user/menu.h"
+#include "win16/user/dialogs/menu.h"
 
 using namespace dlgtest;
 

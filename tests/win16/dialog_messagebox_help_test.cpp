@@ -4,7 +4,7 @@
 
 #include "common/temp_dir.h"
 
-#include "win16/user/winhelp.h"
+#include "win16/user/dialogs/winhelp.h"
 
 #include <unistd.h>
 

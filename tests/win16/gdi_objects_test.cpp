@@ -1,7 +1,6 @@
 // Device contexts, their capabilities, stock objects and the rules of selecting and deleting.
 
 #include "gdi_fixture.h"
-#include "win16/gdi/caps.h"
 #include "win16/gdi/dc.h"
 
 #include <set>

@@ -2,7 +2,7 @@
 // font can be found at all.
 
 #include "gdi_text_fixture.h"
-#include "win16/gdi/text.h"
+#include "win16/gdi/font.h"
 
 #include <fontconfig/fontconfig.h>
 

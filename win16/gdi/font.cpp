@@ -1,8 +1,7 @@
 // Logical fonts, their metrics and the dialog base units derived from them.
 
 #include "win16/gdi/font.h"
-#include "win16/gdi/state.h"
-#include "win16/gdi/text.h"
+#include "win16/gdi/object_store.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,56 +1,23 @@
-// Fonts as they are drawn: the installed outline face that stands for a logical font, at its
-// pixel size, with the metrics the platform reports and a one-bit bitmap per character of the
-// ANSI set, rendered at first use and kept.
+// Font objects: the stock System font, the face that draws a font object, and the base units
+// that dialog templates are measured in.
 #pragma once
+
+#include "win16/gdi/font_face.h"
 
 #include <win16/win16.h>
 
-#include <array>
-#include <cstdint>
-#include <optional>
-#include <vector>
-
-struct FT_FaceRec_;
-
 namespace win16::gdi {
 
-// A character's pixels: `width` x `rows`, each row `pitch` bytes of bits, high bit first.  Its
-// top-left pixel lies `left` to the right of the pen and `top` rows above the baseline (the
-// baseline is the first row under the character's body).
-struct Glyph {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int rows = 0;
-  int pitch = 0;
-  std::vector<uint8_t> bits;
-
-  bool Set(int x, int y) const {
-    return bits[size_t(y) * size_t(pitch) + size_t(x / 8)] & (0x80 >> (x % 8));
-  }
-};
-
-struct FontFace {
-  TEXTMETRIC metrics{};             // tmItalic, tmUnderlined and tmStruckOut come from the LOGFONT
-  std::array<int, 256> advances{};  // by ANSI code: distance from each character to the next
-  int strikeOutRise = 0;            // rows from the baseline up to the strike-out line
-
-  FT_FaceRec_* face = nullptr;
-  bool embolden = false;  // bold asked for, but the installed face is not
-  mutable std::array<std::optional<Glyph>, 256> glyphs;
-};
-
-// The face that draws `font`, made at first use; nullptr when no font can be loaded at all (the
-// reason is said once on stderr).
-const FontFace* RealizeFont(const LOGFONT& font);
 // The face of a font object, or nullptr.
 const FontFace* FaceOfFont(HFONT font);
-const Glyph& GlyphOf(const FontFace& face, uint8_t c);
-
-// The Unicode code point of a character of the ANSI set.
-char32_t AnsiToUnicode(uint8_t c);
 
 // The stock System font: the sans-serif family, bold, with a 16-pixel cell.
 LOGFONT SystemLogFont();
+
+// The dialog base units of `font`: cx is the average width of the 52 letters "A".."Z" and
+// "a".."z", rounded as the platform rounds it ((total / 26 + 1) / 2), cy the font's cell height.
+// A dialog unit is MulDiv(units, cx, 4) pixels across and MulDiv(units, cy, 8) down.  When the
+// font cannot be loaded the units are those of the platform's usual System font, 8 x 16.
+SIZE DialogBaseUnits(HFONT font);
 
 }  // namespace win16::gdi

@@ -2,7 +2,7 @@
 // size the LOGFONT asks for and renders its characters hinted for one-bit output, so that text
 // shows no grey levels on the palette screen.
 
-#include "win16/gdi/font.h"
+#include "win16/gdi/font_face.h"
 
 #include "win16/kernel/ansi.h"
 

@@ -1,23 +1,34 @@
 // GDI objects: stock objects, brushes, pens, and the rules for selecting and deleting them.
 
-#include "win16/gdi/font.h"
-#include "win16/gdi/palette.h"
-#include "win16/gdi/screen.h"
-#include "win16/gdi/state.h"
-#include "win16/kernel/booted.h"
-#include "win16/kernel/handles.h"
+#include "win16/gdi/objects.h"
 
-#include <algorithm>
+#include "win16/gdi/font.h"
+#include "win16/gdi/object_store.h"
+#include "win16/gdi/palette.h"
+
 #include <utility>
 
 namespace win16::gdi {
 
 namespace {
 
-kernel::Booted<Gdi> theGdi("GDI");
+bool SelectedInSomeDc(HANDLE handle) {
+  for (const auto& [h, object] : TheObjects().objects) {
+    const auto* dc = std::get_if<DeviceContext>(&object);
+    if (dc && (dc->brush == handle || dc->pen == handle || dc->font == handle ||
+               dc->palette == handle)) {
+      return true;
+    }
+  }
+  return false;
+}
 
-void MakeStockObjects(Gdi& gdi) {
-  auto stock = [&](int index, Object object) { gdi.stock[index] = AddObject(std::move(object)); };
+}  // namespace
+
+// In the order of their indices.
+void MakeStockObjects() {
+  ObjectStore& store = TheObjects();
+  auto stock = [&](int index, Object object) { store.stock[index] = AddObject(std::move(object)); };
   stock(WHITE_BRUSH, Brush{RGB(255, 255, 255), false});
   stock(LTGRAY_BRUSH, Brush{RGB(192, 192, 192), false});
   stock(GRAY_BRUSH, Brush{RGB(128, 128, 128), false});
@@ -31,45 +42,12 @@ void MakeStockObjects(Gdi& gdi) {
   stock(DEFAULT_PALETTE, MakeDefaultPalette());
 }
 
-bool SelectedInSomeDc(HANDLE handle) {
-  for (const auto& [h, object] : TheGdi().objects) {
-    const auto* dc = std::get_if<DeviceContext>(&object);
-    if (dc && (dc->brush == handle || dc->pen == handle || dc->font == handle ||
-               dc->palette == handle)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
-Gdi& TheGdi() { return *theGdi; }
-
-void StartGdi() { MakeStockObjects(theGdi.Start()); }
-void StopGdi() { theGdi.Stop(); }
-
-HANDLE AddObject(Object object) {
-  const HANDLE handle = kernel::AllocateHandle();
-  if (handle != NULL_HANDLE) TheGdi().objects.emplace(handle, std::move(object));
-  return handle;
-}
-
-void RemoveObject(HANDLE handle) {
-  if (TheGdi().objects.erase(handle)) kernel::ReleaseHandle(handle);
-}
-
-bool IsStock(HANDLE handle) {
-  const auto& stock = TheGdi().stock;
-  return handle != NULL_HANDLE && std::find(stock.begin(), stock.end(), handle) != stock.end();
-}
-
 }  // namespace win16::gdi
 
 using namespace win16::gdi;
 
 HGDIOBJ WINAPI GetStockObject(INT fnObject) {
-  const auto& stock = TheGdi().stock;
+  const auto& stock = TheObjects().stock;
   return fnObject >= 0 && size_t(fnObject) < stock.size() ? stock[fnObject] : NULL_HANDLE;
 }
 
@@ -104,9 +82,9 @@ HGDIOBJ WINAPI SelectObject(HDC hDC, HGDIOBJ hObject) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ hObject) {
-  Gdi& gdi = TheGdi();
-  auto it = gdi.objects.find(hObject);
-  if (it == gdi.objects.end() || std::holds_alternative<DeviceContext>(it->second)) return FALSE;
+  ObjectStore& store = TheObjects();
+  auto it = store.objects.find(hObject);
+  if (it == store.objects.end() || std::holds_alternative<DeviceContext>(it->second)) return FALSE;
   if (IsStock(hObject)) return TRUE;
   if (SelectedInSomeDc(hObject)) return FALSE;
   if (auto* palette = std::get_if<Palette>(&it->second)) UnmapPalette(hObject, *palette);

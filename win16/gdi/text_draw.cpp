@@ -2,7 +2,7 @@
 
 #include "win16/gdi/font.h"
 #include "win16/gdi/state.h"
-#include "win16/gdi/text_paint.h"
+#include "win16/gdi/text_out.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,14 @@
 // Text colours, background mode and alignment of a DC, text extents, and the output calls that
 // paint a line of text.
 
+#include "win16/gdi/text_out.h"
+
 #include "win16/gdi/font.h"
 #include "win16/gdi/palette.h"
 #include "win16/gdi/raster.h"
 #include "win16/gdi/screen.h"
 #include "win16/gdi/state.h"
 #include "win16/gdi/target.h"
-#include "win16/gdi/text_paint.h"
 
 #include <algorithm>
 #include <climits>

@@ -56,45 +56,60 @@ std::unique_ptr<GifRecorder> OpenRecording(const std::string& path) {
   return recorder;
 }
 
-}  // namespace
+// What a run works with: the recording, the display (none: headless) with the size of its
+// screen, and how long the run goes (none: until the program ends).
+struct Session {
+  std::unique_ptr<GifRecorder> recorder = nullptr;
+  std::unique_ptr<SdlDisplay> display = nullptr;
+  WindowSize size{};
+  std::optional<uint32_t> seconds{};
+};
 
-int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEntry entry) {
-  std::unique_ptr<GifRecorder> recorder;
-  if (options.recordFile && !(recorder = OpenRecording(*options.recordFile))) return kHostFailure;
-
-  // The display: the saver covers the desktop, anything else gets a window, --window sets the
-  // size for either.  Without a display the run goes on headless for a while, recording.
-  std::optional<uint32_t> seconds = options.seconds;
-  WindowSize size = options.window.value_or(kDefaultWindow);
-  std::unique_ptr<SdlDisplay> display;
-  if (!options.headless) {
-    bool fullScreen = IsSaverSwitch(options.commandLine) && !options.window;
-    std::string problem;
-    display = SdlDisplay::Open(fullScreen ? std::nullopt : std::optional(size),
-                               IsSaverSwitch(options.commandLine), WindowTitle(module), problem);
-    if (display) {
-      size = WindowSize{display->Width(), display->Height()};
-    } else {
-      if (!problem.empty()) std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
-      seconds = seconds.value_or(kSecondsWithoutDisplay);
-      std::string path = options.recordFile.value_or(kRecordingWithoutDisplay);
-      std::fprintf(stderr,
-                   "gyrell: no display available; running headless for %u second%s, "
-                   "recording to %s\n",
-                   *seconds, *seconds == 1 ? "" : "s", path.c_str());
-      if (!recorder && !(recorder = OpenRecording(path))) return kHostFailure;
-    }
+// The display: the saver covers the desktop, anything else gets a window, --window sets the
+// size for either.  Without a display the run goes on headless for a while, recording.  False
+// when the recording cannot be opened.
+bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session& session) {
+  if (options.headless) return true;
+  const bool fullScreen = IsSaverSwitch(options.commandLine) && !options.window;
+  std::string problem;
+  session.display = SdlDisplay::Open(fullScreen ? std::nullopt : std::optional(session.size),
+                                     IsSaverSwitch(options.commandLine), WindowTitle(module), problem);
+  if (session.display) {
+    session.size = WindowSize{session.display->Width(), session.display->Height()};
+    return true;
   }
+  if (!problem.empty()) std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
+  const uint32_t seconds = session.seconds.value_or(kSecondsWithoutDisplay);
+  session.seconds = seconds;
+  const std::string path = options.recordFile.value_or(kRecordingWithoutDisplay);
+  std::fprintf(stderr,
+               "gyrell: no display available; running headless for %u second%s, "
+               "recording to %s\n",
+               seconds, seconds == 1 ? "" : "s", path.c_str());
+  return session.recorder || (session.recorder = OpenRecording(path));
+}
 
-  // The platform, on a screen of the display's size, with real time when there is a display.
+// The platform, on a screen of the display's size, with real time when there is a display.
+void BootPlatform(const Options& options, const Session& session) {
   PlatformConfig config;
-  config.screenWidth = static_cast<INT>(size.width);
-  config.screenHeight = static_cast<INT>(size.height);
-  config.clock = display ? PlatformConfig::Clock::Real : PlatformConfig::Clock::Virtual;
+  config.screenWidth = static_cast<INT>(session.size.width);
+  config.screenHeight = static_cast<INT>(session.size.height);
+  config.clock = session.display ? PlatformConfig::Clock::Real : PlatformConfig::Clock::Virtual;
   config.startTick = options.startTick;
   config.profileDirectory = options.profileDirectory;
   if (options.timerMs) config.timerResolutionMs = *options.timerMs;
   Boot(config);
+}
+
+}  // namespace
+
+int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEntry entry) {
+  Session session{.size = options.window.value_or(kDefaultWindow), .seconds = options.seconds};
+  if (options.recordFile && !(session.recorder = OpenRecording(*options.recordFile))) return kHostFailure;
+  if (!OpenDisplay(options, module, session)) return kHostFailure;
+  BootPlatform(options, session);
+  std::unique_ptr<GifRecorder>& recorder = session.recorder;
+  std::unique_ptr<SdlDisplay>& display = session.display;
 
   // Held until the run ends.  Copies on different displays are not each other's previous instance.
   const std::string displayName = display ? display->Name() : "headless";
@@ -116,7 +131,7 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
     }
     recorder.reset();
   };
-  Ending ending(seconds, [&](uint64_t ms) {
+  Ending ending(session.seconds, [&](uint64_t ms) {
     finishRecording(ms);
     display.reset();
   });

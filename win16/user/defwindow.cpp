@@ -1,8 +1,9 @@
 // DefWindowProc: what a window does with the messages its own procedure leaves alone.
 
-#include "win16/user/cursor.h"
 #include "win16/user/focus.h"
 #include "win16/user/frame.h"
+#include "win16/user/geometry.h"
+#include "win16/user/input.h"
 #include "win16/user/nonclient.h"
 #include "win16/user/system_colors.h"
 #include "win16/user/window.h"
@@ -68,6 +69,69 @@ void SystemCommand(HWND hwnd, WPARAM command) {
   SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, command, 0);
 }
 
+// A parent may set the cursor for its children; else the class cursor shows over the client
+// area and the arrow over the frame.
+LRESULT SetCursorFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Window* w = Find(hwnd);
+  if ((w->style & WS_CHILD) && SendMessage(w->parent, msg, wParam, lParam)) return TRUE;
+  if (!(w = Find(hwnd))) return FALSE;
+  const INT hit = INT(int16_t(LOWORD(lParam)));
+  if (hit == HTCLIENT) {
+    if (w->cls->cursor != NULL_HANDLE) SetCursor(w->cls->cursor);
+  } else if (hit != HTERROR && hit != HTNOWHERE) {
+    SetCursor(SystemCursor(IDC_ARROW));
+  }
+  return FALSE;
+}
+
+// WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH: the window's text, shown in its caption.
+LRESULT TextMessage(Window& w, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_SETTEXT: {
+      const auto* text = static_cast<const char*>(LParamToPtr(lParam));
+      w.text = text ? text : "";
+      if ((w.style & WS_CAPTION) == WS_CAPTION) PaintFrame(w.handle, ActiveWindow() == w.handle);
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      auto* buffer = static_cast<char*>(LParamToPtr(lParam));
+      if (!buffer || wParam == 0) return 0;
+      const size_t n = std::min<size_t>(w.text.size(), size_t(wParam) - 1);
+      std::memcpy(buffer, w.text.data(), n);
+      buffer[n] = '\0';
+      return LRESULT(n);
+    }
+    default: return LRESULT(w.text.size());  // WM_GETTEXTLENGTH
+  }
+}
+
+// Alt+F4 closes the window, Alt+Tab and Alt+Esc switch windows, Ctrl+Esc asks for the task list.
+LRESULT SystemKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN) {
+    if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0) SystemCommand(hwnd, SC_TASKLIST);
+    return 0;
+  }
+  if (!(HIWORD(lParam) & 0x2000)) return 0;  // Alt is up
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  switch (wParam) {
+    case VK_F4: SystemCommand(hwnd, SC_CLOSE); break;
+    case VK_TAB:
+    case VK_ESCAPE: SystemCommand(hwnd, shift ? SC_PREVWINDOW : SC_NEXTWINDOW); break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT SystemCommandMessage(HWND hwnd, WPARAM wParam) {
+  switch (wParam & 0xFFF0) {
+    case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+    case SC_NEXTWINDOW: SwitchWindow(TopLevelOf(hwnd), true); break;
+    case SC_PREVWINDOW: SwitchWindow(TopLevelOf(hwnd), false); break;
+    default: break;  // the task list, screen saving and hot keys are the desktop's
+  }
+  return 0;
+}
+
 }  // namespace
 
 }  // namespace win16::user
@@ -98,18 +162,7 @@ LRESULT WINAPI DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         if (const LRESULT parent = SendMessage(w->parent, msg, wParam, lParam)) return parent;
       }
       return MA_ACTIVATE;
-    case WM_SETCURSOR: {
-      // A parent may set the cursor for its children.
-      if ((w->style & WS_CHILD) && SendMessage(w->parent, msg, wParam, lParam)) return TRUE;
-      if (!(w = Find(hWnd))) return FALSE;
-      const INT hit = INT(int16_t(LOWORD(lParam)));
-      if (hit == HTCLIENT) {
-        if (w->cls->cursor != NULL_HANDLE) SetCursor(w->cls->cursor);
-      } else if (hit != HTERROR && hit != HTNOWHERE) {
-        SetCursor(SystemCursor(IDC_ARROW));
-      }
-      return FALSE;
-    }
+    case WM_SETCURSOR: return SetCursorFor(hWnd, msg, wParam, lParam);
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hWnd, &ps);
@@ -118,47 +171,16 @@ LRESULT WINAPI DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     }
     case WM_ERASEBKGND: return EraseBackground(*w, HDC(wParam));
     case WM_CTLCOLOR: return DefaultControlColors(HDC(wParam), HIWORD(lParam));
-    case WM_SETTEXT: {
-      const auto* text = static_cast<const char*>(LParamToPtr(lParam));
-      w->text = text ? text : "";
-      if ((w->style & WS_CAPTION) == WS_CAPTION) PaintFrame(hWnd, ActiveWindow() == hWnd);
-      return TRUE;
-    }
-    case WM_GETTEXT: {
-      auto* buffer = static_cast<char*>(LParamToPtr(lParam));
-      if (!buffer || wParam == 0) return 0;
-      const size_t n = std::min<size_t>(w->text.size(), size_t(wParam) - 1);
-      std::memcpy(buffer, w->text.data(), n);
-      buffer[n] = '\0';
-      return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: return TextMessage(*w, msg, wParam, lParam);
     case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hWnd) ReleaseCapture();
       return 0;
     case WM_SYSKEYDOWN:
-      if (HIWORD(lParam) & 0x2000) {  // Alt is down
-        const bool shift = GetKeyState(VK_SHIFT) < 0;
-        switch (wParam) {
-          case VK_F4: SystemCommand(hWnd, SC_CLOSE); break;
-          case VK_TAB:
-          case VK_ESCAPE: SystemCommand(hWnd, shift ? SC_PREVWINDOW : SC_NEXTWINDOW); break;
-          default: break;
-        }
-      }
-      return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE && GetKeyState(VK_CONTROL) < 0) SystemCommand(hWnd, SC_TASKLIST);
-      return 0;
-    case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessage(hWnd, WM_CLOSE, 0, 0); break;
-        case SC_NEXTWINDOW: SwitchWindow(TopLevelOf(hWnd), true); break;
-        case SC_PREVWINDOW: SwitchWindow(TopLevelOf(hWnd), false); break;
-        default: break;  // the task list, screen saving and hot keys are the desktop's
-      }
-      return 0;
+    case WM_KEYDOWN: return SystemKey(hWnd, msg, wParam, lParam);
+    case WM_SYSCOMMAND: return SystemCommandMessage(hWnd, wParam);
     default: return 0;
   }
 }

@@ -4,6 +4,7 @@
 #include "win16/kernel/booted.h"
 #include "win16/user/focus.h"
 
+#include "win16/user/geometry.h"
 #include "win16/user/window.h"
 
 namespace win16::user {
@@ -28,6 +29,27 @@ bool CanTakeActivation(HWND hwnd) {
 void TellProgram(bool active) {
   for (HWND h : TopLevelWindows()) SendMessage(h, WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
 }
+
+// The focus leaves a tree of windows before it is destroyed: for the parent when that stays.
+void LeaveDestroyed(HWND root) {
+  const HWND focus = FocusWindow();
+  if (!focus || !IsSelfOrDescendant(root, focus)) return;
+  const HWND parent = Find(root)->parent;
+  Window* p = Find(parent);
+  MoveFocus(p && p->handle != DesktopHandle() && !p->destroying ? parent : NULL_HANDLE);
+}
+
+// A window hidden or destroyed while active passes the activation on.
+void PassOnActivation(HWND gone, HWND owner) {
+  if (ActiveWindow() == gone) ActivateAnotherThan(gone, owner);
+}
+
+// A disabled window takes no input: the focus leaves it and its children.
+void LeaveDisabled(HWND hwnd) {
+  if (HWND f = FocusWindow(); f && IsSelfOrDescendant(hwnd, f)) MoveFocus(NULL_HANDLE);
+}
+
+void ActivateShown(HWND hwnd) { Activate(hwnd, WA_ACTIVE, false); }
 
 }  // namespace
 
@@ -84,7 +106,14 @@ void MoveFocus(HWND to) {
   if (to != NULL_HANDLE && f.focus == to && Find(to)) SendMessage(to, WM_SETFOCUS, old, 0);
 }
 
-void StartFocus() { focus.Start(); }
+void StartFocus() {
+  focus.Start();
+  AddWindowListener({.destroying = LeaveDestroyed,
+                     .destroyed = PassOnActivation,
+                     .disabled = LeaveDisabled,
+                     .activating = ActivateShown,
+                     .hidden = PassOnActivation});
+}
 void StopFocus() { focus.Stop(); }
 
 }  // namespace win16::user

@@ -1,10 +1,8 @@
-// Where windows lie and what of them shows: coordinates, frames, visible regions, z-order,
-// showing, hiding, moving and sizing.
+// Where windows lie and what of them shows: coordinates, visible regions, z-order, showing,
+// hiding, moving and sizing.
 
 #include "win16/gdi/screen.h"
-#include "win16/user/cursor.h"
-#include "win16/user/focus.h"
-#include "win16/user/frame.h"
+#include "win16/user/geometry.h"
 #include "win16/user/paint.h"
 #include "win16/user/window.h"
 
@@ -98,7 +96,7 @@ void Show(HWND hwnd, bool activate) {
     if (w->cls->style & CS_SAVEBITS) SaveBitsUnder(*w);
     InvalidateSubtree(hwnd, gdi::Region::FromRect(ScreenRect(*w, false)));
   }
-  if (activate && topLevel) Activate(hwnd, WA_ACTIVE, false);
+  if (activate && topLevel) Notify<&WindowListener::activating>(hwnd);
 }
 
 void Hide(HWND hwnd) {
@@ -119,7 +117,7 @@ void Hide(HWND hwnd) {
   }
   covered.Subtract(restored);
   Uncover(covered);
-  if (ActiveWindow() == hwnd) ActivateAnotherThan(hwnd, owner);
+  Notify<&WindowListener::hidden>(hwnd, owner);
 }
 
 }  // namespace
@@ -301,32 +299,6 @@ void RaiseWindow(HWND hwnd) {
   InvalidateSubtree(hwnd, gained);
 }
 
-// A frame: a thick frame, else a dialog frame, else a one-pixel border; a caption lies below
-// the top edge, its bottom line the client area's top neighbour.
-Frame FrameOf(DWORD style, DWORD exStyle) {
-  Frame f;
-  if (style & WS_THICKFRAME) {
-    f.border = INT(GetSystemMetrics(SM_CXFRAME));
-  } else if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME) {
-    f.border = INT(GetSystemMetrics(SM_CXDLGFRAME));
-  } else if (style & WS_BORDER) {
-    f.border = INT(GetSystemMetrics(SM_CXBORDER));
-  }
-  if ((style & WS_CAPTION) == WS_CAPTION) {
-    f.caption = INT(GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER));
-  }
-  return f;
-}
-
-RECT ClientFromWindow(DWORD style, DWORD exStyle, RECT r) {
-  const Frame f = FrameOf(style, exStyle);
-  r.left = INT(r.left + f.border);
-  r.right = INT(std::max<int>(r.left, r.right - f.border));
-  r.top = INT(r.top + f.border + f.caption);
-  r.bottom = INT(std::max<int>(r.top, r.bottom - f.border));
-  return r;
-}
-
 }  // namespace win16::user
 
 using namespace win16;
@@ -345,10 +317,10 @@ BOOL WINAPI ShowWindow(HWND hWnd, INT nCmdShow) {
     if (!wasVisible) {
       Show(hWnd, activate);
     } else if (activate) {
-      Activate(hWnd, WA_ACTIVE, false);
+      Notify<&WindowListener::activating>(hWnd);
     }
   }
-  RefreshCursor();
+  Notify<&WindowListener::rearranged>();
   return wasVisible;
 }
 
@@ -424,9 +396,9 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
     InvalidateSubtree(hWnd, gained);
   }
   if ((w = Find(hWnd)) && !(uFlags & SWP_NOACTIVATE) && IsTopLevel(*w) && Shows(*w)) {
-    Activate(hWnd, WA_ACTIVE, false);
+    Notify<&WindowListener::activating>(hWnd);
   }
-  RefreshCursor();
+  Notify<&WindowListener::rearranged>();
   return TRUE;
 }
 

@@ -8,6 +8,7 @@
 
 #include "win16/kernel/handles.h"
 #include "win16/kernel/module.h"
+#include "win16/user/system_icons.h"
 
 #include <array>
 #include <map>

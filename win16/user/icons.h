@@ -5,8 +5,6 @@
 
 namespace win16::user {
 
-// The rows of a system icon (IDI_HAND, ...), or nullptr.
-const char* const* SystemIconRows(LPCSTR id);
 void StartIcons();
 void StopIcons();
 

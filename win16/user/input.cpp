@@ -9,8 +9,8 @@
 #include "win16/gdi/screen.h"
 #include "win16/kernel/clock.h"
 #include "win16/kernel/handles.h"
-#include "win16/user/cursor.h"
 #include "win16/user/focus.h"
+#include "win16/user/geometry.h"
 #include "win16/user/keyboard.h"
 #include "win16/user/window.h"
 
@@ -301,7 +301,10 @@ HCURSOR SystemCursor(LPCSTR id) {
   return it->second;
 }
 
-void StartInput() { input.Start(); }
+void StartInput() {
+  input.Start();
+  AddWindowListener({.gone = ForgetInputWindow, .rearranged = RefreshCursor});
+}
 void StopInput() { input.Stop(); }
 
 // input.h --------------------------------------------------------------------------------------

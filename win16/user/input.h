@@ -1,5 +1,9 @@
-// What the host hands to USER: the user's input and the end of the run.
+// The mouse and keyboard: what the host hands to USER (the user's input and the end of the
+// run), and how USER turns it into messages (the input queue, where each input message goes,
+// the keyboard state, the cursor and the capture).
 #pragma once
+
+#include "win16/user/queue.h"
 
 #include <win16/win16.h>
 
@@ -27,5 +31,18 @@ LPCSTR CursorKind();
 // SetCursorPos moves the real pointer too: the host installs a callback to warp it.
 using WarpPointer = void (*)(INT x, INT y);
 void SetWarpPointer(WarpPointer warp);
+
+// Within USER -----------------------------------------------------------------------------------
+
+// Decides the target of the queued input in order (hit-testing, activation by a click, cursor
+// shape) and takes the first resulting message that passes the filter.
+bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove);
+// After windows changed under the cursor, a mouse move is queued for the window now under it.
+void RefreshCursor();
+// A window went away: it no longer holds the capture or receives queued input.
+void ForgetInputWindow(HWND hwnd);
+HCURSOR SystemCursor(LPCSTR id);
+void StartInput();
+void StopInput();
 
 }  // namespace win16::user

@@ -7,14 +7,15 @@
 #include "win16/gdi/dc.h"
 #include "win16/user/focus.h"
 #include "win16/user/frame.h"
-#include "win16/user/menu.h"
-#include "win16/user/move.h"
+#include "win16/user/geometry.h"
 #include "win16/user/paint.h"
 #include "win16/user/system_colors.h"
 
 namespace win16::user {
 
 namespace {
+
+FrameCommands commands;
 
 void Fill(HDC hdc, INT left, INT top, INT right, INT bottom, INT color) {
   const RECT r{left, top, right, bottom};
@@ -43,11 +44,12 @@ void PaintMenuBox(HDC hdc, const RECT& box) {
 bool CloseGreyed(HWND hwnd) {
   Window* w = Find(hwnd);
   if (w && (w->cls->style & CS_NOCLOSE)) return true;
-  const UINT state = GetMenuState(SystemMenuOf(hwnd), SC_CLOSE, MF_BYCOMMAND);
-  return state != UINT(-1) && (state & (MF_GRAYED | MF_DISABLED));
+  return commands.closeGreyed && commands.closeGreyed(hwnd);
 }
 
 }  // namespace
+
+void SetFrameCommands(const FrameCommands& installed) { commands = installed; }
 
 bool FrameNeedsPaint(const Window& w, const gdi::Region& area) {
   const Frame f = FrameOf(w.style, w.exStyle);
@@ -125,21 +127,22 @@ bool NonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
       switch (wParam & 0xFFF0) {
         case SC_CLOSE: return CloseGreyed(hwnd);  // a greyed Close closes nothing
         case SC_KEYMENU:
-          if (hasMenu && LOWORD(lParam) == ' ') TrackSystemMenu(hwnd, false);
+          if (hasMenu && LOWORD(lParam) == ' ' && commands.trackSystemMenu) {
+            commands.trackSystemMenu(hwnd, false);
+          }
           return true;
         case SC_MOUSEMENU:
-          if (hasMenu) TrackSystemMenu(hwnd, true);
+          if (hasMenu && commands.trackSystemMenu) commands.trackSystemMenu(hwnd, true);
           return true;
         case SC_MOVE:
-          TrackMove(hwnd, (wParam & 0x000F) == HTCAPTION,
-                    POINT{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))});
+          if (commands.trackMove) {
+            commands.trackMove(hwnd, (wParam & 0x000F) == HTCAPTION,
+                               POINT{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))});
+          }
           return true;
         default: return false;
       }
     }
-    case WM_NCDESTROY:
-      ForgetSystemMenu(hwnd);
-      return false;
     default: return false;
   }
 }

@@ -17,4 +17,13 @@ void PaintFrame(HWND hwnd, bool active);
 // message is not one of these, so that DefWindowProc goes on with it.
 bool NonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+// What the caption and the system-menu box open lies above the window core: the menus and the
+// move loop install it at boot.  Until they do, the frame opens nothing and greys nothing.
+struct FrameCommands {
+  void (*trackSystemMenu)(HWND hwnd, bool byMouse) = nullptr;
+  void (*trackMove)(HWND hwnd, bool byMouse, POINT pressed) = nullptr;
+  bool (*closeGreyed)(HWND hwnd) = nullptr;  // the window's system menu greys its Close
+};
+void SetFrameCommands(const FrameCommands& commands);
+
 }  // namespace win16::user

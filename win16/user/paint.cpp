@@ -6,6 +6,7 @@
 #include "win16/gdi/dc.h"
 #include "win16/gdi/screen.h"
 #include "win16/kernel/clock.h"
+#include "win16/user/geometry.h"
 #include "win16/user/input.h"
 #include "win16/user/nonclient.h"
 

@@ -7,11 +7,10 @@
 #include "win16/kernel/booted.h"
 #include "win16/kernel/clock.h"
 #include "win16/kernel/host.h"
-#include "win16/user/cursor.h"
 #include "win16/user/input.h"
 #include "win16/user/keyboard.h"
 #include "win16/user/paint.h"
-#include "win16/user/timer.h"
+#include "win16/user/timers.h"
 #include "win16/user/window.h"
 
 #include <deque>
@@ -95,6 +94,7 @@ void StartQueue() {
   queue.Start();
   atoms.Start();
   tokens.Start();
+  AddWindowListener({.gone = PurgeMessages});
 }
 
 void StopQueue() {

@@ -1,7 +1,7 @@
 // The system's own icons, drawn as the program's icons are: 32 rows of 32 pixels in the sixteen
 // colours of the standard VGA palette, '.' transparent.
 
-#include "win16/user/icons.h"
+#include "win16/user/system_icons.h"
 
 namespace win16::user {
 

@@ -5,7 +5,7 @@
 #include "win16/kernel/booted.h"
 #include "win16/kernel/clock.h"
 #include "win16/user/input.h"
-#include "win16/user/timer.h"
+#include "win16/user/timers.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
@@ -96,6 +96,7 @@ TIMERPROC TimerProcOf(LPARAM lParam) {
 
 void StartTimers(uint32_t resolution) {
   timers.Start().resolution = std::max<uint32_t>(resolution, 1);
+  AddWindowListener({.gone = KillWindowTimers});
 }
 void StopTimers() { timers.Stop(); }
 

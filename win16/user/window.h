@@ -1,5 +1,4 @@
-// Window classes and windows: the records, the window tree with its z-order, and where each
-// window lies and what of it shows on the screen.
+// Window classes and windows: the records, the window tree, and what happens to the windows.
 #pragma once
 
 #include "win16/gdi/dc.h"
@@ -34,11 +33,6 @@ struct SavedBits {
   gdi::Region valid;            // the part that still shows what lies below the window
 };
 
-// What a control class keeps for one of its windows (see controls.h).
-struct ControlState {
-  virtual ~ControlState() = default;
-};
-
 struct Window {
   HWND handle = NULL_HANDLE;
   const WindowClass* cls = nullptr;
@@ -60,7 +54,6 @@ struct Window {
   bool ncUpdate = false;  // the frame needs painting (WM_NCPAINT before the next WM_PAINT)
   std::optional<SavedBits> saved;
   bool destroying = false;
-  std::unique_ptr<ControlState> control;  // goes with the window
 
   // Visible regions and the saved pixels that stand for what windows above hide of the window,
   // valid while `cacheGeneration` equals the geometry generation.
@@ -91,39 +84,37 @@ std::vector<HWND> TopLevelWindows();
 // Every top-level window that `owner` owns, directly or through other owned windows.
 std::vector<HWND> OwnedWindows(HWND owner);
 
-// Geometry -------------------------------------------------------------------------------------
+// Notifications --------------------------------------------------------------------------------
 
-POINT ClientOrigin(const Window& w);  // screen position of the client area's (0, 0)
-RECT ScreenRect(const Window& w, bool client);
-// WS_VISIBLE on the window and all its ancestors.
-bool Shows(const Window& w);
-// What of the window (or its client area) is on the screen: within its ancestors' client areas,
-// minus the windows above it and, with WS_CLIPCHILDREN, minus its children.
-const gdi::Region& VisibleRegion(Window& w, bool client);
-// Where the window's drawing lands in saved pixels: of the part that top-level windows above
-// its own hide, each pixel belongs to the lowest of them that covers it, and lands in that
-// window's saved pixels where they hold it (else nowhere).
-const std::vector<gdi::SavedPixels>& HiddenSavedPixels(Window& w, bool client);
-// What of the screen the window and its descendants cover.
-gdi::Region CoveredRegion(HWND hwnd);
-// Every change of position, size, visibility, style or z-order calls this, and every change of
-// saved pixels.
-void GeometryChanged();
+// The parts of USER that keep something per window, or follow the windows (the focus, the
+// cursor), learn here what happens to them instead of being called by name: each adds its
+// listener at its Start, and listeners run in the order they were added.  Any member may be null.
+struct WindowListener {
+  // A tree of windows is about to be destroyed (before its WM_DESTROY).
+  void (*destroying)(HWND root) = nullptr;
+  // A window of a destroyed tree, after every WM_NCDESTROY and before its record goes.
+  void (*gone)(HWND hwnd) = nullptr;
+  // The tree is gone; `owner` owned its root.
+  void (*destroyed)(HWND root, HWND owner) = nullptr;
+  // A window was disabled (it takes no input now).
+  void (*disabled)(HWND hwnd) = nullptr;
+  // A top-level window was shown or placed, and asks to become the active window.
+  void (*activating)(HWND hwnd) = nullptr;
+  // A window was hidden; `owner` owns it.
+  void (*hidden)(HWND hwnd, HWND owner) = nullptr;
+  // Windows were shown, hidden, moved, sized, restacked or destroyed.
+  void (*rearranged)() = nullptr;
+};
+void AddWindowListener(const WindowListener& listener);
+const std::vector<WindowListener>& WindowListeners();
 
-// The window under a screen point as input finds it: the top-most visible window, then its
-// visible children down to the deepest one; a disabled child hands the point to its parent, a
-// disabled top-level window gives NULL_HANDLE (it swallows input).  Windows in `skip` are looked
-// through.
-HWND WindowAtPoint(POINT pt, const std::vector<HWND>& skip = {});
-
-// Z-order --------------------------------------------------------------------------------------
-
-// Moves a window to the top of its band among its siblings (the topmost band for WS_EX_TOPMOST
-// windows), or places it just below `after`.
-void PlaceInZOrder(HWND hwnd, std::optional<HWND> after);
-void PlaceAtBottom(HWND hwnd);
-// Brings a window to the top of its band and invalidates what of it comes into view.
-void RaiseWindow(HWND hwnd);
+// Tells every listener that has it: Notify<&WindowListener::gone>(hwnd).
+template <auto Member, typename... Args>
+void Notify(Args... args) {
+  for (const WindowListener& listener : WindowListeners()) {
+    if (listener.*Member) (listener.*Member)(args...);
+  }
+}
 
 // Lifecycle ------------------------------------------------------------------------------------
 

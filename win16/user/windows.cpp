@@ -5,11 +5,9 @@
 #include "win16/gdi/screen.h"
 #include "win16/kernel/booted.h"
 #include "win16/kernel/handles.h"
-#include "win16/user/cursor.h"
-#include "win16/user/focus.h"
+#include "win16/user/geometry.h"
+#include "win16/user/input.h"
 #include "win16/user/paint.h"
-#include "win16/user/queue.h"
-#include "win16/user/timer.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
@@ -27,6 +25,7 @@ struct Windows {
   std::map<HWND, std::unique_ptr<Window>> windows;
   WindowClass desktopClass;
   HWND desktop = NULL_HANDLE;
+  std::vector<WindowListener> listeners;
 };
 
 kernel::Booted<Windows> windows("the windows");
@@ -65,14 +64,11 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   }
   Window* w = Find(hwnd);
   if (!w) return;
-  const HWND parent = w->parent, owner = w->owner;
+  const HWND owner = w->owner;
   const std::vector<HWND> tree = Subtree(hwnd);
   for (HWND h : tree) Find(h)->destroying = true;
 
-  if (HWND focus = FocusWindow(); focus && IsSelfOrDescendant(hwnd, focus)) {
-    Window* p = Find(parent);
-    MoveFocus(p && p->handle != s.desktop && !p->destroying ? parent : NULL_HANDLE);
-  }
+  Notify<&WindowListener::destroying>(hwnd);
   if (sendDestroy) {
     for (HWND h : tree) SendMessage(h, WM_DESTROY, 0, 0);
   }
@@ -81,9 +77,7 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   // Children made while the tree went down go with it, without messages.
   const std::vector<HWND> all = Subtree(hwnd);
   for (HWND h : all) {
-    KillWindowTimers(h);
-    PurgeMessages(h);
-    ForgetInputWindow(h);
+    Notify<&WindowListener::gone>(h);
   }
   w = Find(hwnd);
   const bool shown = Shows(*w);
@@ -97,8 +91,8 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   GeometryChanged();
   covered.Subtract(restored);
   Uncover(covered);
-  if (ActiveWindow() == hwnd) ActivateAnotherThan(hwnd, owner);
-  RefreshCursor();
+  Notify<&WindowListener::destroyed>(hwnd, owner);
+  Notify<&WindowListener::rearranged>();
 }
 
 }  // namespace
@@ -175,6 +169,10 @@ std::vector<HWND> OwnedWindows(HWND owner) {
   }
   return out;
 }
+
+void AddWindowListener(const WindowListener& listener) { State().listeners.push_back(listener); }
+
+const std::vector<WindowListener>& WindowListeners() { return State().listeners; }
 
 void StartWindows() { windows.Start(); }
 void StopWindows() { windows.Stop(); }
@@ -360,9 +358,7 @@ BOOL WINAPI EnableWindow(HWND hWnd, BOOL bEnable) {
     w->style &= ~WS_DISABLED;
   } else {
     w->style |= WS_DISABLED;
-    if (HWND focus = FocusWindow(); focus && IsSelfOrDescendant(hWnd, focus)) {
-      MoveFocus(NULL_HANDLE);
-    }
+    Notify<&WindowListener::disabled>(hWnd);
   }
   GeometryChanged();
   SendMessage(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);

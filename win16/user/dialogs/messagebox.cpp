@@ -1,7 +1,7 @@
 // MessageBox: a modal dialog with an icon, the text word-wrapped, and a row of buttons, sized to
 // its text and centred on its owner (or the screen).
 
-#include "win16/user/dialog.h"
+#include "win16/user/dialogs/dialog.h"
 #include "win16/user/frame.h"
 #include "win16/user/window.h"
 

@@ -1,15 +1,15 @@
 // Dialog boxes: the dialog class, dialogs made from the module's templates, DefDlgProc and the
 // modal loop of DialogBox.
 
-#include "win16/user/dialog.h"
+#include "win16/user/dialogs/dialog.h"
 
-#include "win16/gdi/text.h"
+#include "win16/gdi/font.h"
 #include "win16/kernel/booted.h"
 #include "win16/kernel/host.h"
 #include "win16/kernel/module.h"
-#include "win16/user/dialog_keys.h"
+#include "win16/user/dialogs/dialog_keys.h"
 #include "win16/user/frame.h"
-#include "win16/user/timer.h"
+#include "win16/user/timers.h"
 #include "win16/user/window.h"
 
 #include <algorithm>

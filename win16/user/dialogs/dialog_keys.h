@@ -10,5 +10,8 @@ namespace win16::user {
 void SetDialogFocus(HWND dialog, HWND control);
 // The push button with the focus looks default; without one, the default button does.
 void UpdateDefaultLook(HWND dialog);
+// Clicks a button as the user would: toggles an automatic check box, checks an automatic radio
+// button and unchecks the others of its group, then tells the parent BN_CLICKED.
+void ClickDialogButton(HWND control);
 
 }  // namespace win16::user

@@ -18,9 +18,6 @@ INT RunModalDialog(HWND dialog, HWND owner, INT filterCode);
 // Takes the next message, letting the host wait while there is none; false as soon as
 // `running` says the loop is over.
 bool WaitForMessage(MSG& msg, const std::function<bool()>& running);
-// Clicks a button as the user would: toggles an automatic check box, checks an automatic radio
-// button and unchecks the others of its group, then tells the parent BN_CLICKED.
-void ClickDialogButton(HWND control);
 bool IsDialogWindow(HWND hwnd);
 WORD DialogDefaultId(HWND dialog);  // DM_SETDEFID's id, 0 for none
 SIZE DialogUnits(HWND dialog);      // the base units of the dialog's font

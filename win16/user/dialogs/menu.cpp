@@ -2,11 +2,13 @@
 // and the popup that shows a menu while the user chooses from it.
 
 #include "win16/kernel/booted.h"
-#include "win16/user/menu.h"
+#include "win16/user/dialogs/menu.h"
 
 #include "win16/kernel/handles.h"
-#include "win16/user/dialog.h"
+#include "win16/user/dialogs/dialog.h"
+#include "win16/user/dialogs/move.h"
 #include "win16/user/frame.h"
+#include "win16/user/nonclient.h"
 #include "win16/user/system_colors.h"
 #include "win16/user/window.h"
 
@@ -344,8 +346,27 @@ void ForgetSystemMenu(HWND hwnd) {
   s.copies.erase(it);
 }
 
-void StartMenus() { menus.Start(); }
-void StopMenus() { menus.Stop(); }
+namespace {
+
+bool CloseGreyed(HWND hwnd) {
+  const UINT state = GetMenuState(SystemMenuOf(hwnd), SC_CLOSE, MF_BYCOMMAND);
+  return state != UINT(-1) && (state & (MF_GRAYED | MF_DISABLED));
+}
+
+}  // namespace
+
+// The frame opens the system menu and the move loop, and a window's copy of the menu goes with it.
+void StartMenus() {
+  menus.Start();
+  SetFrameCommands(
+      {.trackSystemMenu = TrackSystemMenu, .trackMove = TrackMove, .closeGreyed = CloseGreyed});
+  AddWindowListener({.gone = ForgetSystemMenu});
+}
+
+void StopMenus() {
+  SetFrameCommands({});
+  menus.Stop();
+}
 
 }  // namespace win16::user
 

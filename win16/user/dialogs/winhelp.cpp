@@ -4,7 +4,7 @@
 // top-level window with the topic's title as caption, its text word-wrapped, and a Close button;
 // it grows to hold the whole topic, as far as the screen allows.
 
-#include "win16/user/winhelp.h"
+#include "win16/user/dialogs/winhelp.h"
 
 #include "win16/kernel/booted.h"
 

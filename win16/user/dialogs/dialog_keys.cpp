@@ -1,9 +1,9 @@
 // The dialog keyboard (IsDialogMessage): Tab and groups, Enter and Escape, mnemonics; and the
 // calls that find and set a dialog's controls.
 
-#include "win16/user/dialog_keys.h"
+#include "win16/user/dialogs/dialog_keys.h"
 
-#include "win16/user/dialog.h"
+#include "win16/user/dialogs/dialog.h"
 #include "win16/user/window.h"
 
 #include <cctype>
