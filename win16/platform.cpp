@@ -22,6 +22,7 @@
 #include "win16/user/hooks.h"
 #include "win16/user/icons.h"
 #include "win16/user/input.h"
+#include "win16/user/paint.h"
 #include "win16/user/queue.h"
 #include "win16/user/system_colors.h"
 #include "win16/user/timers.h"
@@ -72,6 +73,7 @@ void StopGdi() {
 
 void StartUser(const PlatformConfig& config) {
   user::StartWindows();
+  user::StartPaint();
   user::StartQueue();
   user::StartTimers(config.timerResolutionMs);
   user::StartFocus();
@@ -83,7 +85,7 @@ void StartUser(const PlatformConfig& config) {
   user::StartHelp();
   user::StartSystemBrushes();
   controls::RegisterControlClasses();
-  user::MakeDesktop();
+  user::MakeDesktop(user::SystemCursor(IDC_ARROW));
 }
 
 void StopUser() {

@@ -3,7 +3,6 @@
 
 #include "win16/gdi/screen.h"
 #include "win16/user/geometry.h"
-#include "win16/user/paint.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
@@ -93,8 +92,8 @@ void Show(HWND hwnd, bool activate) {
   w->style |= WS_VISIBLE;
   GeometryChanged();
   if (Shows(*w)) {
-    if (w->cls->style & CS_SAVEBITS) SaveBitsUnder(*w);
-    InvalidateSubtree(hwnd, gdi::Region::FromRect(ScreenRect(*w, false)));
+    if (w->cls->style & CS_SAVEBITS) ThePainting().saveBitsUnder(*w);
+    ThePainting().invalidateSubtree(hwnd, gdi::Region::FromRect(ScreenRect(*w, false)));
   }
   if (activate && topLevel) Notify<&WindowListener::activating>(hwnd);
 }
@@ -106,7 +105,7 @@ void Hide(HWND hwnd) {
   const HWND owner = w->owner;
   const bool shown = Shows(*w);
   gdi::Region covered = shown ? CoveredRegion(hwnd) : gdi::Region{};
-  const gdi::Region restored = shown ? RestoreBits(*w, covered) : gdi::Region{};
+  const gdi::Region restored = shown ? ThePainting().restoreBits(*w, covered) : gdi::Region{};
   w->saved.reset();
   w->style &= ~WS_VISIBLE;
   GeometryChanged();
@@ -116,7 +115,7 @@ void Hide(HWND hwnd) {
     d->erase = false;
   }
   covered.Subtract(restored);
-  Uncover(covered);
+  ThePainting().uncover(covered);
   Notify<&WindowListener::hidden>(hwnd, owner);
 }
 
@@ -296,7 +295,7 @@ void RaiseWindow(HWND hwnd) {
   PlaceInZOrder(hwnd, std::nullopt);
   gdi::Region gained = CoveredRegion(hwnd);
   gained.Subtract(before);
-  InvalidateSubtree(hwnd, gained);
+  ThePainting().invalidateSubtree(hwnd, gained);
 }
 
 }  // namespace win16::user
@@ -358,17 +357,17 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
     // A window that keeps the pixels under it puts them back at the place it leaves, and keeps
     // those under its new place instead: what lies behind it need not repaint.
     const bool keepsBits = shown && !(uFlags & SWP_NOREDRAW) && (w->cls->style & CS_SAVEBITS);
-    if (keepsBits) restored = RestoreBits(*w, before);
+    if (keepsBits) restored = ThePainting().restoreBits(*w, before);
     w->rect = r;
     w->client = client;
     w->saved.reset();
     GeometryChanged();
     if (keepsBits) {
-      SaveBitsUnder(*w);
+      ThePainting().saveBitsUnder(*w);
       // Where the old place could not be put back it still shows this window.
       gdi::Region stale = before;
       stale.Subtract(restored);
-      DropSavedBits(*w, stale);
+      ThePainting().dropSavedBits(*w, stale);
     }
   }
   const std::vector<HWND> stackBefore = Find(w->parent)->children;
@@ -392,8 +391,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
     gone.Subtract(restored);
     gdi::Region gained = (moved || sized) ? gdi::Region::FromRect(ScreenRect(*w, false)) : after;
     if (!(moved || sized)) gained.Subtract(before);
-    Uncover(gone);
-    InvalidateSubtree(hWnd, gained);
+    ThePainting().uncover(gone);
+    ThePainting().invalidateSubtree(hWnd, gained);
   }
   if ((w = Find(hWnd)) && !(uFlags & SWP_NOACTIVATE) && IsTopLevel(*w) && Shows(*w)) {
     Notify<&WindowListener::activating>(hWnd);

@@ -51,15 +51,6 @@ bool CloseGreyed(HWND hwnd) {
 
 void SetFrameCommands(const FrameCommands& installed) { commands = installed; }
 
-bool FrameNeedsPaint(const Window& w, const gdi::Region& area) {
-  const Frame f = FrameOf(w.style, w.exStyle);
-  if (f.border == 0 && f.caption == 0) return false;
-  gdi::Region frame = area;
-  frame.Intersect(ScreenRect(w, false));
-  frame.Subtract(ScreenRect(w, true));
-  return !frame.Empty();
-}
-
 void PaintFrame(HWND hwnd, bool active) {
   Window* w = Find(hwnd);
   if (!w || !Shows(*w)) return;

@@ -9,8 +9,6 @@
 
 namespace win16::user {
 
-// The window has a frame and `area` (screen coordinates) touches it.
-bool FrameNeedsPaint(const Window& w, const gdi::Region& area);
 // Paints the frame, the caption and the system-menu box at once.
 void PaintFrame(HWND hwnd, bool active);
 // DefWindowProc's handling of the frame, the caption and the system menu; false when the

@@ -8,7 +8,7 @@
 #include "win16/kernel/clock.h"
 #include "win16/user/geometry.h"
 #include "win16/user/input.h"
-#include "win16/user/nonclient.h"
+#include "win16/user/frame.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,6 +57,16 @@ HDC UpdateDc(Window& w) {
   clip.Offset(o.x, o.y);
   gdi::SetExtraClip(hdc, clip);
   return hdc;
+}
+
+// The window has a frame and `area` (screen coordinates) touches it.
+bool FrameNeedsPaint(const Window& w, const gdi::Region& area) {
+  const Frame f = FrameOf(w.style, w.exStyle);
+  if (f.border == 0 && f.caption == 0) return false;
+  gdi::Region frame = area;
+  frame.Intersect(ScreenRect(w, false));
+  frame.Subtract(ScreenRect(w, true));
+  return !frame.Empty();
 }
 
 }  // namespace
@@ -151,6 +161,16 @@ gdi::Region RestoreBits(Window& w, const gdi::Region& area) {
     gdi::MarkDirty(r);
   }
   return put;
+}
+
+void StartPaint() {
+  SetPainting(Painting{
+      .saveBitsUnder = SaveBitsUnder,
+      .restoreBits = RestoreBits,
+      .dropSavedBits = DropSavedBits,
+      .uncover = Uncover,
+      .invalidateSubtree = InvalidateSubtree,
+  });
 }
 
 }  // namespace win16::user

@@ -32,4 +32,8 @@ bool FindPaintMessage(const Filter& filter, MSG& msg);
 void SaveBitsUnder(Window& w);
 gdi::Region RestoreBits(Window& w, const gdi::Region& area);
 
+// Installs painting's part in showing, hiding, moving and destroying windows (Boot, after the
+// window records start).
+void StartPaint();
+
 }  // namespace win16::user

@@ -116,12 +116,29 @@ void Notify(Args... args) {
   }
 }
 
+// What showing, hiding, moving and destroying windows asks of painting (paint.cpp), which
+// installs it at its Start, so that the window core calls painting without depending on it.
+struct Painting {
+  // CS_SAVEBITS: keeps the screen under a window being shown.
+  void (*saveBitsUnder)(Window& w) = nullptr;
+  // Puts back, within `area`, what is still valid of the window's saved pixels; that part.
+  gdi::Region (*restoreBits)(Window& w, const gdi::Region& area) = nullptr;
+  // The window's saved pixels within `area` no longer hold what lies below it.
+  void (*dropSavedBits)(Window& w, const gdi::Region& area) = nullptr;
+  // A window no longer covers `area`: what shows there now is invalidated with erase.
+  void (*uncover)(const gdi::Region& area) = nullptr;
+  // The window and its descendants need painting within `area`.
+  void (*invalidateSubtree)(HWND hwnd, const gdi::Region& area) = nullptr;
+};
+void SetPainting(const Painting& painting);
+const Painting& ThePainting();
+
 // Lifecycle ------------------------------------------------------------------------------------
 
-// Boot starts the window records, and once the rest of USER runs, makes the desktop (which
-// paints the screen).  Shutdown drops every record.
+// Boot starts the window records, and once the rest of USER runs, makes the desktop with the
+// arrow cursor (which paints the screen).  Shutdown drops every record.
 void StartWindows();
-void MakeDesktop();
+void MakeDesktop(HCURSOR arrow);
 void StopWindows();
 
 }  // namespace win16::user

@@ -6,8 +6,6 @@
 #include "win16/kernel/booted.h"
 #include "win16/kernel/handles.h"
 #include "win16/user/geometry.h"
-#include "win16/user/input.h"
-#include "win16/user/paint.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
@@ -26,6 +24,7 @@ struct Windows {
   WindowClass desktopClass;
   HWND desktop = NULL_HANDLE;
   std::vector<WindowListener> listeners;
+  Painting painting;
 };
 
 kernel::Booted<Windows> windows("the windows");
@@ -82,7 +81,7 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   w = Find(hwnd);
   const bool shown = Shows(*w);
   gdi::Region covered = shown ? CoveredRegion(hwnd) : gdi::Region{};
-  const gdi::Region restored = shown ? RestoreBits(*w, covered) : gdi::Region{};
+  const gdi::Region restored = shown ? ThePainting().restoreBits(*w, covered) : gdi::Region{};
   Unlink(hwnd);
   for (HWND h : all) {
     s.windows.erase(h);
@@ -90,7 +89,7 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   }
   GeometryChanged();
   covered.Subtract(restored);
-  Uncover(covered);
+  ThePainting().uncover(covered);
   Notify<&WindowListener::destroyed>(hwnd, owner);
   Notify<&WindowListener::rearranged>();
 }
@@ -174,15 +173,19 @@ void AddWindowListener(const WindowListener& listener) { State().listeners.push_
 
 const std::vector<WindowListener>& WindowListeners() { return State().listeners; }
 
+void SetPainting(const Painting& painting) { State().painting = painting; }
+
+const Painting& ThePainting() { return State().painting; }
+
 void StartWindows() { windows.Start(); }
 void StopWindows() { windows.Stop(); }
 
 // The desktop covers the screen and paints itself at once.
-void MakeDesktop() {
+void MakeDesktop(HCURSOR arrow) {
   Windows& s = State();
   s.desktopClass.name = "#32769";
   s.desktopClass.proc = DefWindowProc;
-  s.desktopClass.cursor = SystemCursor(IDC_ARROW);
+  s.desktopClass.cursor = arrow;
   s.desktopClass.background = COLOR_BACKGROUND + 1;
 
   auto desktop = std::make_unique<Window>();
@@ -197,8 +200,7 @@ void MakeDesktop() {
   gdi::SetGeometryProvider(ProvideGeometry);
   GeometryChanged();
   Window& d = Desktop();
-  InvalidateClient(d, gdi::Region::FromRect(d.rect), true);
-  PaintDesktop();
+  ThePainting().invalidateSubtree(d.handle, gdi::Region::FromRect(d.rect));
 }
 
 }  // namespace win16::user
