@@ -3,40 +3,18 @@
 
 #include "win16/gdi/dc.h"
 #include "win16/gdi/screen.h"
-#include "win16/kernel/booted.h"
 #include "win16/kernel/handles.h"
 #include "win16/user/geometry.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <utility>
 
 namespace win16::user {
 
 namespace {
-
-struct Windows {
-  std::vector<std::unique_ptr<WindowClass>> classes;
-  std::map<HWND, std::unique_ptr<Window>> windows;
-  WindowClass desktopClass;
-  HWND desktop = NULL_HANDLE;
-  std::vector<WindowListener> listeners;
-  Painting painting;
-};
-
-kernel::Booted<Windows> windows("the windows");
-
-Windows& State() { return *windows; }
-
-// Class names compare without regard to case, in the platform's character set.
-std::string Folded(const char* name) {
-  std::string folded(name);
-  AnsiUpper(folded.data());
-  return folded;
-}
 
 bool ProvideGeometry(HWND hwnd, bool client, gdi::DcGeometry& out) {
   Window* w = Find(hwnd);
@@ -57,7 +35,6 @@ void Unlink(HWND hwnd) {
 // Sends WM_DESTROY (parents first) and WM_NCDESTROY (children first), lets go of everything
 // that names the windows, and removes them; then what they covered shows again.
 void DestroyTree(HWND hwnd, bool sendDestroy) {
-  Windows& s = State();
   for (HWND owned : OwnedWindows(hwnd)) {
     if (Window* o = Find(owned); o && !o->destroying) DestroyWindow(owned);
   }
@@ -84,7 +61,7 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
   const gdi::Region restored = shown ? ThePainting().restoreBits(*w, covered) : gdi::Region{};
   Unlink(hwnd);
   for (HWND h : all) {
-    s.windows.erase(h);
+    RemoveWindow(h);
     kernel::ReleaseHandle(h);
   }
   GeometryChanged();
@@ -96,107 +73,23 @@ void DestroyTree(HWND hwnd, bool sendDestroy) {
 
 }  // namespace
 
-// Classes --------------------------------------------------------------------------------------
-
-const WindowClass* FindClass(const char* name, HINSTANCE instance) {
-  if (!name || IS_INTRESOURCE(name)) return nullptr;
-  const std::string folded = Folded(name);
-  const WindowClass* found = nullptr;
-  for (const auto& c : State().classes) {
-    if (Folded(c->name.c_str()) != folded) continue;
-    if (c->instance == instance) return c.get();
-    if (!found) found = c.get();
-  }
-  return found;
-}
-
-// Windows --------------------------------------------------------------------------------------
-
-Window* Find(HWND hwnd) {
-  if (hwnd == NULL_HANDLE) return nullptr;
-  const auto& all = State().windows;
-  const auto it = all.find(hwnd);
-  return it == all.end() ? nullptr : it->second.get();
-}
-
-HWND DesktopHandle() { return State().desktop; }
-
-Window& Desktop() {
-  Windows& s = State();
-  return *s.windows.at(s.desktop);
-}
-
-bool IsProgramWindow(HWND hwnd) { return hwnd != DesktopHandle() && Find(hwnd) != nullptr; }
-
-bool IsTopLevel(const Window& w) { return w.parent == DesktopHandle(); }
-
-HWND TopLevelOf(HWND hwnd) {
-  Window* w = Find(hwnd);
-  while (w && w->parent != NULL_HANDLE && !IsTopLevel(*w)) w = Find(w->parent);
-  return w ? w->handle : NULL_HANDLE;
-}
-
-bool IsSelfOrDescendant(HWND ancestor, HWND hwnd) {
-  for (Window* w = Find(hwnd); w; w = Find(w->parent)) {
-    if (w->handle == ancestor) return true;
-  }
-  return false;
-}
-
-std::vector<HWND> Subtree(HWND root) {
-  std::vector<HWND> out;
-  if (!Find(root)) return out;
-  out.push_back(root);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const Window* w = Find(out[i]);
-    out.insert(out.end(), w->children.begin(), w->children.end());
-  }
-  return out;
-}
-
-std::vector<HWND> TopLevelWindows() { return Desktop().children; }
-
-std::vector<HWND> OwnedWindows(HWND owner) {
-  std::vector<HWND> out;
-  for (HWND h : Desktop().children) {
-    for (Window* w = Find(h); w && w->owner != NULL_HANDLE; w = Find(w->owner)) {
-      if (w->owner == owner) {
-        out.push_back(h);
-        break;
-      }
-    }
-  }
-  return out;
-}
-
-void AddWindowListener(const WindowListener& listener) { State().listeners.push_back(listener); }
-
-const std::vector<WindowListener>& WindowListeners() { return State().listeners; }
-
-void SetPainting(const Painting& painting) { State().painting = painting; }
-
-const Painting& ThePainting() { return State().painting; }
-
-void StartWindows() { windows.Start(); }
-void StopWindows() { windows.Stop(); }
-
 // The desktop covers the screen and paints itself at once.
 void MakeDesktop(HCURSOR arrow) {
-  Windows& s = State();
-  s.desktopClass.name = "#32769";
-  s.desktopClass.proc = DefWindowProc;
-  s.desktopClass.cursor = arrow;
-  s.desktopClass.background = COLOR_BACKGROUND + 1;
+  WindowClass& desktopClass = DesktopClass();
+  desktopClass.name = "#32769";
+  desktopClass.proc = DefWindowProc;
+  desktopClass.cursor = arrow;
+  desktopClass.background = COLOR_BACKGROUND + 1;
 
   auto desktop = std::make_unique<Window>();
   desktop->handle = kernel::AllocateHandle();
-  desktop->cls = &s.desktopClass;
+  desktop->cls = &desktopClass;
   desktop->proc = DefWindowProc;
   desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
   const gdi::Screen& screen = gdi::TheScreen();
   desktop->rect = desktop->client = RECT{0, 0, screen.width, screen.height};
-  s.desktop = desktop->handle;
-  s.windows.emplace(s.desktop, std::move(desktop));
+  SetDesktop(desktop->handle);
+  AddWindow(std::move(desktop));
   gdi::SetGeometryProvider(ProvideGeometry);
   GeometryChanged();
   Window& d = Desktop();
@@ -225,7 +118,7 @@ ATOM WINAPI RegisterClass(const WNDCLASS* wc) {
   c->icon = wc->hIcon;
   c->cursor = wc->hCursor;
   c->background = wc->hbrBackground;
-  State().classes.push_back(std::move(c));
+  AddClass(std::move(c));
   return ATOM(RegisterWindowMessage(wc->lpszClassName));
 }
 
@@ -233,12 +126,7 @@ ATOM WINAPI RegisterClass(const WNDCLASS* wc) {
 BOOL WINAPI UnregisterClass(LPCSTR lpClassName, HINSTANCE hInstance) {
   const WindowClass* c = FindClass(lpClassName, hInstance);
   if (!c || c->instance != hInstance) return FALSE;
-  auto& s = State();
-  for (const auto& [h, w] : s.windows) {
-    if (w->cls == c) return FALSE;
-  }
-  std::erase_if(s.classes, [c](const auto& p) { return p.get() == c; });
-  return TRUE;
+  return RemoveClass(c) ? TRUE : FALSE;
 }
 
 HWND WINAPI CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, INT x, INT y,
@@ -292,7 +180,7 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowN
   w->rect = RECT{x, y, INT(x + std::max<INT>(nWidth, 0)), INT(y + std::max<INT>(nHeight, 0))};
   w->client = w->rect;
   w->extra.assign(size_t(cls->wndExtra), 0);
-  State().windows.emplace(hwnd, std::move(w));
+  AddWindow(std::move(w));
   if (dwStyle & WS_CHILD) {
     PlaceAtBottom(hwnd);  // the first child made stays on top, as a dialog's controls do
   } else {
