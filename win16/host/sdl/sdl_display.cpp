@@ -407,8 +407,13 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
           lastPlacedMs_ = SDL_GetTicks();
           Present();
           break;
-        case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SHOWN:
+          // Mapped again after another client withdrew it, the window is managed anew, perhaps
+          // after the window manager dropped the state it had asked for: it asks again.
+          if (saver_ && x11_) x11_->AfterMapped();
+          lastPlacedMs_ = SDL_GetTicks();
+          break;
+        case SDL_WINDOWEVENT_MOVED:
           lastPlacedMs_ = SDL_GetTicks();
           break;
         case SDL_WINDOWEVENT_HIDDEN:
