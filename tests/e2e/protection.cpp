@@ -58,9 +58,10 @@ double Changed(const Image& a, const Image& b, const Area& area) {
 // The prompt is mostly white, under the navy caption of an active window; the figure has no
 // large part of either colour.
 bool PromptShows(const Image& shot) {
-  if (shot.width != 800 || shot.height != 600) return false;
+  if (shot.width < 400 || shot.height < 200) return false;
+  const Area area = PromptAreaOn(shot.width, shot.height);
   auto of = [&](uint32_t colour) {
-    return Fraction(PromptArea, [&](int x, int y) { return shot.At(x, y) == colour; });
+    return Fraction(area, [&](int x, int y) { return shot.At(x, y) == colour; });
   };
   return of(0xFFFFFF) > 0.5 && of(0x000080) > 0.03;
 }

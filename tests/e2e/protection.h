@@ -1,5 +1,4 @@
-// Password protection as the saver keeps it in its profile, and its prompt as it shows on a
-// desktop of 800 x 600.
+// Password protection as the saver keeps it in its profile, and its prompt as it shows.
 #pragma once
 
 #include "desktop.h"
@@ -15,14 +14,18 @@ struct Area {
   }
 };
 
-// Where the password prompt stands on a desktop of 800 x 600.
-inline constexpr Area PromptArea{230, 210, 570, 390};
+// Where the password prompt stands: in the middle of the screen.
+constexpr Area PromptAreaOn(int width, int height) {
+  return Area{width / 2 - 170, height / 2 - 90, width / 2 + 170, height / 2 + 90};
+}
+// On a desktop of 800 x 600.
+inline constexpr Area PromptArea = PromptAreaOn(800, 600);
 
 // The fraction of the area's pixels for which `is` holds.
 double Fraction(const Area& area, const std::function<bool(int, int)>& is);
 // The fraction of the area's pixels that differ between two screenshots.
 double Changed(const Image& a, const Image& b, const Area& area);
-// The prompt (or the wrong-password box over it) shows on an 800 x 600 screenshot.
+// The prompt (or the wrong-password box over it) shows on the screenshot.
 bool PromptShows(const Image& shot);
 
 // Writes the profile with protection on and the scramble of `password` stored, unless it is null

@@ -1,6 +1,7 @@
 // The setup dialog in a real window: settings, presets and a password set by keyboard and by
 // mouse, stored on OK and taken up by the saver at its next start.
 #include "desktop.h"
+#include "protection.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,8 @@ TEST_F(SetupOnDesktop, ByKeyboardSetsAPasswordThatTheSaverThenAsksFor) {
   std::this_thread::sleep_for(3s);
   Shoot("saver.png");
   Key("space");
-  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(WaitUntil([&] { return PromptShows(desktop.Screenshot()); }, 5s))
+      << "no prompt after a key";
   EXPECT_TRUE(saver.Running());
   Type("secret");
   Key("Return");
