@@ -17,6 +17,7 @@ const int Width = 640;
 const int Height = 480;
 const uint32_t DesktopColour = 0x008080;
 const uint32_t FrameColour = 0x000080;  // the active frame and caption
+const uint32_t FaceColour = 0xC0C0C0;   // the dialog's face
 
 // Where the dialog's client area lies on the screen, and its dialog units in pixels.
 struct DialogGeometry {
@@ -56,17 +57,26 @@ class SetupOnDesktop : public ::testing::Test {
   // Starts configure mode and waits for the dialog; finds its client area inside the frame.
   std::unique_ptr<Saver> OpenSetup(DialogGeometry* geometry) {
     auto setup = std::make_unique<Saver>(desktop, std::vector<std::string>{"/c"}, profile.Path());
+    // Shown and painted to the end: its caption and its grey face are there, and nothing
+    // changes any more.
+    auto count = [](const Image& shot, uint32_t colour) {
+      return shot.width * shot.height - shot.CountOther(colour);
+    };
     Image shot;
     bool shown = WaitUntil(
         [&] {
+          Image first = desktop.Screenshot();
+          if (first.width != Width || count(first, FrameColour) < 2000 ||
+              count(first, FaceColour) < 20000) {
+            return false;
+          }
+          std::this_thread::sleep_for(100ms);
           shot = desktop.Screenshot();
-          return shot.width == Width && shot.CountOther(DesktopColour) > 10000;
+          return shot.rgb == first.rgb;
         },
         10s);
     EXPECT_TRUE(shown) << "the setup dialog never appeared";
     if (!shown) return setup;
-    std::this_thread::sleep_for(300ms);  // let it finish painting
-    shot = desktop.Screenshot();
     const auto [left, top, right, bottom] = OffDesktop(shot);
     auto frame = [&](int x, int y) {
       uint32_t c = shot.At(x, y);
