@@ -30,7 +30,7 @@ TEST(HostOptions, ReadsGoodCommandLines) {
       // Host options stand anywhere; the rest joins with single spaces.
       {{"a", "--headless", "b", "c"},
        With([](Options& o) {
-         o.headless = true;
+         o.display = "headless";
          o.commandLine = "a b c";
        })},
       {{"--window", "800x600", "/c"},
@@ -62,6 +62,12 @@ TEST(HostOptions, ReadsGoodCommandLines) {
          o.seconds = 7;
          o.commandLine = "/S";
        })},
+      {{"--display", "sdl", "/s"},
+       With([](Options& o) {
+         o.display = "sdl";
+         o.commandLine = "/s";
+       })},
+      {{"--display=headless"}, With([](Options& o) { o.display = "headless"; })},
       // "--" ends the host options.
       {{"--", "--headless", "/s"}, With([](Options& o) { o.commandLine = "--headless /s"; })},
   };
@@ -82,6 +88,8 @@ TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
       {{"--record="}, "option '--record' needs a value"},
       {{"--profile-dir", ""}, "option '--profile-dir' needs a value"},
       {{"--headless=yes"}, "option '--headless' takes no value"},
+      {{"--display", "x11"}, "--display: 'x11' is no display; the displays are sdl, headless"},
+      {{"--display"}, "option '--display' needs a value"},
       {{"--seconds", "-5"}, "--seconds: '-5' is not a whole number from 0 to 4294967295"},
       {{"--seconds", "4294967296"}, "--seconds: '4294967296' is not a whole number"},
       {{"--seconds", "1.5"}, "--seconds: '1.5' is not a whole number"},
@@ -113,9 +121,10 @@ TEST(HostOptions, HelpListsEveryOptionAndVersionNamesTheModule) {
     CommandLine help = ParseCommandLine(arguments, kDescription);
     EXPECT_FALSE(help.run);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--profile-dir DIR", "--window WxH", "--headless",
-                               "--record FILE.gif", "--seconds N", "--start-tick N",
-                               "--timer-ms N", "--help", "--version"}) {
+    for (const char* option : {"--profile-dir DIR", "--window WxH", "--display NAME",
+                               "--headless", "--record FILE.gif", "--seconds N", "--start-tick N",
+                               "--timer-ms N", "--help", "--version", "\n  sdl ",
+                               "\n  headless "}) {
       EXPECT_NE(help.text.find(option), std::string::npos) << option;
     }
   }

@@ -120,7 +120,7 @@ class HostRun : public ::testing::Test {
   // Headless unless `headless` is false: then the host looks for a display itself.
   int Run(Options options, bool headless = true) {
     seen = Seen{};
-    options.headless = headless;
+    if (headless) options.display = "headless";
     options.window = WindowSize{64, 48};
     return RunProgram(options, kModule, StandInEntry);
   }
@@ -237,6 +237,20 @@ TEST_F(HostRun, VideoDriversThatShowNothingAreNoDisplay) {
     EXPECT_EQ(seen.endTick, 1000u) << driver;  // virtual time: the second passed at once
     EXPECT_EQ(ReadTiming(*options.recordFile).totalDelay, 100) << driver;
   }
+}
+
+TEST_F(HostRun, ADisplayAskedForByNameIsNotReplacedByAnother) {
+  ScopedEnv chosen("SDL_VIDEODRIVER", "dummy");
+  Options options;
+  options.display = "sdl";
+  options.commandLine = "timer";
+  options.seconds = 1;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(options, false), kHostFailure);
+  std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("gyrell: the display 'sdl' cannot be opened: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("running headless"), std::string::npos) << said;
+  EXPECT_EQ(seen.commandLine, "");  // the entry never ran
 }
 
 }  // namespace

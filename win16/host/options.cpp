@@ -1,6 +1,8 @@
 #include "win16/host/options.h"
 
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <string_view>
 #include <strings.h>
 
@@ -11,33 +13,17 @@
 namespace win16::host {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: gyrell [HOST OPTION]... [COMMAND LINE]\n"
-    "Runs the KX Gyrell screen saver.  The arguments that are not host options make the\n"
-    "program's command line: \"/s\" starts the saver full screen, \"/c\" or anything else\n"
-    "opens its setup dialog.\n"
-    "\n"
-    "Host options:\n"
-    "  --profile-dir DIR   keep bare profile files such as control.ini in DIR\n"
-    "                      (default: $XDG_CONFIG_HOME/gyrell or ~/.config/gyrell)\n"
-    "  --window WxH        show the screen in a window of W x H pixels (1 to 4096 each);\n"
-    "                      without it the saver covers the desktop and setup gets 640x480\n"
-    "  --headless          no display: run in memory with a virtual clock\n"
-    "  --record FILE.gif   record what the screen shows to an animated GIF\n"
-    "  --seconds N         end the run after N seconds (virtual seconds when headless)\n"
-    "  --start-tick N      the tick count at start, 0 to 4294967295 (and so the saver's seed)\n"
-    "  --timer-ms N        resolution of the platform timer, 1 to 1000 ms (default 55)\n"
-    "  --help              show this help and exit\n"
-    "  --version           show the version and exit\n"
-    "  --                  end of host options: the rest belongs to the command line\n"
-    "\n"
-    "Exit status: 0 or 1 as the program ends (setup ends with 1), 2 for a bad host option\n"
-    "or a recording that cannot be written.\n";
-
 constexpr const char* kHint = "Try 'gyrell --help' for more information.\n";
 
 CommandLine Failure(const std::string& what) {
   return CommandLine{std::nullopt, "gyrell: " + what + "\n" + kHint, kHostFailure};
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  quoted += text;
+  quoted += '\'';
+  return quoted;
 }
 
 // A decimal number without sign or blanks, from `low` to `high`.
@@ -50,20 +36,134 @@ std::optional<uint32_t> ParseNumber(std::string_view text, uint32_t low, uint32_
   return value;
 }
 
-std::optional<WindowSize> ParseWindowSize(std::string_view text) {
-  size_t x = text.find('x');
-  if (x == std::string_view::npos) return std::nullopt;
-  auto width = ParseNumber(text.substr(0, x), 1, 4096);
-  auto height = ParseNumber(text.substr(x + 1), 1, 4096);
-  if (!width || !height) return std::nullopt;
-  return WindowSize{static_cast<int>(*width), static_cast<int>(*height)};
+// How an option takes its value into the options: the problem with the value, or empty.
+using Take = std::string (*)(Options& options, std::string_view name, std::string_view value);
+
+std::string TakeWindow(Options& options, std::string_view name, std::string_view value) {
+  const size_t x = value.find('x');
+  std::optional<uint32_t> width, height;
+  if (x != std::string_view::npos) {
+    width = ParseNumber(value.substr(0, x), 1, 4096);
+    height = ParseNumber(value.substr(x + 1), 1, 4096);
+  }
+  if (!width || !height) {
+    return std::string(name) + ": " + Quoted(value) +
+           " is not WxH with W and H from 1 to 4096, such as 800x600";
+  }
+  options.window = WindowSize{static_cast<int>(*width), static_cast<int>(*height)};
+  return "";
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  quoted += text;
-  quoted += '\'';
-  return quoted;
+template <std::optional<std::string> Options::*Field>
+std::string TakeText(Options& options, std::string_view, std::string_view value) {
+  options.*Field = std::string(value);
+  return "";
+}
+
+template <std::optional<uint32_t> Options::*Field, uint32_t Low, uint32_t High>
+std::string TakeNumber(Options& options, std::string_view name, std::string_view value) {
+  const std::optional<uint32_t> number = ParseNumber(value, Low, High);
+  if (!number) {
+    return std::string(name) + ": " + Quoted(value) + " is not a whole number from " +
+           std::to_string(Low) + " to " + std::to_string(High);
+  }
+  options.*Field = *number;
+  return "";
+}
+
+std::string TakeDisplay(Options& options, std::string_view name, std::string_view value) {
+  std::string known;
+  for (const DisplayKind& kind : kDisplayKinds) {
+    if (value == kind.name) {
+      options.display = kind.name;
+      return "";
+    }
+    known += known.empty() ? "" : ", ";
+    known += kind.name;
+  }
+  return std::string(name) + ": " + Quoted(value) + " is no display; the displays are " + known;
+}
+
+std::string TakeHeadless(Options& options, std::string_view, std::string_view) {
+  options.display = "headless";
+  return "";
+}
+
+// The host's options, in the order --help lists them.  An option with a value placeholder takes
+// a value; one without is a switch.  --help and --version have no Take: they end the parsing.
+struct HostOption {
+  std::string_view name;
+  std::string_view value;  // the placeholder in --help; empty for a switch
+  std::string_view help;   // lines apart by '\n'
+  Take take;
+};
+
+constexpr HostOption kHostOptions[] = {
+    {"--profile-dir", "DIR",
+     "keep bare profile files such as control.ini in DIR\n"
+     "(default: $XDG_CONFIG_HOME/gyrell or ~/.config/gyrell)",
+     TakeText<&Options::profileDirectory>},
+    {"--window", "WxH",
+     "show the screen in a window of W x H pixels (1 to 4096 each);\n"
+     "without it the saver covers the desktop and setup gets 640x480",
+     TakeWindow},
+    {"--display", "NAME", "show the screen on that display (see below)", TakeDisplay},
+    {"--headless", "", "no display: run in memory with a virtual clock", TakeHeadless},
+    {"--record", "FILE.gif", "record what the screen shows to an animated GIF",
+     TakeText<&Options::recordFile>},
+    {"--seconds", "N", "end the run after N seconds (virtual seconds when headless)",
+     TakeNumber<&Options::seconds, 0, UINT32_MAX>},
+    {"--start-tick", "N", "the tick count at start, 0 to 4294967295 (and so the saver's seed)",
+     TakeNumber<&Options::startTick, 0, UINT32_MAX>},
+    {"--timer-ms", "N", "resolution of the platform timer, 1 to 1000 ms (default 55)",
+     TakeNumber<&Options::timerMs, 1, 1000>},
+    {"--help", "", "show this help and exit", nullptr},
+    {"--version", "", "show the version and exit", nullptr},
+};
+
+// Two columns: the option with its placeholder, then its help, each further line of it under
+// the first.
+std::string Usage() {
+  constexpr size_t kColumn = 22;
+  auto row = [](std::string_view left, std::string_view help) {
+    std::string line = "  ";
+    line += left;
+    line.append(line.size() < kColumn ? kColumn - line.size() : 1, ' ');
+    for (char c : help) {
+      line += c;
+      if (c == '\n') line.append(kColumn, ' ');
+    }
+    return line + "\n";
+  };
+  std::string usage =
+      "Usage: gyrell [HOST OPTION]... [COMMAND LINE]\n"
+      "Runs the KX Gyrell screen saver.  The arguments that are not host options make the\n"
+      "program's command line: \"/s\" starts the saver full screen, \"/c\" or anything else\n"
+      "opens its setup dialog.\n"
+      "\n"
+      "Host options:\n";
+  for (const HostOption& option : kHostOptions) {
+    std::string left(option.name);
+    if (!option.value.empty()) {
+      left += ' ';
+      left += option.value;
+    }
+    usage += row(left, option.help);
+  }
+  usage += row("--", "end of host options: the rest belongs to the command line");
+  usage += "\nDisplays, best first (without --display, the first that opens):\n";
+  for (const DisplayKind& kind : kDisplayKinds) usage += row(kind.name, kind.help);
+  usage +=
+      "\nExit status: 0 or 1 as the program ends (setup ends with 1), 2 for a bad host option,\n"
+      "a display or recording that cannot be opened, or a program that would not end.\n";
+  return usage;
+}
+
+const HostOption* FindOption(std::string_view name) {
+  for (const HostOption& option : kHostOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -91,22 +191,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       name = argument.substr(0, equals);
       attached = argument.substr(equals + 1);
     }
+    const HostOption* option = FindOption(name);
+    if (!option) return Failure("unknown option " + Quoted(name));
 
-    if (name == "--help" || name == "--version" || name == "--headless") {
+    if (option->value.empty()) {
       if (attached) return Failure("option " + Quoted(name) + " takes no value");
-      if (name == "--help") return CommandLine{std::nullopt, kUsage, 0};
+      if (name == "--help") return CommandLine{std::nullopt, Usage(), 0};
       if (name == "--version") {
-        return CommandLine{std::nullopt,
-                           std::string("gyrell " GYRELL_VERSION " (") + moduleDescription + ")\n",
-                           0};
+        std::string version = "gyrell " GYRELL_VERSION " (";
+        version += moduleDescription;
+        version += ")\n";
+        return CommandLine{std::nullopt, version, 0};
       }
-      options.headless = true;
+      option->take(options, name, "");
       continue;
     }
-
-    bool known = name == "--profile-dir" || name == "--window" || name == "--record" ||
-                 name == "--seconds" || name == "--start-tick" || name == "--timer-ms";
-    if (!known) return Failure("unknown option " + Quoted(name));
 
     // The value: attached after "=", or the next argument unless that is an option itself.
     std::string_view value;
@@ -116,28 +215,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       value = arguments[++i];
     }
     if (value.empty()) return Failure("option " + Quoted(name) + " needs a value");
-
-    if (name == "--profile-dir") {
-      options.profileDirectory = std::string(value);
-    } else if (name == "--record") {
-      options.recordFile = std::string(value);
-    } else if (name == "--window") {
-      options.window = ParseWindowSize(value);
-      if (!options.window) {
-        return Failure("--window: " + Quoted(value) +
-                       " is not WxH with W and H from 1 to 4096, such as 800x600");
-      }
-    } else {
-      uint32_t low = name == "--timer-ms" ? 1 : 0;
-      uint32_t high = name == "--timer-ms" ? 1000 : UINT32_MAX;
-      auto number = ParseNumber(value, low, high);
-      if (!number) {
-        return Failure(std::string(name) + ": " + Quoted(value) + " is not a whole number from " +
-                       std::to_string(low) + " to " + std::to_string(high));
-      }
-      (name == "--seconds" ? options.seconds
-       : name == "--start-tick" ? options.startTick
-                                : options.timerMs) = *number;
+    if (std::string problem = option->take(options, name, value); !problem.empty()) {
+      return Failure(problem);
     }
   }
 
@@ -147,6 +226,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   }
   return CommandLine{options, "", 0};
 }
+
+bool IsHeadless(const Options& options) { return options.display == "headless"; }
 
 bool IsSaverSwitch(const std::string& commandLine) {
   for (const char* saverSwitch : {"/s", "-s", "s"}) {

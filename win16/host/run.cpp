@@ -66,10 +66,11 @@ struct Session {
 };
 
 // The display: the saver covers the desktop, anything else gets a window, --window sets the
-// size for either.  Without a display the run goes on headless for a while, recording.  False
-// when the recording cannot be opened.
+// size for either.  Without a display the run goes on headless for a while, recording, unless
+// --display named the one to take.  False when the display named or the recording cannot be
+// opened.
 bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session& session) {
-  if (options.headless) return true;
+  if (IsHeadless(options)) return true;
   const bool fullScreen = IsSaverSwitch(options.commandLine) && !options.window;
   std::string problem;
   session.display = SdlDisplay::Open(fullScreen ? std::nullopt : std::optional(session.size),
@@ -77,6 +78,12 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session
   if (session.display) {
     session.size = WindowSize{session.display->Width(), session.display->Height()};
     return true;
+  }
+  if (options.display) {
+    // Asked for by name, the display is not replaced by another.
+    std::fprintf(stderr, "gyrell: the display '%s' cannot be opened: %s\n", options.display->c_str(),
+                 problem.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : problem.c_str());
+    return false;
   }
   if (!problem.empty()) std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
   const uint32_t seconds = session.seconds.value_or(kSecondsWithoutDisplay);
