@@ -371,6 +371,8 @@ LRESULT ButtonMessage(HWND hwnd, ButtonState& s, UINT msg, WPARAM wParam, LPARAM
   }
 }
 
+}  // namespace
+
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE && !MakeControlState<ButtonState>(hwnd)) return FALSE;
   ButtonState* s = StateOf(hwnd);
@@ -417,18 +419,6 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP: return KeyMessage(hwnd, *s, msg, wParam, lParam);
     default: return ButtonMessage(hwnd, *s, msg, wParam, lParam);
   }
-}
-
-}  // namespace
-
-void RegisterButtonClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ButtonProc;
-  wc.cbWndExtra = kControlExtra;
-  wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
-  wc.lpszClassName = "BUTTON";
-  RegisterClass(&wc);
 }
 
 }  // namespace win16::controls

@@ -435,6 +435,8 @@ LRESULT ComboMessage(HWND hwnd, const ComboBox* cb, UINT msg, WPARAM wParam, LPA
   }
 }
 
+}  // namespace
+
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_NCCREATE:
@@ -476,18 +478,6 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH: return GetText(cb, msg, wParam, lParam);
     default: return ComboMessage(hwnd, cb, msg, wParam, lParam);
   }
-}
-
-}  // namespace
-
-void RegisterComboBoxClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-  wc.lpfnWndProc = ComboBoxProc;
-  wc.cbWndExtra = kControlExtra;
-  wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
-  wc.lpszClassName = "COMBOBOX";
-  RegisterClass(&wc);
 }
 
 }  // namespace win16::controls

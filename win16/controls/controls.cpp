@@ -20,12 +20,29 @@ void FreeData(HGLOBAL block, ControlData* data) {
 }  // namespace
 
 void RegisterControlClasses() {
-  RegisterButtonClass();
-  RegisterStaticClass();
-  RegisterEditClass();
-  RegisterScrollBarClass();
-  RegisterListBoxClass();
-  RegisterComboBoxClass();
+  struct ControlClass {
+    const char* name;
+    WNDPROC proc;
+    UINT style;
+    LPCSTR cursor;
+  };
+  const ControlClass kClasses[] = {
+      {"BUTTON", ButtonProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
+      {"STATIC", StaticProc, 0, IDC_ARROW},
+      {"EDIT", EditProc, CS_DBLCLKS, IDC_IBEAM},
+      {"SCROLLBAR", ScrollBarProc, 0, IDC_ARROW},
+      {"LISTBOX", ListBoxProc, CS_DBLCLKS, IDC_ARROW},
+      {"COMBOBOX", ComboBoxProc, CS_DBLCLKS, IDC_ARROW},
+  };
+  for (const ControlClass& c : kClasses) {
+    WNDCLASS wc{};
+    wc.style = CS_GLOBALCLASS | c.style;
+    wc.lpfnWndProc = c.proc;
+    wc.cbWndExtra = kControlExtra;
+    wc.hCursor = LoadCursor(NULL_HANDLE, c.cursor);
+    wc.lpszClassName = c.name;
+    RegisterClass(&wc);
+  }
 }
 
 ControlData* DataOf(HWND hwnd) {

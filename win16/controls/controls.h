@@ -14,12 +14,13 @@ namespace win16::controls {
 // "SCROLLBAR", "LISTBOX", "COMBOBOX".
 void RegisterControlClasses();
 
-void RegisterButtonClass();
-void RegisterStaticClass();
-void RegisterEditClass();
-void RegisterScrollBarClass();
-void RegisterListBoxClass();
-void RegisterComboBoxClass();
+// The classes' window procedures.
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Window data ----------------------------------------------------------------------------------
 //

@@ -526,6 +526,8 @@ LRESULT EditMessage(HWND hwnd, EditState* s, UINT msg, WPARAM wParam, LPARAM lPa
   }
 }
 
+}  // namespace
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE && !MakeState(hwnd, lParam)) return FALSE;
   EditState* s = StateOf(hwnd);
@@ -564,18 +566,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return DefWindowProc(hwnd, msg, wParam, lParam);
     default: return EditMessage(hwnd, s, msg, wParam, lParam);
   }
-}
-
-}  // namespace
-
-void RegisterEditClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-  wc.lpfnWndProc = EditProc;
-  wc.cbWndExtra = kControlExtra;
-  wc.hCursor = LoadCursor(NULL_HANDLE, IDC_IBEAM);
-  wc.lpszClassName = "EDIT";
-  RegisterClass(&wc);
 }
 
 }  // namespace win16::controls

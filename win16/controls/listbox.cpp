@@ -331,6 +331,8 @@ LRESULT ListMessage(HWND hwnd, ListBox* lb, UINT msg, WPARAM wParam, LPARAM lPar
   }
 }
 
+}  // namespace
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const POINT pt{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))};
   const DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
@@ -380,18 +382,6 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default: return ListMessage(hwnd, lb, msg, wParam, lParam);
   }
-}
-
-}  // namespace
-
-void RegisterListBoxClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS | CS_DBLCLKS;
-  wc.lpfnWndProc = ListBoxProc;
-  wc.cbWndExtra = kControlExtra;
-  wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
-  wc.lpszClassName = "LISTBOX";
-  RegisterClass(&wc);
 }
 
 void MakeDropDownList(HWND list, HWND combo) {

@@ -258,6 +258,8 @@ void KeyUp(HWND hwnd) {
   Notify(hwnd, SB_ENDSCROLL, sb->pos);
 }
 
+}  // namespace
+
 LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const POINT pt{INT(int16_t(LOWORD(lParam))), INT(int16_t(HIWORD(lParam)))};
   switch (msg) {
@@ -290,18 +292,6 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
-}
-
-}  // namespace
-
-void RegisterScrollBarClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = ScrollBarProc;
-  wc.cbWndExtra = kControlExtra;
-  wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
-  wc.lpszClassName = "SCROLLBAR";
-  RegisterClass(&wc);
 }
 
 void DrawRaisedBox(HDC hdc, RECT box) {

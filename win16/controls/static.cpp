@@ -3,7 +3,6 @@
 
 #include "win16/controls/controls.h"
 
-
 namespace win16::controls {
 
 namespace {
@@ -76,6 +75,8 @@ void FitIcon(HWND hwnd) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+}  // namespace
+
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE && !MakeControlState<StaticState>(hwnd)) return FALSE;
   StaticState* s = StateOf(hwnd);
@@ -120,18 +121,6 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
-}
-
-}  // namespace
-
-void RegisterStaticClass() {
-  WNDCLASS wc{};
-  wc.style = CS_GLOBALCLASS;
-  wc.lpfnWndProc = StaticProc;
-  wc.cbWndExtra = kControlExtra;
-  wc.hCursor = LoadCursor(NULL_HANDLE, IDC_ARROW);
-  wc.lpszClassName = "STATIC";
-  RegisterClass(&wc);
 }
 
 }  // namespace win16::controls
