@@ -1,5 +1,7 @@
 #include "win16/host/options.h"
 
+#include "win16/host/display.h"
+
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -73,13 +75,13 @@ std::string TakeNumber(Options& options, std::string_view name, std::string_view
 
 std::string TakeDisplay(Options& options, std::string_view name, std::string_view value) {
   std::string known;
-  for (const DisplayKind& kind : kDisplayKinds) {
-    if (value == kind.name) {
-      options.display = kind.name;
+  for (const DisplayBackend& backend : DisplayBackends()) {
+    if (value == backend.name) {
+      options.display = backend.name;
       return "";
     }
     known += known.empty() ? "" : ", ";
-    known += kind.name;
+    known += backend.name;
   }
   return std::string(name) + ": " + Quoted(value) + " is no display; the displays are " + known;
 }
@@ -152,7 +154,7 @@ std::string Usage() {
   }
   usage += row("--", "end of host options: the rest belongs to the command line");
   usage += "\nDisplays, best first (without --display, the first that opens):\n";
-  for (const DisplayKind& kind : kDisplayKinds) usage += row(kind.name, kind.help);
+  for (const DisplayBackend& backend : DisplayBackends()) usage += row(backend.name, backend.help);
   usage +=
       "\nExit status: 0 or 1 as the program ends (setup ends with 1), 2 for a bad host option,\n"
       "a display or recording that cannot be opened, or a program that would not end.\n";
@@ -226,8 +228,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   }
   return CommandLine{options, "", 0};
 }
-
-bool IsHeadless(const Options& options) { return options.display == "headless"; }
 
 bool IsSaverSwitch(const std::string& commandLine) {
   for (const char* saverSwitch : {"/s", "-s", "s"}) {

@@ -15,21 +15,10 @@ struct WindowSize {
   bool operator==(const WindowSize&) const = default;
 };
 
-// The displays a run can show the emulated screen on, best first: the one --display names, or
-// without it the first that opens.
-struct DisplayKind {
-  const char* name;
-  const char* help;
-};
-inline constexpr DisplayKind kDisplayKinds[] = {
-    {"sdl", "a window through SDL2 (X11 or Wayland), the screen converted to its pixels"},
-    {"headless", "none: the screen in memory, time virtual (also --headless)"},
-};
-
 struct Options {
   std::optional<std::string> profileDirectory;
   std::optional<WindowSize> window;
-  std::optional<std::string> display;  // one of kDisplayKinds' names
+  std::optional<std::string> display;  // the name of a display backend (display.h)
   std::optional<std::string> recordFile;
   std::optional<uint32_t> seconds;
   std::optional<uint32_t> startTick;
@@ -54,9 +43,6 @@ struct CommandLine {
 // A value follows its option as the next argument or after "=".
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const char* moduleDescription);
-
-// True when the run shows nothing: --display headless.
-bool IsHeadless(const Options& options);
 
 // True for the saver switch "/s", "-s" or "s" in either case, as the whole command line.
 bool IsSaverSwitch(const std::string& commandLine);

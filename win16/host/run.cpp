@@ -1,11 +1,10 @@
 #include "win16/host/run.h"
 
 #include "win16/gdi/screen.h"
+#include "win16/host/display.h"
 #include "win16/host/ending.h"
 #include "win16/host/headless/gif_recorder.h"
-#include "win16/host/headless/headless_host.h"
 #include "win16/host/instance_lock.h"
-#include "win16/host/sdl/sdl_display.h"
 #include "win16/kernel/handles.h"
 #include "win16/kernel/host.h"
 #include "win16/kernel/module.h"
@@ -13,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace win16::host {
@@ -56,52 +56,58 @@ std::unique_ptr<GifRecorder> OpenRecording(const std::string& path) {
   return recorder;
 }
 
-// What a run works with: the recording, the display (none: headless) with the size of its
-// screen, and how long the run goes (none: until the program ends).
+// What a run works with: the recording, the display, and how long the run goes (none: until
+// the program ends).
 struct Session {
   std::unique_ptr<GifRecorder> recorder = nullptr;
-  std::unique_ptr<SdlDisplay> display = nullptr;
-  WindowSize size{};
+  std::unique_ptr<Display> display = nullptr;
   std::optional<uint32_t> seconds{};
 };
 
-// The display: the saver covers the desktop, anything else gets a window, --window sets the
-// size for either.  Without a display the run goes on headless for a while, recording, unless
-// --display named the one to take.  False when the display named or the recording cannot be
-// opened.
+// The display --display names, or the first of the backends that opens.  The saver covers the
+// desktop, anything else gets a window, --window sets the size for either.  A run that falls
+// back to a display without real time goes on for a while only, recording.  False when the
+// display named or the recording cannot be opened.
 bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session& session) {
-  if (IsHeadless(options)) return true;
-  const bool fullScreen = IsSaverSwitch(options.commandLine) && !options.window;
+  const bool saver = IsSaverSwitch(options.commandLine);
+  const DisplayRequest request{
+      .window = saver && !options.window ? std::nullopt
+                                         : std::optional(options.window.value_or(kDefaultWindow)),
+      .saver = saver,
+      .title = WindowTitle(module)};
   std::string problem;
-  session.display = SdlDisplay::Open(fullScreen ? std::nullopt : std::optional(session.size),
-                                     IsSaverSwitch(options.commandLine), WindowTitle(module), problem);
-  if (session.display) {
-    session.size = WindowSize{session.display->Width(), session.display->Height()};
-    return true;
-  }
   if (options.display) {
     // Asked for by name, the display is not replaced by another.
+    session.display = FindDisplayBackend(*options.display)->open(request, problem);
+    if (session.display) return true;
     std::fprintf(stderr, "gyrell: the display '%s' cannot be opened: %s\n", options.display->c_str(),
                  problem.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : problem.c_str());
     return false;
   }
-  if (!problem.empty()) std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
+  const std::span<const DisplayBackend> backends = DisplayBackends();
+  for (const DisplayBackend& backend : backends) {
+    if ((session.display = backend.open(request, problem))) {
+      if (&backend == &backends.front() || session.display->RealTime()) return true;
+      break;
+    }
+    if (!problem.empty()) std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
+  }
+  if (!session.display) return false;
   const uint32_t seconds = session.seconds.value_or(kSecondsWithoutDisplay);
   session.seconds = seconds;
   const std::string path = options.recordFile.value_or(kRecordingWithoutDisplay);
   std::fprintf(stderr,
-               "gyrell: no display available; running headless for %u second%s, "
-               "recording to %s\n",
-               seconds, seconds == 1 ? "" : "s", path.c_str());
+               "gyrell: no display available; running %s for %u second%s, recording to %s\n",
+               session.display->Name().c_str(), seconds, seconds == 1 ? "" : "s", path.c_str());
   return session.recorder || (session.recorder = OpenRecording(path));
 }
 
-// The platform, on a screen of the display's size, with real time when there is a display.
-void BootPlatform(const Options& options, const Session& session) {
+// The platform, on a screen of the display's size, with real time when the display has it.
+void BootPlatform(const Options& options, const Display& display) {
   PlatformConfig config;
-  config.screenWidth = static_cast<INT>(session.size.width);
-  config.screenHeight = static_cast<INT>(session.size.height);
-  config.clock = session.display ? PlatformConfig::Clock::Real : PlatformConfig::Clock::Virtual;
+  config.screenWidth = static_cast<INT>(display.Width());
+  config.screenHeight = static_cast<INT>(display.Height());
+  config.clock = display.RealTime() ? PlatformConfig::Clock::Real : PlatformConfig::Clock::Virtual;
   config.startTick = options.startTick;
   config.profileDirectory = options.profileDirectory;
   if (options.timerMs) config.timerResolutionMs = *options.timerMs;
@@ -111,15 +117,15 @@ void BootPlatform(const Options& options, const Session& session) {
 }  // namespace
 
 int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEntry entry) {
-  Session session{.size = options.window.value_or(kDefaultWindow), .seconds = options.seconds};
+  Session session{.seconds = options.seconds};
   if (options.recordFile && !(session.recorder = OpenRecording(*options.recordFile))) return kHostFailure;
   if (!OpenDisplay(options, module, session)) return kHostFailure;
-  BootPlatform(options, session);
+  BootPlatform(options, *session.display);
   std::unique_ptr<GifRecorder>& recorder = session.recorder;
-  std::unique_ptr<SdlDisplay>& display = session.display;
+  std::unique_ptr<Display>& display = session.display;
 
   // Held until the run ends.  Copies on different displays are not each other's previous instance.
-  const std::string displayName = display ? display->Name() : "headless";
+  const std::string displayName = display->Name();
   const InstanceLock lock = InstanceLock::Acquire(InstanceLockPath(displayName));
   HINSTANCE previous = PreviousInstance(lock);
   if (previous != NULL_HANDLE && IsSaverSwitch(options.commandLine)) {
@@ -144,12 +150,8 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
   });
   Ending::InstallSignalHandlers();
 
-  HeadlessHost headless(ending, recorder.get());
-  if (display) {
-    display->Attach(ending, recorder.get());
-    display->TakePointerPosition();
-  }
-  SetHost(display ? static_cast<Host*>(display.get()) : &headless);
+  display->Attach(ending, recorder.get());
+  SetHost(display.get());
   if (recorder) recorder->Start(gdi::TheScreen(), 0);
 
   std::string commandLine = options.commandLine;

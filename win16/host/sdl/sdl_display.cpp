@@ -61,9 +61,9 @@ UINT MouseButtonKey(uint8_t button) {
 
 }  // namespace
 
-std::unique_ptr<SdlDisplay> SdlDisplay::Open(std::optional<WindowSize> window, bool saver,
-                                             const std::string& title, std::string& problem) {
+std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::string& problem) {
   problem.clear();
+  const std::optional<WindowSize>& window = request.window;
   if (!HasDisplay()) return nullptr;
 
   // The host handles SIGINT and SIGTERM itself; a saver must stay on screen when it loses focus;
@@ -102,7 +102,7 @@ std::unique_ptr<SdlDisplay> SdlDisplay::Open(std::optional<WindowSize> window, b
   } else {
     area = ScreenArea{first.x, first.y, first.w, first.h};
   }
-  return std::unique_ptr<SdlDisplay>(new SdlDisplay(!window, saver, title, area));
+  return std::unique_ptr<Display>(new SdlDisplay(!window, request.saver, request.title, area));
 }
 
 SdlDisplay::SdlDisplay(bool fullScreen, bool saver, std::string title, ScreenArea area)
@@ -163,7 +163,9 @@ std::string SdlDisplay::Name() const {
   return std::string(name);
 }
 
-void SdlDisplay::TakePointerPosition() {
+void SdlDisplay::Attach(Ending& ending, GifRecorder* recorder) {
+  ending_ = &ending;
+  recorder_ = recorder;
   if (!saver_) return;
   int x, y;
   SDL_GetGlobalMouseState(&x, &y);
@@ -179,11 +181,6 @@ SdlDisplay::~SdlDisplay() {
   x11_.reset();
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
-}
-
-void SdlDisplay::Attach(Ending& ending, GifRecorder* recorder) {
-  ending_ = &ending;
-  recorder_ = recorder;
 }
 
 void SdlDisplay::Idle(std::optional<uint32_t> until) {

@@ -8,12 +8,9 @@
 // desktop is the saver's own end request, and a window hidden by another client comes back.
 #pragma once
 
-#include "win16/host/ending.h"
-#include "win16/host/headless/gif_recorder.h"
-#include "win16/host/options.h"
+#include "win16/host/display.h"
 #include "win16/host/pixel_converter.h"
 #include "win16/host/sdl/x11_window.h"
-#include "win16/kernel/host.h"
 
 #include <SDL.h>
 
@@ -24,29 +21,26 @@
 
 namespace win16::host {
 
-class SdlDisplay final : public Host {
+class SdlDisplay final : public Display {
  public:
   // Full screen over every monitor, above other windows, when `window` is not given; else a
   // window of that size.  `saver`: the run is a screen saver (see above).  nullptr when there is
   // no display, with the reason in `problem` (empty when no display is configured at all).  The
   // window itself opens when the program first has a window of its own, so a program that ends
   // before showing anything never flashes one.
-  static std::unique_ptr<SdlDisplay> Open(std::optional<WindowSize> window, bool saver,
-                                          const std::string& title, std::string& problem);
+  static std::unique_ptr<Display> Open(const DisplayRequest& request, std::string& problem);
   ~SdlDisplay() override;
 
   // The display's name: X11's DISPLAY without the screen number, "wayland-0" and the like, or
   // SDL's name for another driver.
-  std::string Name() const;
-  int Width() const { return area_.width; }
-  int Height() const { return area_.height; }
+  std::string Name() const override;
+  int Width() const override { return area_.width; }
+  int Height() const override { return area_.height; }
+  bool RealTime() const override { return true; }
 
-  // What the run shares with the display: its ending and, when recording, the recorder.
-  void Attach(Ending& ending, GifRecorder* recorder);
-
-  // Puts the platform's cursor where the real pointer is on the area the window will take
+  // Also puts the platform's cursor where the real pointer is on the area the window will take
   // (saver only).
-  void TakePointerPosition();
+  void Attach(Ending& ending, GifRecorder* recorder) override;
 
   // Shows what changed, then hands the input that comes to the platform until some has come or
   // the tick count has passed `until`.

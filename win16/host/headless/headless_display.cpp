@@ -1,4 +1,4 @@
-#include "win16/host/headless/headless_host.h"
+#include "win16/host/headless/headless_display.h"
 
 #include "win16/gdi/screen.h"
 #include "win16/kernel/clock.h"
@@ -10,16 +10,22 @@
 
 namespace win16::host {
 
-void HeadlessHost::Idle(std::optional<uint32_t> until) {
-  if (recorder_) recorder_->Capture(gdi::TheScreen(), ending_.ElapsedMs());
+std::unique_ptr<Display> HeadlessDisplay::Open(const DisplayRequest& request, std::string& problem) {
+  problem.clear();
+  return std::unique_ptr<Display>(new HeadlessDisplay(request.window.value_or(WindowSize{640, 480})));
+}
+
+void HeadlessDisplay::Idle(std::optional<uint32_t> until) {
+  Ending& ending = *ending_;
+  if (recorder_) recorder_->Capture(gdi::TheScreen(), ending.ElapsedMs());
   gdi::ClearChanges();
 
-  if (ending_.Check()) return;  // the program has its close requests to handle first
+  if (ending.Check()) return;  // the program has its close requests to handle first
   // A program that keeps waiting after being asked to close would otherwise spin through virtual
   // time as fast as it can until it is given up on.
-  if (ending_.Closing()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (ending.Closing()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-  std::optional<uint64_t> untilEnd = ending_.MsUntilEnd();
+  std::optional<uint64_t> untilEnd = ending.MsUntilEnd();
   uint64_t step;
   if (until) {
     int32_t ahead = static_cast<int32_t>(*until - kernel::Now());
@@ -27,19 +33,19 @@ void HeadlessHost::Idle(std::optional<uint32_t> until) {
     step = std::min<uint64_t>(static_cast<uint64_t>(ahead), untilEnd.value_or(UINT64_MAX));
   } else if (untilEnd) {
     step = *untilEnd;
-  } else if (!ending_.Closing()) {
+  } else if (!ending.Closing()) {
     std::fprintf(stderr,
                  "gyrell: the program waits for input, which a run without a display cannot "
                  "give; closing it\n");
-    ending_.Request();
-    ending_.Check();
+    ending.Request();
+    ending.Check();
     return;
   } else {
-    ending_.GiveUp("the program still waits for input, which a run without a display cannot give");
+    ending.GiveUp("the program still waits for input, which a run without a display cannot give");
   }
 
   kernel::AdvanceVirtualClock(static_cast<uint32_t>(std::min<uint64_t>(step, INT32_MAX)));
-  ending_.Check();
+  ending.Check();
 }
 
 }  // namespace win16::host
