@@ -127,12 +127,9 @@ bool SdlDisplay::OpenWindow() {
     return false;
   }
   x11_ = X11Window::For(window_);
-  if (ownFullScreen && x11_) {
-    x11_->AskFullScreen();
-    SDL_ShowWindow(window_);
-    x11_->AfterMapped();
-  } else if (ownFullScreen) {
-    SDL_ShowWindow(window_);
+  if (ownFullScreen) {
+    if (x11_) x11_->AskFullScreen();
+    SDL_ShowWindow(window_);  // its SHOWN event spreads the state over every monitor
   }
   if (fullScreen_) SDL_RaiseWindow(window_);
   lastPlacedMs_ = SDL_GetTicks();
