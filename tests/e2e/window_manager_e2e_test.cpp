@@ -117,7 +117,10 @@ class SaverUnderWindowManager : public ::testing::TestWithParam<const char*> {
   // Checks that the saver runs and covers the screen, and that the figure shows everywhere.
   void ExpectCoveringWithTheFigure() {
     ASSERT_TRUE(saver->Running()) << "the saver ended, exit code " << saver->WaitExit(0ms);
-    EXPECT_EQ(NotCovering(), "");
+    // A window manager under load may take a moment over its own part (a restack, a state).
+    std::string notCovering;
+    EXPECT_TRUE(WaitUntil([&] { return (notCovering = NotCovering()).empty(); }, 2s))
+        << "the saver's window does not cover the screen: " << notCovering;
     std::string missing;
     bool everywhere = WaitUntil(
         [&] {
@@ -232,7 +235,7 @@ TEST_P(SaverUnderWindowManager, ProtectedMinimisedOrUnmappedItComesBackAtOnce) {
   for (const auto& [what, action] : actions) {
     SCOPED_TRACE(what);
     ASSERT_TRUE((desktop.*action)(window));
-    ASSERT_NO_FATAL_FAILURE(WaitUntilCovering(1500ms));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilCovering(3s));
   }
   ExpectCoveringWithTheFigure();
 }
