@@ -14,6 +14,19 @@
 #include <cstring>
 
 namespace win16::user {
+namespace {
+
+// What painting installs (StartPaint) and uses itself; the rest of USER reaches them through
+// Painting.
+void InvalidateClient(Window& w, const gdi::Region& area, bool erase);
+void InvalidateSubtree(HWND hwnd, const gdi::Region& area);
+void DropSavedBits(Window& w, const gdi::Region& area);
+void Uncover(const gdi::Region& area);
+void PaintDesktop();
+void SaveBitsUnder(Window& w);
+gdi::Region RestoreBits(Window& w, const gdi::Region& area);
+
+}  // namespace
 
 // Saved pixels are given up where a window below the saving one is to be repainted: when the
 // saving window goes, that part is repainted rather than put back, whether the repaint came
@@ -27,14 +40,14 @@ void NoteRepainted(HWND target, const gdi::Region& area) {
   }
 }
 
+namespace {
+
 // Where the drawing of windows below lands depends on what is valid: their DCs work it out anew.
 void DropSavedBits(Window& w, const gdi::Region& area) {
   if (!w.saved || area.Empty()) return;
   w.saved->valid.Subtract(area);
   GeometryChanged();
 }
-
-namespace {
 
 RECT ScreenBounds() {
   const gdi::Screen& screen = gdi::TheScreen();
@@ -68,8 +81,6 @@ bool FrameNeedsPaint(const Window& w, const gdi::Region& area) {
   frame.Subtract(ScreenRect(w, true));
   return !frame.Empty();
 }
-
-}  // namespace
 
 void InvalidateClient(Window& w, const gdi::Region& area, bool erase) {
   if (!Shows(w) || area.Empty()) return;
@@ -111,17 +122,6 @@ void PaintDesktop() {
   painting = false;
 }
 
-bool FindPaintMessage(const Filter& filter, MSG& msg) {
-  for (HWND h : Subtree(DesktopHandle())) {
-    Window& w = *Find(h);
-    if (h == DesktopHandle() || w.destroying || (w.update.Empty() && !w.ncUpdate) || !Shows(w)) continue;
-    if (!filter.Accepts(h, WM_PAINT)) continue;
-    msg = MSG{h, WM_PAINT, 0, 0, kernel::Now(), CursorPosition()};
-    return true;
-  }
-  return false;
-}
-
 void SaveBitsUnder(Window& w) {
   const RECT r = Intersection(ScreenRect(w, false), ScreenBounds());
   if (r.left >= r.right || r.top >= r.bottom) {
@@ -161,6 +161,19 @@ gdi::Region RestoreBits(Window& w, const gdi::Region& area) {
     gdi::MarkDirty(r);
   }
   return put;
+}
+
+}  // namespace
+
+bool FindPaintMessage(const Filter& filter, MSG& msg) {
+  for (HWND h : Subtree(DesktopHandle())) {
+    Window& w = *Find(h);
+    if (h == DesktopHandle() || w.destroying || (w.update.Empty() && !w.ncUpdate) || !Shows(w)) continue;
+    if (!filter.Accepts(h, WM_PAINT)) continue;
+    msg = MSG{h, WM_PAINT, 0, 0, kernel::Now(), CursorPosition()};
+    return true;
+  }
+  return false;
 }
 
 void StartPaint() {

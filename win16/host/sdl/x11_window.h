@@ -17,7 +17,6 @@ struct ScreenArea {
   int y = 0;
   int width = 0;
   int height = 0;
-  bool operator==(const ScreenArea&) const = default;
 };
 
 // The smallest rectangle around every monitor of the X display that DISPLAY names (Xinerama's
@@ -34,7 +33,7 @@ class X11Window {
   // other window; where that state cannot span several monitors, take the window out of the
   // window manager's hands instead.
   void AskFullScreen();
-  // Once mapped: spread the fullscreen state over every monitor and ask for the activation.
+  // Once mapped: ask again for the fullscreen state, spread over every monitor.
   void AfterMapped();
   // Raises a window that the window manager does not keep above the others.
   void KeepOnTop();
@@ -57,7 +56,6 @@ class X11Window {
  private:
   struct Connection;
   explicit X11Window(std::unique_ptr<Connection> connection);
-  void SendState(long action, const char* first, const char* second);
   std::unique_ptr<Connection> x_;
   bool fullScreen_ = false;
   bool unmanaged_ = false;
