@@ -1,4 +1,4 @@
-#include "win16/host/headless/gif_recorder.h"
+#include "win16/host/gif_recorder.h"
 
 #include "common/temp_dir.h"
 
@@ -133,17 +133,17 @@ class HostGifRecorder : public ::testing::Test {
     shown.push_back(screen);
 
     Fill(screen, RECT{2, 1, 5, 3}, 7);
-    recorder.Capture(screen, 43);
+    recorder.Take(ChangesOf(screen), 43);
     Presented(screen);
-    recorder.Capture(screen, 45);  // nothing changed
+    recorder.Take(ChangesOf(screen), 45);  // nothing changed
     Fill(screen, RECT{6, 4, 20, 20}, 9);  // reaches past the screen
-    recorder.Capture(screen, 49);         // the same hundredth as the change at 43
+    recorder.Take(ChangesOf(screen), 49);         // the same hundredth as the change at 43
     Presented(screen);
     shown.push_back(screen);
 
     screen.palette = TinyScreen(0x55).palette;
     screen.paletteChanged = true;
-    recorder.Capture(screen, 1234);
+    recorder.Take(ChangesOf(screen), 1234);
     Presented(screen);
     shown.push_back(screen);
 
@@ -236,7 +236,7 @@ TEST_F(HostGifRecorder, WritesThatFailAreReportedAtTheEnd) {
   for (int frame = 1; frame <= 50; ++frame) {
     screen.palette = TinyScreen(frame).palette;
     screen.paletteChanged = true;
-    recorder.Capture(screen, frame * 100);
+    recorder.Take(ChangesOf(screen), frame * 100);
   }
   EXPECT_FALSE(recorder.Finish(6000, problem));
   EXPECT_NE(problem.find("cannot write the recording /dev/full"), std::string::npos) << problem;

@@ -2,13 +2,19 @@
 
 #include "win16/host/headless/headless_display.h"
 #include "win16/host/sdl/sdl_display.h"
+#include "win16/host/sdl/surface_presenter.h"
 
 namespace win16::host {
 namespace {
 
+template <const Presentation& presentation>
+std::unique_ptr<Display> OpenSdl(const DisplayRequest& request, std::string& problem) {
+  return SdlDisplay::Open(request, problem, presentation);
+}
+
 constexpr DisplayBackend kBackends[] = {
     {"sdl", "a window through SDL2 (X11 or Wayland), the screen converted to its pixels",
-     SdlDisplay::Open},
+     OpenSdl<kSurfacePresentation>},
     {"headless", "none: the screen in memory, time virtual (also --headless)", HeadlessDisplay::Open},
 };
 

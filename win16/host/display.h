@@ -1,12 +1,12 @@
 // Displays: what shows the emulated screen and brings the user's input to the platform.  One
-// table of backends, each a name and an open operation, as video drivers are; the one a run
-// opens is the platform's host while the run lasts, and closes when it goes.
+// table of backends, each a name and an open operation, as video drivers are; what a backend
+// opens does the rest (present, wait for input) and closes when it goes.  The run's host presents
+// each frame to the display and to the sinks, then lets the display wait.
 #pragma once
 
 #include "win16/host/ending.h"
-#include "win16/host/headless/gif_recorder.h"
+#include "win16/host/gif_recorder.h"
 #include "win16/host/options.h"
-#include "win16/kernel/host.h"
 
 #include <memory>
 #include <optional>
@@ -17,13 +17,16 @@
 namespace win16::host {
 
 struct DisplayRequest {
-  std::optional<WindowSize> window;  // none: full screen over the whole desktop
+  std::optional<WindowSize> window;  // the screen's size in a window; none: full screen
+  std::optional<int> scale;          // every emulated pixel N x N; none: the display's choice
   bool saver = false;                // a screen saver's run (see SdlDisplay)
+  bool named = false;                // the backend was asked for by name
   std::string title;
 };
 
-class Display : public Host {
+class Display {
  public:
+  virtual ~Display() = default;
   // The emulated screen's size.
   virtual int Width() const = 0;
   virtual int Height() const = 0;
@@ -31,9 +34,13 @@ class Display : public Host {
   virtual std::string Name() const = 0;
   // Real time, or a virtual clock that jumps to what the program waits for.
   virtual bool RealTime() const = 0;
-  // What the run shares with the display once the platform has booted: its ending and, when
-  // recording, the recorder.
-  virtual void Attach(Ending& ending, GifRecorder* recorder) = 0;
+  // The run's ending, once the platform has booted.
+  virtual void Attach(Ending& ending) = 0;
+  // Shows what changed.
+  virtual void Present(const Frame& frame) = 0;
+  // Hands the input that comes to the platform until some has come, the run ends or the tick
+  // count has passed `until`; with a virtual clock, moves the clock there instead.
+  virtual void Wait(std::optional<uint32_t> until) = 0;
 };
 
 struct DisplayBackend {

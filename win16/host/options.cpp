@@ -106,9 +106,13 @@ constexpr HostOption kHostOptions[] = {
      "(default: $XDG_CONFIG_HOME/gyrell or ~/.config/gyrell)",
      TakeText<&Options::profileDirectory>},
     {"--window", "WxH",
-     "show the screen in a window of W x H pixels (1 to 4096 each);\n"
+     "a screen of W x H pixels (1 to 4096 each), shown in a window;\n"
      "without it the saver covers the desktop and setup gets 640x480",
      TakeWindow},
+    {"--scale", "N",
+     "draw every pixel of the screen as N x N, 1 to 16 (default 1; setup\n"
+     "takes the largest that fits on a desktop at least twice its size)",
+     TakeNumber<&Options::scale, 1, 16>},
     {"--display", "NAME", "show the screen on that display (see below)", TakeDisplay},
     {"--headless", "", "no display: run in memory with a virtual clock", TakeHeadless},
     {"--record", "FILE.gif", "record what the screen shows to an animated GIF",

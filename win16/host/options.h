@@ -18,6 +18,7 @@ struct WindowSize {
 struct Options {
   std::optional<std::string> profileDirectory;
   std::optional<WindowSize> window;
+  std::optional<uint32_t> scale;       // every emulated pixel shown N x N
   std::optional<std::string> display;  // the name of a display backend (display.h)
   std::optional<std::string> recordFile;
   std::optional<uint32_t> seconds;

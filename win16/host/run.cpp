@@ -3,7 +3,7 @@
 #include "win16/gdi/screen.h"
 #include "win16/host/display.h"
 #include "win16/host/ending.h"
-#include "win16/host/headless/gif_recorder.h"
+#include "win16/host/gif_recorder.h"
 #include "win16/host/instance_lock.h"
 #include "win16/kernel/handles.h"
 #include "win16/kernel/host.h"
@@ -70,10 +70,12 @@ struct Session {
 // display named or the recording cannot be opened.
 bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session& session) {
   const bool saver = IsSaverSwitch(options.commandLine);
-  const DisplayRequest request{
+  DisplayRequest request{
       .window = saver && !options.window ? std::nullopt
                                          : std::optional(options.window.value_or(kDefaultWindow)),
+      .scale = options.scale ? std::optional(static_cast<int>(*options.scale)) : std::nullopt,
       .saver = saver,
+      .named = options.display.has_value(),
       .title = WindowTitle(module)};
   std::string problem;
   if (options.display) {
@@ -114,6 +116,28 @@ void BootPlatform(const Options& options, const Display& display) {
   Boot(config);
 }
 
+// The platform's host for the run: whenever the program is idle, what changed goes to the display
+// and to the sinks, and then the display waits.
+class RunHost final : public Host {
+ public:
+  RunHost(Display& display, Ending& ending, FrameSink* sink)
+      : display_(display), ending_(ending), sink_(sink) {}
+
+  void Idle(std::optional<uint32_t> until) override {
+    const Frame frame = ChangesOf(gdi::TheScreen());
+    display_.Present(frame);
+    if (sink_) sink_->Take(frame, ending_.ElapsedMs());
+    gdi::ClearChanges();
+    if (ending_.Check()) return;  // the program has its close requests to handle first
+    display_.Wait(until);
+  }
+
+ private:
+  Display& display_;
+  Ending& ending_;
+  FrameSink* sink_;
+};
+
 }  // namespace
 
 int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEntry entry) {
@@ -150,8 +174,9 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
   });
   Ending::InstallSignalHandlers();
 
-  display->Attach(ending, recorder.get());
-  SetHost(display.get());
+  display->Attach(ending);
+  RunHost host(*display, ending, recorder.get());
+  SetHost(&host);
   if (recorder) recorder->Start(gdi::TheScreen(), 0);
 
   std::string commandLine = options.commandLine;

@@ -1,6 +1,5 @@
 #include "win16/host/headless/headless_display.h"
 
-#include "win16/gdi/screen.h"
 #include "win16/kernel/clock.h"
 
 #include <algorithm>
@@ -15,12 +14,8 @@ std::unique_ptr<Display> HeadlessDisplay::Open(const DisplayRequest& request, st
   return std::unique_ptr<Display>(new HeadlessDisplay(request.window.value_or(WindowSize{640, 480})));
 }
 
-void HeadlessDisplay::Idle(std::optional<uint32_t> until) {
+void HeadlessDisplay::Wait(std::optional<uint32_t> until) {
   Ending& ending = *ending_;
-  if (recorder_) recorder_->Capture(gdi::TheScreen(), ending.ElapsedMs());
-  gdi::ClearChanges();
-
-  if (ending.Check()) return;  // the program has its close requests to handle first
   // A program that keeps waiting after being asked to close would otherwise spin through virtual
   // time as fast as it can until it is given up on.
   if (ending.Closing()) std::this_thread::sleep_for(std::chrono::milliseconds(10));

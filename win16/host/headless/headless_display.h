@@ -16,20 +16,17 @@ class HeadlessDisplay final : public Display {
   int Height() const override { return size_.height; }
   std::string Name() const override { return "headless"; }
   bool RealTime() const override { return false; }
-  void Attach(Ending& ending, GifRecorder* recorder) override {
-    ending_ = &ending;
-    recorder_ = recorder;
-  }
+  void Attach(Ending& ending) override { ending_ = &ending; }
+  void Present(const Frame&) override {}  // the screen in memory is all there is to see
 
-  // Records the screen, then moves the clock to `until`, or with nothing to wait for to the end
-  // of the run.  A program that waits for input with no end in sight is asked to close.
-  void Idle(std::optional<uint32_t> until) override;
+  // Moves the clock to `until`, or with nothing to wait for to the end of the run.  A program
+  // that waits for input with no end in sight is asked to close.
+  void Wait(std::optional<uint32_t> until) override;
 
  private:
   explicit HeadlessDisplay(WindowSize size) : size_(size) {}
   WindowSize size_;
   Ending* ending_ = nullptr;
-  GifRecorder* recorder_ = nullptr;
 };
 
 }  // namespace win16::host

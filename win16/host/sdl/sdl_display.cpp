@@ -1,16 +1,13 @@
 #include "win16/host/sdl/sdl_display.h"
 
 #include "win16/gdi/screen.h"
-#include "win16/host/sdl/keymap.h"
 #include "win16/kernel/clock.h"
 #include "win16/user/input.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <utility>
 
 namespace win16::host {
 namespace {
@@ -20,12 +17,10 @@ namespace {
 constexpr uint32_t kWaitSliceMs = 50;
 // A window that has not moved or changed size for this long after it was mapped has settled.
 constexpr uint32_t kSettleMs = 150;
-
 // How often a saver window that no window manager keeps on top raises itself.
 constexpr uint32_t kRaiseEveryMs = 500;
-
-// The display whose window the platform's SetCursorPos moves the real pointer in.
-SdlDisplay* current = nullptr;
+// Configure mode takes a scale of its own on a desktop at least this many times its screen.
+constexpr int kLeastAutomaticScale = 2;
 
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -33,11 +28,6 @@ bool HasDisplay() {
     if (value && *value) return true;
   }
   return false;
-}
-
-bool OnX11() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && std::string_view(driver) == "x11";
 }
 
 // The name of SDL's video driver when it shows nothing on a screen: its dummy, evdev and
@@ -50,20 +40,23 @@ const char* DriverWithoutScreen() {
   return nullptr;
 }
 
-UINT MouseButtonKey(uint8_t button) {
-  switch (button) {
-    case SDL_BUTTON_LEFT: return VK_LBUTTON;
-    case SDL_BUTTON_RIGHT: return VK_RBUTTON;
-    case SDL_BUTTON_MIDDLE: return VK_MBUTTON;
-    default: return 0;
-  }
+// The largest whole scale at which `screen` fits on `desktop`, when that is at least the least
+// automatic one; else 1.
+int AutomaticScale(WindowSize screen, const SDL_Rect& desktop) {
+  const int scale = std::min(desktop.w / screen.width, desktop.h / screen.height);
+  return scale >= kLeastAutomaticScale ? scale : 1;
 }
 
 }  // namespace
 
-std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::string& problem) {
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string_view(driver) == "x11";
+}
+
+std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::string& problem,
+                                          const Presentation& presentation) {
   problem.clear();
-  const std::optional<WindowSize>& window = request.window;
   if (!HasDisplay()) return nullptr;
 
   // The host handles SIGINT and SIGTERM itself; a saver must stay on screen when it loses focus;
@@ -71,62 +64,85 @@ std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::st
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  presentation.prepare();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     problem = std::string("cannot open the display: ") + SDL_GetError();
     return nullptr;
   }
+  auto fail = [&](std::string reason) -> std::unique_ptr<Display> {
+    problem = std::move(reason);
+    SDL_Quit();
+    return nullptr;
+  };
   if (const char* driver = DriverWithoutScreen()) {
-    problem = std::string("SDL's video driver \"") + driver + "\" shows nothing on a screen";
-    SDL_Quit();
-    return nullptr;
+    return fail(std::string("SDL's video driver \"") + driver + "\" shows nothing on a screen");
   }
-  // On X11 the window surface would otherwise be a streaming texture drawn through OpenGL; X11's
-  // own shared-memory image costs a fraction of that.  Other drivers have only the texture.
-  if (OnX11()) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
+  if (std::string why; !presentation.usable(request.named, why)) return fail(why);
 
-  SDL_Rect first;
+  SDL_Rect first, usable;
   if (SDL_GetDisplayBounds(0, &first) != 0) {
-    problem = std::string("cannot read the desktop's size: ") + SDL_GetError();
-    SDL_Quit();
-    return nullptr;
+    return fail(std::string("cannot read the desktop's size: ") + SDL_GetError());
   }
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = first;
   ScreenArea area;
-  if (window) {
+  WindowSize screen;
+  int scale = request.scale.value_or(1);
+  if (const std::optional<WindowSize>& window = request.window) {
+    if (!request.scale && !request.saver) scale = AutomaticScale(*window, usable);
+    screen = *window;
     // Centred on the first monitor, at a place known beforehand.
-    area = ScreenArea{first.x + (first.w - window->width) / 2,
-                      first.y + (first.h - window->height) / 2, window->width, window->height};
-  } else if (std::optional<ScreenArea> all = OnX11() ? X11MonitorUnion() : std::nullopt) {
-    area = *all;  // the platform's one screen is every monitor together
+    const WindowSize size{window->width * scale, window->height * scale};
+    area = ScreenArea{first.x + (first.w - size.width) / 2, first.y + (first.h - size.height) / 2,
+                      size.width, size.height};
   } else {
-    area = ScreenArea{first.x, first.y, first.w, first.h};
+    if (std::optional<ScreenArea> all = OnX11() ? X11MonitorUnion() : std::nullopt) {
+      area = *all;  // the platform's one screen is every monitor together
+    } else {
+      area = ScreenArea{first.x, first.y, first.w, first.h};
+    }
+    screen = WindowSize{area.width / scale, area.height / scale};
+    if (screen.width < 1 || screen.height < 1) return fail("the scale leaves no screen to show");
   }
-  return std::unique_ptr<Display>(new SdlDisplay(!window, request.saver, request.title, area));
+  return std::unique_ptr<Display>(new SdlDisplay(request, area, screen, scale, presentation));
 }
 
-SdlDisplay::SdlDisplay(bool fullScreen, bool saver, std::string title, ScreenArea area)
-    : fullScreen_(fullScreen), saver_(saver), title_(std::move(title)), area_(area),
-      origin_{area.x, area.y} {}
+SdlDisplay::SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen,
+                       int scale, const Presentation& presentation)
+    : presentation_(presentation), fullScreen_(!request.window), saver_(request.saver),
+      title_(request.title), area_(area), screen_(screen), scale_(scale),
+      input_(request.saver, screen, scale, SDL_Point{area.x, area.y}) {}
+
+SdlDisplay::~SdlDisplay() {
+  presenter_.reset();
+  x11_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
 
 bool SdlDisplay::OpenWindow() {
   // On X11 the saver's full-screen window is made here, not by SDL, so that it can span every
   // monitor; it opens hidden so that it is mapped with the state it asks for.
   const bool ownFullScreen = fullScreen_ && OnX11();
-  Uint32 flags = 0;
+  Uint32 flags = presentation_.windowFlags;
   if (ownFullScreen) {
-    flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+    flags |= SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
   } else if (fullScreen_) {
-    flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP |
-            (saver_ ? SDL_WINDOW_KEYBOARD_GRABBED : 0);
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP |
+             (saver_ ? SDL_WINDOW_KEYBOARD_GRABBED : 0);
   }
   window_ = SDL_CreateWindow(title_.c_str(), area_.x, area_.y, area_.width, area_.height, flags);
-  if (!window_) {
-    std::fprintf(stderr, "gyrell: cannot open a window: %s\n", SDL_GetError());
+  std::string problem;
+  if (window_) {
+    x11_ = X11Window::For(window_);
+    presenter_ = presentation_.make(window_, x11_.get(), scale_, problem);
+  } else {
+    problem = SDL_GetError();
+  }
+  if (!presenter_) {
+    std::fprintf(stderr, "gyrell: cannot open a window: %s\n", problem.c_str());
     ending_->Request();
     return false;
   }
-  x11_ = X11Window::For(window_);
   if (ownFullScreen) {
     if (x11_) x11_->AskFullScreen();
     SDL_ShowWindow(window_);  // its SHOWN event spreads the state over every monitor
@@ -134,8 +150,7 @@ bool SdlDisplay::OpenWindow() {
   if (fullScreen_) SDL_RaiseWindow(window_);
   lastPlacedMs_ = SDL_GetTicks();
   SDL_StopTextInput();  // keys arrive as keys; the platform makes its own characters
-  current = this;
-  user::SetWarpPointer(WarpPointerOfCurrent);
+  input_.Attach(window_, x11_.get());
   return true;
 }
 
@@ -160,37 +175,22 @@ std::string SdlDisplay::Name() const {
   return std::string(name);
 }
 
-void SdlDisplay::Attach(Ending& ending, GifRecorder* recorder) {
+void SdlDisplay::Attach(Ending& ending) {
   ending_ = &ending;
-  recorder_ = recorder;
-  if (!saver_) return;
-  int x, y;
-  SDL_GetGlobalMouseState(&x, &y);
-  MovePointer(x - origin_.x, y - origin_.y);
+  input_.PlaceCursor();
 }
 
-SdlDisplay::~SdlDisplay() {
-  user::SetWarpPointer(nullptr);
-  current = nullptr;
-  for (SDL_Cursor* cursor : systemCursors_) {
-    if (cursor) SDL_FreeCursor(cursor);
-  }
-  x11_.reset();
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
-}
-
-void SdlDisplay::Idle(std::optional<uint32_t> until) {
+void SdlDisplay::Present(const Frame& frame) {
   if (!window_ && user::ProgramHasWindows() && !OpenWindow()) return;
   if (window_) {
     if (saver_) KeepSaverOnTop();
-    Present();
+    presenter_->Present(frame, stale_);
+    stale_ = false;
   }
-  if (recorder_) recorder_->Capture(gdi::TheScreen(), ending_->ElapsedMs());
-  gdi::ClearChanges();
-  ShowCursorAsPlatformSays();
-  if (ending_->Check()) return;
+  cursor_.ShowAsPlatformSays();
+}
 
+void SdlDisplay::Wait(std::optional<uint32_t> until) {
   for (;;) {
     // When `until` has passed already, the events that are there are still taken.
     uint32_t wait = kWaitSliceMs;
@@ -249,145 +249,18 @@ bool SdlDisplay::FollowPointer() {
     // window manager put the window elsewhere than asked, the pointer moves along with it.
     int x, y;
     SDL_GetWindowPosition(window_, &x, &y);
-    if (x11_ && (x != origin_.x || y != origin_.y)) {
+    if (x11_ && (x != area_.x || y != area_.y)) {
       if (std::optional<SDL_Point> at = x11_->Pointer()) {
-        x11_->WarpPointer(at->x + x - origin_.x, at->y + y - origin_.y);
+        x11_->WarpPointer(at->x + x - area_.x, at->y + y - area_.y);
       }
     }
-    origin_ = SDL_Point{x, y};
+    input_.Settle(SDL_Point{x, y});
   }
-  if (!x11_) return false;  // elsewhere the pointer comes in the window's own motion events
-  std::optional<SDL_Point> at = x11_->Pointer();
-  return at && MovePointer(at->x - origin_.x, at->y - origin_.y);
-}
-
-void SdlDisplay::WarpPointer(INT x, INT y) {
-  if (saver_ && x11_) {
-    x11_->WarpPointer(origin_.x + x, origin_.y + y);
-  } else {
-    SDL_WarpMouseInWindow(window_, x, y);
-  }
-}
-
-void SdlDisplay::WarpPointerOfCurrent(INT x, INT y) {
-  if (current && current->window_) current->WarpPointer(x, y);
-}
-
-void SdlDisplay::Present() {
-  gdi::Screen& screen = gdi::TheScreen();
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
-
-  const RECT whole{0, 0, static_cast<INT>(std::min(screen.width, static_cast<INT>(surface->w))),
-                   static_cast<INT>(std::min(screen.height, static_cast<INT>(surface->h)))};
-  const bool everything = screen.paletteChanged || surfaceStale_;
-  RECT area = whole;
-  if (!everything) {
-    area = RECT{std::max(screen.dirty.left, whole.left), std::max(screen.dirty.top, whole.top),
-                std::min(screen.dirty.right, whole.right),
-                std::min(screen.dirty.bottom, whole.bottom)};
-    if (area.right <= area.left || area.bottom <= area.top) return;
-  }
-
-  const SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
-
-  if (surface->format->BytesPerPixel == 4) {
-    if (everything) {
-      std::array<uint32_t, 256> colours;
-      for (int i = 0; i < 256; ++i) {
-        const PALETTEENTRY& entry = screen.palette[i];
-        colours[i] = SDL_MapRGB(surface->format, entry.peRed, entry.peGreen, entry.peBlue);
-      }
-      converter_.SetColours(colours);
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    converter_.Convert(screen.pixels.data(), static_cast<size_t>(screen.width),
-                       static_cast<uint8_t*>(surface->pixels), static_cast<size_t>(surface->pitch),
-                       area);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  } else {
-    // A display of another depth: SDL converts from an 8-bit surface over the screen's pixels.
-    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormatFrom(
-        screen.pixels.data(), screen.width, screen.height, 8, screen.width, SDL_PIXELFORMAT_INDEX8);
-    if (!indexed) return;
-    std::array<SDL_Color, 256> sdlColours;
-    for (int i = 0; i < 256; ++i) {
-      const PALETTEENTRY& entry = screen.palette[i];
-      sdlColours[i] = SDL_Color{entry.peRed, entry.peGreen, entry.peBlue, 255};
-    }
-    SDL_SetPaletteColors(indexed->format->palette, sdlColours.data(), 0, 256);
-    SDL_Rect target = rect;
-    SDL_BlitSurface(indexed, &rect, surface, &target);
-    SDL_FreeSurface(indexed);
-  }
-
-  if (everything) {
-    SDL_UpdateWindowSurface(window_);
-  } else {
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-  }
-  surfaceStale_ = false;
-}
-
-void SdlDisplay::ShowCursorAsPlatformSays() {
-  // The platform's system cursors appear as the desktop's own pointers of the same kind.
-  if (const LPCSTR kind = user::CursorKind(); kind != cursorKind_) {
-    const std::array<std::pair<LPCSTR, SDL_SystemCursor>, 4> kKinds{{
-        {IDC_ARROW, SDL_SYSTEM_CURSOR_ARROW},
-        {IDC_IBEAM, SDL_SYSTEM_CURSOR_IBEAM},
-        {IDC_WAIT, SDL_SYSTEM_CURSOR_WAIT},
-        {IDC_SIZE, SDL_SYSTEM_CURSOR_SIZEALL},
-    }};
-    for (size_t i = 0; i < kKinds.size(); ++i) {
-      if (kKinds[i].first != kind) continue;
-      if (!systemCursors_[i]) systemCursors_[i] = SDL_CreateSystemCursor(kKinds[i].second);
-      if (systemCursors_[i]) SDL_SetCursor(systemCursors_[i]);
-    }
-    cursorKind_ = kind;
-  }
-  bool visible = user::CursorVisible();
-  if (cursorShown_ == visible) return;
-  SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
-  cursorShown_ = visible;
-}
-
-bool SdlDisplay::MovePointer(int x, int y) {
-  // Only real moves: warping the pointer comes back as an event at the position the platform
-  // already has.
-  x = std::clamp(x, 0, area_.width - 1);
-  y = std::clamp(y, 0, area_.height - 1);
-  POINT now = user::CursorPosition();
-  if (now.x == x && now.y == y) return false;
-  user::MouseMoved(static_cast<INT>(x), static_cast<INT>(y));
-  return true;
+  return input_.FollowPointer();
 }
 
 bool SdlDisplay::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_MOUSEMOTION:
-      // The saver follows the pointer in root coordinates (FollowPointer), once settled.
-      if (saver_) return !x11_ && settled_ && MovePointer(event.motion.x, event.motion.y);
-      return MovePointer(event.motion.x, event.motion.y);
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      UINT button = MouseButtonKey(event.button.button);
-      if (!button) return false;
-      if (saver_) {
-        FollowPointer();
-      } else {
-        MovePointer(event.button.x, event.button.y);
-      }
-      user::MouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
-      return true;
-    }
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      UINT key = VirtualKeyFromScancode(event.key.keysym.scancode,
-                                        (event.key.keysym.mod & KMOD_NUM) != 0);
-      if (!key) return false;
-      user::Key(key, event.type == SDL_KEYDOWN);
-      return true;
-    }
     case SDL_QUIT:
       return CloseRequested();
     case SDL_WINDOWEVENT:
@@ -397,9 +270,8 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
           return CloseRequested();
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          surfaceStale_ = true;
           lastPlacedMs_ = SDL_GetTicks();
-          Present();
+          if (presenter_) presenter_->Present(ChangesOf(gdi::TheScreen()), true);
           break;
         case SDL_WINDOWEVENT_SHOWN:
           // Mapped again after another client withdrew it, the window is managed anew, perhaps
@@ -419,12 +291,12 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
         // what they draw shows only when the window's own surface is committed again.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (window_) SDL_UpdateWindowSurface(window_);
+          if (presenter_) presenter_->Refresh();
           break;
       }
       return false;
     default:
-      return false;
+      return input_.Handle(event);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "win16/host/headless/gif_recorder.h"
+#include "win16/host/gif_recorder.h"
 
 #include <gif_lib.h>
 
@@ -79,10 +79,11 @@ void GifRecorder::Start(const gdi::Screen& screen, uint64_t ms) {
   }
 }
 
-void GifRecorder::Capture(const gdi::Screen& screen, uint64_t ms) {
+void GifRecorder::Take(const Frame& frame, uint64_t ms) {
   if (!gif_ || !problem_.empty()) return;
-  RECT changed = Clip(screen.dirty, width_, height_);
-  if (!screen.paletteChanged && IsEmpty(changed)) return;
+  const gdi::Screen& screen = frame.screen;
+  RECT changed = Clip(frame.changed, width_, height_);
+  if (!frame.paletteChanged && IsEmpty(changed)) return;
 
   // Delays in whole hundredths: each frame's delay is counted from the total so far, so the
   // remainders add up instead of being lost.
@@ -94,7 +95,7 @@ void GifRecorder::Capture(const gdi::Screen& screen, uint64_t ms) {
     pendingArea_ = RECT{};
   }
 
-  if (screen.paletteChanged) {
+  if (frame.paletteChanged) {
     palette_ = screen.palette;
     changed = RECT{0, 0, static_cast<INT>(width_), static_cast<INT>(height_)};
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win16/gdi/screen.h"
+#include "win16/host/frame.h"
 
 #include <win16/win16.h>
 
@@ -16,12 +17,12 @@ struct GifFileType;
 
 namespace win16::host {
 
-class GifRecorder {
+class GifRecorder final : public FrameSink {
  public:
   GifRecorder() = default;
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
-  ~GifRecorder();
+  ~GifRecorder() override;
 
   // Creates or empties the file.  False, with the reason in `problem`, when it cannot be written.
   bool Open(const std::string& path, std::string& problem);
@@ -29,10 +30,10 @@ class GifRecorder {
   // Times are milliseconds since the start of the run.
   // The first frame: the whole screen as it is at `ms`.
   void Start(const gdi::Screen& screen, uint64_t ms);
-  // A frame for what changed since the last call (the screen's dirty rectangle, or all of it when
-  // the palette changed); nothing when nothing changed.  Changes within the same hundredth of a
-  // second make one frame, since a GIF cannot show them apart.
-  void Capture(const gdi::Screen& screen, uint64_t ms);
+  // A GIF frame for what changed (all of the screen when the palette changed); nothing when
+  // nothing changed.  Changes within the same hundredth of a second make one GIF frame, since a
+  // GIF cannot show them apart.
+  void Take(const Frame& frame, uint64_t ms) override;
   // Writes the last frame, shown until `ms`, and closes the file.  False, with the reason, when
   // any write failed.
   bool Finish(uint64_t ms, std::string& problem);

@@ -1,0 +1,41 @@
+// How an SDL window shows the emulated screen: each way is one presentation, chosen by the display
+// backend that opens the window.  Every emulated pixel shows as `scale` x `scale` window pixels
+// from the window's top left corner.
+#pragma once
+
+#include "win16/host/frame.h"
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace win16::host {
+
+class X11Window;
+
+// Whether SDL drives an X11 display.
+bool OnX11();
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Shows what changed; `all`: the window's contents were lost or its size changed.
+  virtual void Present(const Frame& frame, bool all) = 0;
+  // The window's contents need drawing again (exposed, or decorations drawn with them).
+  virtual void Refresh() = 0;
+};
+
+struct Presentation {
+  // What SDL must be told before it starts (hints such as the X visual to use).
+  void (*prepare)();
+  // Whether it shows right here, once SDL has started; the reason in `problem` when not.
+  // `named`: asked for by name, so a slow or software path is no reason to refuse.
+  bool (*usable)(bool named, std::string& problem);
+  Uint32 windowFlags;  // added to the window's own
+  // The presenter for the window; nullptr with the reason in `problem`.
+  std::unique_ptr<Presenter> (*make)(SDL_Window* window, X11Window* x11, int scale,
+                                     std::string& problem);
+};
+
+}  // namespace win16::host

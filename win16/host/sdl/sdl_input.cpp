@@ -1,0 +1,116 @@
+#include "win16/host/sdl/sdl_input.h"
+
+#include "win16/host/sdl/keymap.h"
+#include "win16/user/input.h"
+
+#include <algorithm>
+
+namespace win16::host {
+namespace {
+
+// The input whose window the platform's SetCursorPos moves the real pointer in.
+SdlInput* current = nullptr;
+
+UINT MouseButtonKey(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return VK_LBUTTON;
+    case SDL_BUTTON_RIGHT: return VK_RBUTTON;
+    case SDL_BUTTON_MIDDLE: return VK_MBUTTON;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+SdlInput::SdlInput(bool saver, WindowSize screen, int scale, SDL_Point origin)
+    : saver_(saver), screen_(screen), scale_(scale), origin_(origin) {}
+
+SdlInput::~SdlInput() {
+  if (current != this) return;
+  user::SetWarpPointer(nullptr);
+  current = nullptr;
+}
+
+void SdlInput::PlaceCursor() {
+  if (!saver_) return;
+  int x, y;
+  SDL_GetGlobalMouseState(&x, &y);
+  MovePointer(x - origin_.x, y - origin_.y);
+}
+
+void SdlInput::Attach(SDL_Window* window, X11Window* x11) {
+  window_ = window;
+  x11_ = x11;
+  current = this;
+  user::SetWarpPointer(WarpPointerOfCurrent);
+}
+
+void SdlInput::Settle(SDL_Point origin) {
+  origin_ = origin;
+  settled_ = true;
+}
+
+bool SdlInput::FollowPointer() {
+  // Without X11 the pointer comes in the window's own motion events.
+  if (!settled_ || !x11_) return false;
+  std::optional<SDL_Point> at = x11_->Pointer();
+  return at && MovePointer(at->x - origin_.x, at->y - origin_.y);
+}
+
+bool SdlInput::MovePointer(int x, int y) {
+  // Only real moves: warping the pointer comes back as an event at the position the platform
+  // already has.
+  x = std::clamp(x / scale_, 0, screen_.width - 1);
+  y = std::clamp(y / scale_, 0, screen_.height - 1);
+  POINT now = user::CursorPosition();
+  if (now.x == x && now.y == y) return false;
+  user::MouseMoved(static_cast<INT>(x), static_cast<INT>(y));
+  return true;
+}
+
+void SdlInput::WarpPointer(INT x, INT y) {
+  // To the middle of the emulated pixel, so that it reads back as the same one.
+  const int half = scale_ / 2;
+  if (saver_ && x11_) {
+    x11_->WarpPointer(origin_.x + x * scale_ + half, origin_.y + y * scale_ + half);
+  } else if (window_) {
+    SDL_WarpMouseInWindow(window_, x * scale_ + half, y * scale_ + half);
+  }
+}
+
+void SdlInput::WarpPointerOfCurrent(INT x, INT y) {
+  if (current) current->WarpPointer(x, y);
+}
+
+bool SdlInput::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      // The saver follows the pointer in root coordinates (FollowPointer), once settled.
+      if (saver_) return !x11_ && settled_ && MovePointer(event.motion.x, event.motion.y);
+      return MovePointer(event.motion.x, event.motion.y);
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      UINT button = MouseButtonKey(event.button.button);
+      if (!button) return false;
+      if (saver_) {
+        FollowPointer();
+      } else {
+        MovePointer(event.button.x, event.button.y);
+      }
+      user::MouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+      return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      UINT key = VirtualKeyFromScancode(event.key.keysym.scancode,
+                                        (event.key.keysym.mod & KMOD_NUM) != 0);
+      if (!key) return false;
+      user::Key(key, event.type == SDL_KEYDOWN);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace win16::host
