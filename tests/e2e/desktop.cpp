@@ -91,22 +91,6 @@ const std::map<std::string, std::vector<std::pair<std::string, std::string>>> kH
     {"fluxbox", {{".fluxbox/overlay", "background: none\n"}}},
 };
 
-// Reads one whitespace-separated header number of a binary PPM.
-size_t ReadPpmNumber(const std::string& data, size_t& pos) {
-  while (pos < data.size() && (isspace(static_cast<unsigned char>(data[pos])) || data[pos] == '#')) {
-    if (data[pos] == '#') {
-      while (pos < data.size() && data[pos] != '\n') ++pos;
-    } else {
-      ++pos;
-    }
-  }
-  size_t value = 0;
-  while (pos < data.size() && isdigit(static_cast<unsigned char>(data[pos]))) {
-    value = value * 10 + (data[pos++] - '0');
-  }
-  return value;
-}
-
 // Asks a child to end, and makes it end when it has not within a few seconds.
 void Stop(pid_t pid) {
   if (pid <= 0) return;
@@ -315,21 +299,6 @@ bool Desktop::Minimise(WindowId window) const {
 
 bool Desktop::Unmap(WindowId window) const {
   return window && Run({"xdotool", "windowunmap", std::to_string(window)}).has_value();
-}
-
-Image Desktop::Screenshot() const {
-  std::string data = Run({"import", "-window", "root", "-depth", "8", "ppm:-"}).value_or("");
-  Image image;
-  if (data.size() < 2 || data[0] != 'P' || data[1] != '6') return image;
-  size_t pos = 2;
-  image.width = int(ReadPpmNumber(data, pos));
-  image.height = int(ReadPpmNumber(data, pos));
-  size_t maxValue = ReadPpmNumber(data, pos);
-  ++pos;  // the single blank after the header
-  size_t bytes = size_t(image.width) * image.height * 3;
-  if (maxValue != 255 || data.size() < pos + bytes) return Image{};
-  image.rgb.assign(data.begin() + long(pos), data.begin() + long(pos + bytes));
-  return image;
 }
 
 bool Desktop::Xdotool(const std::string& arguments) const {

@@ -1,5 +1,6 @@
 // A desktop of its own for each end-to-end test: an Xvfb server, the saver started on it (or on
-// a Wayland compositor there), input through xdotool and screenshots through ImageMagick's import.
+// a Wayland compositor there), input through xdotool and screenshots read with Xlib through the
+// windows' colormaps.
 #pragma once
 
 #include "common/temp_dir.h"
@@ -56,7 +57,13 @@ class Desktop {
   const std::string& Display() const { return display_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // What the screen shows: each window's pixels seen through its own colormap (a window that
+  // keeps a palette in the X server), every other pixel through the default colormap.  Empty
+  // when the server cannot be read.
   Image Screenshot() const;
+  // The window's colormap is installed: the colours Screenshot gives its pixels are the ones the
+  // screen shows.  False for a window that is not there.
+  bool ColormapInstalled(WindowId window) const;
   // Runs xdotool with the given arguments on this desktop; true when it succeeded.
   bool Xdotool(const std::string& arguments) const;
   // Starts another program on this desktop; it ends with the desktop.
