@@ -126,11 +126,12 @@ double ChangedFraction(const Image& a, const Image& b) {
   return double(changed) / (double(a.width) * a.height);
 }
 
-Desktop::Desktop(int width, int height, const std::string& windowManager, int monitors)
-    : width_(width), height_(height) {
+Desktop::Desktop(const Options& options)
+    : width_(options.width), height_(options.height), depth_(options.depth) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string screen =
+      std::to_string(width_) + "x" + std::to_string(height_) + "x" + std::to_string(depth_);
   server_ = fork();
   if (server_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -140,7 +141,7 @@ Desktop::Desktop(int width, int height, const std::string& windowManager, int mo
     dup2(devnull, 1);
     dup2(devnull, 2);
     std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -151,14 +152,14 @@ Desktop::Desktop(int width, int height, const std::string& windowManager, int mo
   close(fds[0]);
   if (number.empty()) {
     Stop();
-    throw std::runtime_error("Xvfb did not start");
+    throw std::runtime_error("Xvfb did not start a screen of " + screen);
   }
   display_ = ":" + number;
-  for (int i = 0; monitors > 1 && i < monitors; i++) {
+  for (int i = 0; options.monitors > 1 && i < options.monitors; i++) {
     // RandR monitors of their own over the one output, as a desktop of several monitors has.
-    const int w = width / monitors;
+    const int w = width_ / options.monitors;
     const std::string geometry = std::to_string(w) + "/" + std::to_string(w / 4) + "x" +
-                                 std::to_string(height) + "/" + std::to_string(height / 4) + "+" +
+                                 std::to_string(height_) + "/" + std::to_string(height_ / 4) + "+" +
                                  std::to_string(i * w) + "+0";
     if (!Run({"xrandr", "--setmonitor", "monitor" + std::to_string(i), geometry,
               i == 0 ? "screen" : "none"})) {
@@ -166,21 +167,21 @@ Desktop::Desktop(int width, int height, const std::string& windowManager, int mo
       throw std::runtime_error("xrandr cannot make the monitors (scripts/bootstrap installs it)");
     }
   }
-  if (windowManager.empty()) return;
+  if (options.windowManager.empty()) return;
 
-  if (auto files = kHomeFiles.find(windowManager); files != kHomeFiles.end()) {
+  if (auto files = kHomeFiles.find(options.windowManager); files != kHomeFiles.end()) {
     for (const auto& [name, text] : files->second) {
       std::filesystem::path path = home_.File(name);
       std::filesystem::create_directories(path.parent_path());
       WriteFile(path, text);
     }
   }
-  const pid_t manager = Start({windowManager});
+  const pid_t manager = Start({options.windowManager});
   if (!WaitUntil([&] { return WindowManagerReady() || Exited(manager); }, 10s) ||
       !WindowManagerReady()) {
     Stop();
-    throw std::runtime_error(windowManager + " did not take the screen (scripts/bootstrap " +
-                             "installs the window managers the tests use)");
+    throw std::runtime_error(options.windowManager + " did not take the screen " +
+                             "(scripts/bootstrap installs the window managers the tests use)");
   }
 }
 

@@ -46,10 +46,25 @@ struct WindowPlace {
 
 class Desktop {
  public:
-  // A bare X server of that size; with `windowManager` (a program such as "openbox"), that window
-  // manager runs on it, in a home directory of its own, once it has taken the screen.  With
-  // `monitors` above 1 the screen is that many monitors side by side, of equal width.
-  Desktop(int width, int height, const std::string& windowManager = "", int monitors = 1);
+  struct Options {
+    int width = 0, height = 0;
+    std::string windowManager = "";  // a program such as "openbox"; none when empty
+    int monitors = 1;
+    // The screen's depth, and so the visuals Xvfb offers on it.  24: TrueColor by
+    // default, DirectColor (256 entries per channel) and 32-bit TrueColor too.  16: TrueColor by
+    // default (red, green and blue in 5, 6 and 5 bits), DirectColor (64 entries per channel) and
+    // 32-bit TrueColor.  8: PseudoColor by default (256 entries), and GrayScale, StaticGray,
+    // StaticColor, TrueColor and DirectColor (3, 3 and 2 bits, 8 entries per channel), all of
+    // depth 8.  At every depth one colormap at a time is installed.
+    int depth = 24;
+  };
+
+  // A bare X server of that size and depth; with a window manager, that window manager runs on
+  // it, in a home directory of its own, once it has taken the screen.  With `monitors` above 1
+  // the screen is that many monitors side by side, of equal width.
+  explicit Desktop(const Options& options);
+  Desktop(int width, int height, const std::string& windowManager = "", int monitors = 1)
+      : Desktop(Options{width, height, windowManager, monitors}) {}
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
@@ -57,6 +72,7 @@ class Desktop {
   const std::string& Display() const { return display_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  int Depth() const { return depth_; }
   // What the screen shows: each window's pixels seen through its own colormap (a window that
   // keeps a palette in the X server), every other pixel through the default colormap.  Empty
   // when the server cannot be read.
@@ -94,6 +110,7 @@ class Desktop {
 
   int width_;
   int height_;
+  int depth_;
   pid_t server_ = -1;
   std::string display_;
   TempDir home_;                 // the home of the desktop's programs
