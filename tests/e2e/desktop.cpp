@@ -389,6 +389,17 @@ void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+bool WritePng(const Image& image, const std::string& path) {
+  TempDir dir("gyrell-png");
+  const std::string ppm = dir.File("shot.ppm");
+  WriteFile(ppm, "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) +
+                     "\n255\n" + std::string(image.rgb.begin(), image.rgb.end()));
+  const pid_t pid = Spawn({"convert", ppm, "png:" + path}, {}, {.quiet = true, .limit = 30});
+  int status = -1;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   auto end = std::chrono::steady_clock::now() + timeout;
   while (true) {

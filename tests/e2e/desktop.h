@@ -165,6 +165,8 @@ class Saver {
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
+// Writes a screenshot as a PNG file (through ImageMagick's convert); true when it is written.
+bool WritePng(const Image& image, const std::string& path);
 
 // Polls `condition` every 50 ms until it holds or `timeout` passes.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
