@@ -91,22 +91,6 @@ const std::map<std::string, std::vector<std::pair<std::string, std::string>>> kH
     {"fluxbox", {{".fluxbox/overlay", "background: none\n"}}},
 };
 
-// Reads one whitespace-separated header number of a binary PPM.
-size_t ReadPpmNumber(const std::string& data, size_t& pos) {
-  while (pos < data.size() && (isspace(static_cast<unsigned char>(data[pos])) || data[pos] == '#')) {
-    if (data[pos] == '#') {
-      while (pos < data.size() && data[pos] != '\n') ++pos;
-    } else {
-      ++pos;
-    }
-  }
-  size_t value = 0;
-  while (pos < data.size() && isdigit(static_cast<unsigned char>(data[pos]))) {
-    value = value * 10 + (data[pos++] - '0');
-  }
-  return value;
-}
-
 // Asks a child to end, and makes it end when it has not within a few seconds.
 void Stop(pid_t pid) {
   if (pid <= 0) return;
@@ -142,11 +126,12 @@ double ChangedFraction(const Image& a, const Image& b) {
   return double(changed) / (double(a.width) * a.height);
 }
 
-Desktop::Desktop(int width, int height, const std::string& windowManager, int monitors)
-    : width_(width), height_(height) {
+Desktop::Desktop(const Options& options)
+    : width_(options.width), height_(options.height), depth_(options.depth) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string screen =
+      std::to_string(width_) + "x" + std::to_string(height_) + "x" + std::to_string(depth_);
   server_ = fork();
   if (server_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -156,7 +141,7 @@ Desktop::Desktop(int width, int height, const std::string& windowManager, int mo
     dup2(devnull, 1);
     dup2(devnull, 2);
     std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -167,14 +152,14 @@ Desktop::Desktop(int width, int height, const std::string& windowManager, int mo
   close(fds[0]);
   if (number.empty()) {
     Stop();
-    throw std::runtime_error("Xvfb did not start");
+    throw std::runtime_error("Xvfb did not start a screen of " + screen);
   }
   display_ = ":" + number;
-  for (int i = 0; monitors > 1 && i < monitors; i++) {
+  for (int i = 0; options.monitors > 1 && i < options.monitors; i++) {
     // RandR monitors of their own over the one output, as a desktop of several monitors has.
-    const int w = width / monitors;
+    const int w = width_ / options.monitors;
     const std::string geometry = std::to_string(w) + "/" + std::to_string(w / 4) + "x" +
-                                 std::to_string(height) + "/" + std::to_string(height / 4) + "+" +
+                                 std::to_string(height_) + "/" + std::to_string(height_ / 4) + "+" +
                                  std::to_string(i * w) + "+0";
     if (!Run({"xrandr", "--setmonitor", "monitor" + std::to_string(i), geometry,
               i == 0 ? "screen" : "none"})) {
@@ -182,21 +167,21 @@ Desktop::Desktop(int width, int height, const std::string& windowManager, int mo
       throw std::runtime_error("xrandr cannot make the monitors (scripts/bootstrap installs it)");
     }
   }
-  if (windowManager.empty()) return;
+  if (options.windowManager.empty()) return;
 
-  if (auto files = kHomeFiles.find(windowManager); files != kHomeFiles.end()) {
+  if (auto files = kHomeFiles.find(options.windowManager); files != kHomeFiles.end()) {
     for (const auto& [name, text] : files->second) {
       std::filesystem::path path = home_.File(name);
       std::filesystem::create_directories(path.parent_path());
       WriteFile(path, text);
     }
   }
-  const pid_t manager = Start({windowManager});
+  const pid_t manager = Start({options.windowManager});
   if (!WaitUntil([&] { return WindowManagerReady() || Exited(manager); }, 10s) ||
       !WindowManagerReady()) {
     Stop();
-    throw std::runtime_error(windowManager + " did not take the screen (scripts/bootstrap " +
-                             "installs the window managers the tests use)");
+    throw std::runtime_error(options.windowManager + " did not take the screen " +
+                             "(scripts/bootstrap installs the window managers the tests use)");
   }
 }
 
@@ -317,21 +302,6 @@ bool Desktop::Unmap(WindowId window) const {
   return window && Run({"xdotool", "windowunmap", std::to_string(window)}).has_value();
 }
 
-Image Desktop::Screenshot() const {
-  std::string data = Run({"import", "-window", "root", "-depth", "8", "ppm:-"}).value_or("");
-  Image image;
-  if (data.size() < 2 || data[0] != 'P' || data[1] != '6') return image;
-  size_t pos = 2;
-  image.width = int(ReadPpmNumber(data, pos));
-  image.height = int(ReadPpmNumber(data, pos));
-  size_t maxValue = ReadPpmNumber(data, pos);
-  ++pos;  // the single blank after the header
-  size_t bytes = size_t(image.width) * image.height * 3;
-  if (maxValue != 255 || data.size() < pos + bytes) return Image{};
-  image.rgb.assign(data.begin() + long(pos), data.begin() + long(pos + bytes));
-  return image;
-}
-
 bool Desktop::Xdotool(const std::string& arguments) const {
   std::string command = "DISPLAY=" + display_ + " xdotool " + arguments + " >/dev/null 2>&1";
   return system(command.c_str()) == 0;
@@ -417,6 +387,17 @@ std::string ReadFile(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+bool WritePng(const Image& image, const std::string& path) {
+  TempDir dir("gyrell-png");
+  const std::string ppm = dir.File("shot.ppm");
+  WriteFile(ppm, "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) +
+                     "\n255\n" + std::string(image.rgb.begin(), image.rgb.end()));
+  const pid_t pid = Spawn({"convert", ppm, "png:" + path}, {}, {.quiet = true, .limit = 30});
+  int status = -1;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

@@ -1,5 +1,6 @@
 // A desktop of its own for each end-to-end test: an Xvfb server, the saver started on it (or on
-// a Wayland compositor there), input through xdotool and screenshots through ImageMagick's import.
+// a Wayland compositor there), input through xdotool and screenshots read with Xlib through the
+// windows' colormaps.
 #pragma once
 
 #include "common/temp_dir.h"
@@ -45,10 +46,25 @@ struct WindowPlace {
 
 class Desktop {
  public:
-  // A bare X server of that size; with `windowManager` (a program such as "openbox"), that window
-  // manager runs on it, in a home directory of its own, once it has taken the screen.  With
-  // `monitors` above 1 the screen is that many monitors side by side, of equal width.
-  Desktop(int width, int height, const std::string& windowManager = "", int monitors = 1);
+  struct Options {
+    int width = 0, height = 0;
+    std::string windowManager = "";  // a program such as "openbox"; none when empty
+    int monitors = 1;
+    // The screen's depth, and so the visuals Xvfb offers on it.  24: TrueColor by
+    // default, DirectColor (256 entries per channel) and 32-bit TrueColor too.  16: TrueColor by
+    // default (red, green and blue in 5, 6 and 5 bits), DirectColor (64 entries per channel) and
+    // 32-bit TrueColor.  8: PseudoColor by default (256 entries), and GrayScale, StaticGray,
+    // StaticColor, TrueColor and DirectColor (3, 3 and 2 bits, 8 entries per channel), all of
+    // depth 8.  At every depth one colormap at a time is installed.
+    int depth = 24;
+  };
+
+  // A bare X server of that size and depth; with a window manager, that window manager runs on
+  // it, in a home directory of its own, once it has taken the screen.  With `monitors` above 1
+  // the screen is that many monitors side by side, of equal width.
+  explicit Desktop(const Options& options);
+  Desktop(int width, int height, const std::string& windowManager = "", int monitors = 1)
+      : Desktop(Options{width, height, windowManager, monitors}) {}
   ~Desktop();
   Desktop(const Desktop&) = delete;
   Desktop& operator=(const Desktop&) = delete;
@@ -56,7 +72,14 @@ class Desktop {
   const std::string& Display() const { return display_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
+  int Depth() const { return depth_; }
+  // What the screen shows: each window's pixels seen through its own colormap (a window that
+  // keeps a palette in the X server), every other pixel through the default colormap.  Empty
+  // when the server cannot be read.
   Image Screenshot() const;
+  // The window's colormap is installed: the colours Screenshot gives its pixels are the ones the
+  // screen shows.  False for a window that is not there.
+  bool ColormapInstalled(WindowId window) const;
   // Runs xdotool with the given arguments on this desktop; true when it succeeded.
   bool Xdotool(const std::string& arguments) const;
   // Starts another program on this desktop; it ends with the desktop.
@@ -87,6 +110,7 @@ class Desktop {
 
   int width_;
   int height_;
+  int depth_;
   pid_t server_ = -1;
   std::string display_;
   TempDir home_;                 // the home of the desktop's programs
@@ -141,6 +165,8 @@ class Saver {
 
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
+// Writes a screenshot as a PNG file (through ImageMagick's convert); true when it is written.
+bool WritePng(const Image& image, const std::string& path);
 
 // Polls `condition` every 50 ms until it holds or `timeout` passes.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);

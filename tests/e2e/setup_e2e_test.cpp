@@ -96,9 +96,8 @@ class SetupOnDesktop : public ::testing::Test {
   void Shoot(const std::string& name) {
     const char* dir = std::getenv("GYRELL_SCREENSHOTS");
     if (dir == nullptr || *dir == '\0') return;
-    std::string command = "import -display " + desktop.Display() + " -window root -depth 8 png:" +
-                          std::string(dir) + "/" + name;
-    EXPECT_EQ(system(command.c_str()), 0) << command;
+    const std::string path = std::string(dir) + "/" + name;
+    EXPECT_TRUE(WritePng(desktop.Screenshot(), path)) << "cannot write " << path;
   }
 
   bool Key(const std::string& keys) { return desktop.Xdotool("key --delay 60 " + keys); }
