@@ -153,8 +153,9 @@ constexpr HostOption kHostOptions[] = {
     {"--display", "NAME", "show the screen on that display (see below)", TakeDisplay},
     {"--headless", "", "no display: run in memory with a virtual clock", TakeHeadless},
     {"-root", "",
-     "the saver drawn into the window $XSCREENSAVER_WINDOW names, else into the\n"
-     "root window, as XScreenSaver runs its hacks; input stays with the window's owner",
+     "the saver drawn into the window $XSCREENSAVER_WINDOW names, else\n"
+     "into the root window, as XScreenSaver runs its hacks; the input\n"
+     "stays with the window's owner",
      TakeRoot},
     {"-window-id", "ID", "the saver drawn into the X window ID (decimal or 0x hexadecimal)",
      TakeWindowId},
