@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,69 @@ TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
   }
 }
 
+// -root, -window-id and --window-id run the saver in another program's X window.
+TEST(HostOptions, EmbeddingRunsTheSaverInTheWindowGiven) {
+  unsetenv("XSCREENSAVER_WINDOW");
+  auto embedded = [](uint32_t id) {
+    Options options;
+    options.embed = EmbeddedWindow{id};
+    options.display = "embedded";
+    options.commandLine = "/s";
+    return options;
+  };
+  const GoodLine lines[] = {
+      {{"-root"}, embedded(0)},
+      {{"-window-id", "0x400001"}, embedded(0x400001)},
+      {{"-window-id", "0X1aB"}, embedded(0x1ab)},
+      {{"-window-id", "12345"}, embedded(12345)},
+      {{"--window-id=4294967295", "/s"}, embedded(4294967295u)},
+      {{"-S", "--window-id", "7", "--display", "embedded"}, embedded(7)},
+      // The saver's own "-s" stays its command line; the last window given counts.
+      {{"-s", "-window-id", "5", "-root"}, embedded(0)},
+  };
+  for (const GoodLine& line : lines) {
+    CommandLine parsed = ParseCommandLine(line.arguments, kDescription);
+    ASSERT_TRUE(parsed.run) << ::testing::PrintToString(line.arguments) << ": " << parsed.text;
+    EXPECT_EQ(*parsed.run, line.expected) << ::testing::PrintToString(line.arguments);
+  }
+
+  // XScreenSaver names the window it made for -root in the environment.
+  setenv("XSCREENSAVER_WINDOW", "0x2a00003", 1);
+  CommandLine named = ParseCommandLine({"-root"}, kDescription);
+  ASSERT_TRUE(named.run) << named.text;
+  EXPECT_EQ(*named.run, embedded(0x2a00003));
+  EXPECT_EQ(ParseCommandLine({"-window-id", "9"}, kDescription).run, embedded(9));
+
+  const std::pair<Arguments, std::string> bad[] = {
+      {{"-root"}, "-root: $XSCREENSAVER_WINDOW: 'window' is no window id"},
+      {{"-window-id", "0"}, "-window-id: '0' is no window id"},
+      {{"-window-id", "0x"}, "-window-id: '0x' is no window id"},
+      {{"-window-id", "-12"}, "-window-id: '-12' is no window id"},
+      {{"-window-id", "12a"}, "-window-id: '12a' is no window id"},
+      {{"-window-id", "0x100000000"}, "-window-id: '0x100000000' is no window id"},
+      {{"--window-id", "+5"}, "--window-id: '+5' is no window id"},
+      {{"-window-id"}, "option '-window-id' needs a value"},
+      {{"-window-id", "-root"}, "option '-window-id' needs a value"},
+      {{"-root=1"}, "option '-root' takes no value"},
+      {{"-window-id", "5", "/c"},
+       "-root and -window-id run the saver; the command line '/c' asks for something else"},
+      {{"/s", "x", "-window-id", "5"}, "-root and -window-id run the saver; the command line '/s x'"},
+      {{"-window-id", "5", "--display", "sdl"},
+       "--display: -root and -window-id draw through the display 'embedded', not 'sdl'"},
+      {{"-window-id", "5", "--headless"}, "--display: -root and -window-id draw through"},
+      {{"-window-id", "5", "--window", "64x48"}, "--window: an embedded run takes the size"},
+      {{"--display", "embedded", "/s"}, "--display: 'embedded' draws only into the window"},
+  };
+  setenv("XSCREENSAVER_WINDOW", "window", 1);
+  for (const auto& [arguments, message] : bad) {
+    CommandLine parsed = ParseCommandLine(arguments, kDescription);
+    EXPECT_FALSE(parsed.run) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(parsed.exitCode, 2) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(parsed.text.rfind("gyrell: " + message, 0), 0u) << parsed.text;
+  }
+  unsetenv("XSCREENSAVER_WINDOW");
+}
+
 TEST(HostOptions, HelpListsEveryOptionAndVersionNamesTheModule) {
   for (const Arguments& arguments : {Arguments{"--help"}, Arguments{"/s", "--help", "--bogus"}}) {
     CommandLine help = ParseCommandLine(arguments, kDescription);
@@ -123,8 +187,9 @@ TEST(HostOptions, HelpListsEveryOptionAndVersionNamesTheModule) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--profile-dir DIR", "--window WxH", "--display NAME",
                                "--headless", "--record FILE.gif", "--seconds N", "--start-tick N",
-                               "--timer-ms N", "--help", "--version", "\n  sdl ",
-                               "\n  headless "}) {
+                               "--timer-ms N", "--help", "--version", "\n  -root ",
+                               "\n  -window-id ID ", "\n  --window-id ID ", "\n  sdl ",
+                               "\n  headless ", "\n  embedded "}) {
       EXPECT_NE(help.text.find(option), std::string::npos) << option;
     }
   }

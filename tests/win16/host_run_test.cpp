@@ -181,6 +181,19 @@ TEST_F(HostRun, SecondCopyGetsAPreviousInstance) {
   EXPECT_NE(seen.previous, NULL_HANDLE);
 }
 
+TEST_F(HostRun, AnEmbeddedCopyIsNobodysPreviousInstanceNorHasOne) {
+  InstanceLock first = InstanceLock::Acquire(InstanceLockPath("headless"));
+  ASSERT_EQ(first.state(), InstanceLock::State::Held);
+  Options options;
+  options.embed = EmbeddedWindow{};
+  options.commandLine = "/s";
+  options.seconds = 0;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(options), 7);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(seen.previous, NULL_HANDLE);
+}
+
 TEST_F(HostRun, RecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   Options options;
   options.seconds = 1;

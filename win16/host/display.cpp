@@ -3,6 +3,7 @@
 #include "win16/host/headless/headless_display.h"
 #include "win16/host/sdl/sdl_display.h"
 #include "win16/host/sdl/surface_presenter.h"
+#include "win16/host/x11/embedded_display.h"
 
 namespace win16::host {
 namespace {
@@ -16,6 +17,9 @@ constexpr DisplayBackend kBackends[] = {
     {"sdl", "a window through SDL2 (X11 or Wayland), the screen converted to its pixels",
      OpenSdl<kSurfacePresentation>},
     {"headless", "none: the screen in memory, time virtual (also --headless)", HeadlessDisplay::Open},
+    // Not a choice among the others: -root and -window-id take it.
+    {"embedded", "another program's X window, as -root and -window-id give (XScreenSaver's way)",
+     OpenEmbeddedDisplay},
 };
 
 }  // namespace

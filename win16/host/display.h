@@ -21,6 +21,7 @@ struct DisplayRequest {
   std::optional<int> scale;          // every emulated pixel N x N; none: the display's choice
   bool saver = false;                // a screen saver's run (see SdlDisplay)
   bool named = false;                // the backend was asked for by name
+  std::optional<EmbeddedWindow> embed;  // the X window to draw into (-root, -window-id)
   std::string title;
 };
 

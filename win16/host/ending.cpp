@@ -31,6 +31,19 @@ void Ending::InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+}
+
+void Ending::HoldSignals() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
 }
 
 uint64_t Ending::ElapsedMs() {
@@ -49,6 +62,14 @@ std::optional<uint64_t> Ending::MsUntilEnd() {
 
 void Ending::Request() { requested_ = true; }
 
+void Ending::RequestRestart() { restartRequested_ = true; }
+
+bool Ending::Restarting() {
+  const bool timeUp = endMs_ && ElapsedMs() >= *endMs_;
+  return restartRequested_ && !requested_ && !stopSignal && !timeUp;
+}
+
+
 bool Ending::Check() {
   if (closing_) {
     if (std::chrono::steady_clock::now() - closeAsked_ >= kGracePeriod) {
@@ -57,7 +78,7 @@ bool Ending::Check() {
     return false;
   }
   bool timeUp = MsUntilEnd() == uint64_t{0};
-  if (!stopSignal && !requested_ && !timeUp) return false;
+  if (!stopSignal && !requested_ && !restartRequested_ && !timeUp) return false;
   closing_ = true;
   closeAsked_ = std::chrono::steady_clock::now();
   user::CloseProgramWindows();

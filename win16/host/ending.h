@@ -1,6 +1,8 @@
 // Ends a run from outside: SIGINT or SIGTERM, the desktop closing the window, or the end of
 // --seconds.  The program is asked once to close its windows, the way the platform asks it, so
 // that its own teardown runs; a program still running 5 seconds (real time) later is given up on.
+// A display whose size changed asks the same way for the program to end, and then to start again
+// on a screen of the new size.
 #pragma once
 
 #include <chrono>
@@ -19,8 +21,10 @@ class Ending {
   using BeforeGivingUp = std::function<void(uint64_t elapsedMs)>;
   Ending(std::optional<uint32_t> seconds, BeforeGivingUp beforeGivingUp);
 
-  // SIGINT and SIGTERM only set a flag that Check reads.
+  // SIGINT and SIGTERM only set a flag that Check reads.  Also lets through what HoldSignals held.
   static void InstallSignalHandlers();
+  // Blocks SIGINT and SIGTERM, which stay pending until InstallSignalHandlers (across an exec).
+  static void HoldSignals();
 
   // Milliseconds of the platform's clock since the start.
   uint64_t ElapsedMs();
@@ -29,6 +33,12 @@ class Ending {
 
   // The desktop asks the run to end (its window was closed).
   void Request();
+  // The display asks for the program to end and to start again (its size changed).
+  void RequestRestart();
+  // Once the program has ended: true when it is to start again, which a signal, the end of
+  // --seconds or a request to end overrule.
+  bool Restarting();
+
   // Looks at signals, requests and the time; true when it has just asked the program to close.
   // Gives up on the program 5 seconds after asking.
   bool Check();
@@ -43,6 +53,7 @@ class Ending {
   uint32_t lastTick_;
   uint64_t elapsedMs_ = 0;
   bool requested_ = false;
+  bool restartRequested_ = false;
   bool closing_ = false;
   std::chrono::steady_clock::time_point closeAsked_;
 };

@@ -2,9 +2,11 @@
 
 #include "win16/host/display.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <strings.h>
 
@@ -86,6 +88,41 @@ std::string TakeDisplay(Options& options, std::string_view name, std::string_vie
   return std::string(name) + ": " + Quoted(value) + " is no display; the displays are " + known;
 }
 
+// An X window id as XScreenSaver gives one: decimal, or hexadecimal after "0x"; never 0 (None).
+std::optional<uint32_t> ParseWindowId(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  uint32_t id = 0;
+  const char* end = text.data() + text.size();
+  if (text.empty() || !std::isxdigit(static_cast<unsigned char>(text.front()))) return std::nullopt;
+  auto [last, error] = std::from_chars(text.data(), end, id, base);
+  if (error != std::errc{} || last != end || id == 0) return std::nullopt;
+  return id;
+}
+
+std::string TakeWindowId(Options& options, std::string_view name, std::string_view value) {
+  const std::optional<uint32_t> id = ParseWindowId(value);
+  if (!id) {
+    return std::string(name) + ": " + Quoted(value) +
+           " is no window id (a number above 0, decimal or 0x hexadecimal)";
+  }
+  options.embed = EmbeddedWindow{*id};
+  return "";
+}
+
+// The window XScreenSaver made for its hack, when it names one; else the root window itself.
+std::string TakeRoot(Options& options, std::string_view, std::string_view) {
+  const char* given = std::getenv("XSCREENSAVER_WINDOW");
+  if (!given || !*given) {
+    options.embed = EmbeddedWindow{};
+    return "";
+  }
+  return TakeWindowId(options, "-root: $XSCREENSAVER_WINDOW", given);
+}
+
 std::string TakeHeadless(Options& options, std::string_view, std::string_view) {
   options.display = "headless";
   return "";
@@ -115,6 +152,14 @@ constexpr HostOption kHostOptions[] = {
      TakeNumber<&Options::scale, 1, 16>},
     {"--display", "NAME", "show the screen on that display (see below)", TakeDisplay},
     {"--headless", "", "no display: run in memory with a virtual clock", TakeHeadless},
+    {"-root", "",
+     "the saver drawn into the window $XSCREENSAVER_WINDOW names, else\n"
+     "into the root window, as XScreenSaver runs its hacks; the input\n"
+     "stays with the window's owner",
+     TakeRoot},
+    {"-window-id", "ID", "the saver drawn into the X window ID (decimal or 0x hexadecimal)",
+     TakeWindowId},
+    {"--window-id", "ID", "the same as -window-id", TakeWindowId},
     {"--record", "FILE.gif", "record what the screen shows to an animated GIF",
      TakeText<&Options::recordFile>},
     {"--seconds", "N", "end the run after N seconds (virtual seconds when headless)",
@@ -172,6 +217,41 @@ const HostOption* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// An argument's option name: what stands before an "=".
+std::string_view NameOf(std::string_view argument) {
+  return argument.substr(0, argument.find('='));
+}
+
+// Every "--" argument is meant as a host option; of the single-dash ones, only those the table
+// names (XScreenSaver's), since "-s" and "-c" belong to the program's command line.
+bool IsHostOption(std::string_view argument) {
+  return argument.starts_with("--") || (argument.starts_with("-") && FindOption(NameOf(argument)));
+}
+
+// An embedded run is the saver in another program's window: what else the options ask must
+// agree with that.
+std::string CheckEmbedding(Options& options) {
+  constexpr std::string_view kEmbedded = "embedded";
+  if (!options.embed) {
+    if (options.display == kEmbedded) {
+      return "--display: 'embedded' draws only into the window -root or -window-id gives";
+    }
+    return "";
+  }
+  if (options.display && options.display != kEmbedded) {
+    return "--display: -root and -window-id draw through the display 'embedded', not " +
+           Quoted(*options.display);
+  }
+  if (options.window) return "--window: an embedded run takes the size of its window";
+  if (!options.commandLine.empty() && !IsSaverSwitch(options.commandLine)) {
+    return "-root and -window-id run the saver; the command line " + Quoted(options.commandLine) +
+           " asks for something else";
+  }
+  options.display = std::string(kEmbedded);
+  options.commandLine = "/s";
+  return "";
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
@@ -182,7 +262,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
 
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
-    if (!hostOptions || !argument.starts_with("--")) {
+    if (!hostOptions || !IsHostOption(argument)) {
       rest.push_back(argument);
       continue;
     }
@@ -191,12 +271,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       continue;
     }
 
-    std::string_view name = argument;
+    const std::string_view name = NameOf(argument);
     std::optional<std::string_view> attached;
-    if (size_t equals = argument.find('='); equals != std::string_view::npos) {
-      name = argument.substr(0, equals);
-      attached = argument.substr(equals + 1);
-    }
+    if (name.size() < argument.size()) attached = argument.substr(name.size() + 1);
     const HostOption* option = FindOption(name);
     if (!option) return Failure("unknown option " + Quoted(name));
 
@@ -209,7 +286,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         version += ")\n";
         return CommandLine{std::nullopt, version, 0};
       }
-      option->take(options, name, "");
+      if (std::string problem = option->take(options, name, ""); !problem.empty()) {
+        return Failure(problem);
+      }
       continue;
     }
 
@@ -217,7 +296,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     std::string_view value;
     if (attached) {
       value = *attached;
-    } else if (i + 1 < arguments.size() && !std::string_view(arguments[i + 1]).starts_with("--")) {
+    } else if (i + 1 < arguments.size() && !IsHostOption(arguments[i + 1])) {
       value = arguments[++i];
     }
     if (value.empty()) return Failure("option " + Quoted(name) + " needs a value");
@@ -230,6 +309,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     if (i > 0) options.commandLine += ' ';
     options.commandLine += rest[i];
   }
+  if (std::string problem = CheckEmbedding(options); !problem.empty()) return Failure(problem);
   return CommandLine{options, "", 0};
 }
 

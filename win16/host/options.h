@@ -1,5 +1,5 @@
-// The host's own command-line options (each begins with "--") and the program's command line,
-// which the remaining arguments make.
+// The host's own command-line options (each begins with "--", but for XScreenSaver's "-root" and
+// "-window-id") and the program's command line, which the remaining arguments make.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,13 @@ struct WindowSize {
   bool operator==(const WindowSize&) const = default;
 };
 
+// The X window an embedded run draws into, as XScreenSaver's hacks do: the window's owner keeps
+// its input, and the screen is the window's size.
+struct EmbeddedWindow {
+  uint32_t id = 0;  // 0: the root window of the display's default screen
+  bool operator==(const EmbeddedWindow&) const = default;
+};
+
 struct Options {
   std::optional<std::string> profileDirectory;
   std::optional<WindowSize> window;
@@ -24,6 +31,7 @@ struct Options {
   std::optional<uint32_t> seconds;
   std::optional<uint32_t> startTick;
   std::optional<uint32_t> timerMs;
+  std::optional<EmbeddedWindow> embed;  // -root or -window-id: the saver drawn into that window
   std::string commandLine;  // the other arguments, joined with single spaces
   bool operator==(const Options&) const = default;
 };
@@ -41,7 +49,9 @@ struct CommandLine {
 };
 
 // `arguments` excludes the program's name.  Host options may stand anywhere; "--" ends them.
-// A value follows its option as the next argument or after "=".
+// A value follows its option as the next argument or after "=".  "-root" reads the window from
+// $XSCREENSAVER_WINDOW when that is set.  An embedded run is the saver: its command line becomes
+// "/s", and any other command line is refused.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const char* moduleDescription);
 

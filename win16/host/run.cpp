@@ -10,10 +10,16 @@
 #include "win16/kernel/module.h"
 #include "win16/platform.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <unistd.h>
+#include <vector>
 
 namespace win16::host {
 namespace {
@@ -76,6 +82,7 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session
       .scale = options.scale ? std::optional(static_cast<int>(*options.scale)) : std::nullopt,
       .saver = saver,
       .named = options.display.has_value(),
+      .embed = options.embed,
       .title = WindowTitle(module)};
   std::string problem;
   if (options.display) {
@@ -102,6 +109,29 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session
                "gyrell: no display available; running %s for %u second%s, recording to %s\n",
                session.display->Name().c_str(), seconds, seconds == 1 ? "" : "s", path.c_str());
   return session.recorder || (session.recorder = OpenRecording(path));
+}
+
+// The program's data lives for one instance, as it did on its platform, where each instance had a
+// data segment of its own.  So the program starts again as this executable started again, with
+// the same arguments and the same process id (by which XScreenSaver knows it).  A stop signal
+// that comes meanwhile waits, blocked, for the new image's handlers.  Returns only on failure.
+int StartAgain() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::vector<std::string> arguments;
+  for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  if (arguments.empty()) {
+    std::fprintf(stderr, "gyrell: cannot start again: the arguments cannot be read\n");
+    return kHostFailure;
+  }
+  std::fflush(nullptr);
+  Ending::HoldSignals();
+  execv("/proc/self/exe", argv.data());
+  Ending::InstallSignalHandlers();
+  std::fprintf(stderr, "gyrell: cannot start again: %s\n", std::strerror(errno));
+  return kHostFailure;
 }
 
 // The platform, on a screen of the display's size, with real time when the display has it.
@@ -148,13 +178,19 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
   std::unique_ptr<GifRecorder>& recorder = session.recorder;
   std::unique_ptr<Display>& display = session.display;
 
-  // Held until the run ends.  Copies on different displays are not each other's previous instance.
-  const std::string displayName = display->Name();
-  const InstanceLock lock = InstanceLock::Acquire(InstanceLockPath(displayName));
-  HINSTANCE previous = PreviousInstance(lock);
-  if (previous != NULL_HANDLE && IsSaverSwitch(options.commandLine)) {
-    std::fprintf(stderr, "gyrell: the saver already runs on display %s; this copy ends\n",
-                 displayName.c_str());
+  // Held until the run ends.  Copies on different displays are not each other's previous
+  // instance; a copy embedded in another program's window is nobody's: XScreenSaver runs one on
+  // each monitor and another in its preview.
+  std::optional<InstanceLock> lock;
+  HINSTANCE previous = NULL_HANDLE;
+  if (!options.embed) {
+    const std::string displayName = display->Name();
+    lock = InstanceLock::Acquire(InstanceLockPath(displayName));
+    previous = PreviousInstance(*lock);
+    if (previous != NULL_HANDLE && IsSaverSwitch(options.commandLine)) {
+      std::fprintf(stderr, "gyrell: the saver already runs on display %s; this copy ends\n",
+                   displayName.c_str());
+    }
   }
 
   HINSTANCE instance = kernel::LoadModule(module);
@@ -183,9 +219,17 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
   int result = entry(instance, previous, commandLine.data(), SW_SHOWNORMAL);
 
   SetHost(nullptr);
+  // A display whose size changed asked the program to end so that it starts again on a screen of
+  // the new size; a recording would be overwritten, so a recorded run ends instead.
+  bool again = ending.Restarting();
+  if (again && recorder) {
+    std::fprintf(stderr, "gyrell: the window changed size; the recorded run ends here\n");
+    again = false;
+  }
   finishRecording(ending.ElapsedMs());
   display.reset();
   Shutdown();
+  if (again) return StartAgain();
   return recordingFailed ? kHostFailure : result;
 }
 
