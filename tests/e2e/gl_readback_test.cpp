@@ -8,7 +8,10 @@
 #include "win16/platform.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +42,7 @@ class Xvfb {
     pid_ = fork();
     if (pid_ == 0) {
       dup2(fds[1], 3);
+      dup2(open("/dev/null", O_WRONLY), 2);  // its notes on display numbers already taken
       execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0",
              "320x240x24", static_cast<char*>(nullptr));
       _exit(127);
@@ -65,6 +69,21 @@ class Xvfb {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// Mesa's drivers keep global state that is theirs until the process ends; unloaded when SDL
+// closes the display, their blocks would look lost to the leak checker.  They stay loaded.
+void KeepGlDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const std::string path = info->dlpi_name ? info->dlpi_name : "";
+        if (path.find("/dri/") != std::string::npos ||
+            path.find("libgallium") != std::string::npos) {
+          dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
 
 struct Shot {
   int width = 0, height = 0;
@@ -167,6 +186,7 @@ class GlReadbackTest : public ::testing::Test {
   void Present(Display& display) {
     display.Present(ChangesOf(screen()));
     gdi::ClearChanges();
+    KeepGlDriversLoaded();
   }
 
   static gdi::Screen& screen() { return gdi::TheScreen(); }

@@ -72,7 +72,8 @@ uniform sampler2D palette;
 varying vec2 at;
 void main() {
   float index = texture2D(screen, at).r;
-  gl_FragColor = vec4(texture2D(palette, vec2(index * (255.0 / 256.0) + 0.5 / 256.0, 0.5)).rgb, 1.0);
+  vec3 colour = texture2D(palette, vec2(index * (255.0 / 256.0) + 0.5 / 256.0, 0.5)).rgb;
+  gl_FragColor = vec4(colour, 1.0);
 }
 )";
 
@@ -290,11 +291,14 @@ void GlPresenter::Present(const Frame& frame, bool all) {
     height_ = screen.height;
     gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, width_, height_, 0, GL_LUMINANCE,
                      GL_UNSIGNED_BYTE, screen.pixels.data());
+    // The viewport is the whole window, in its pixels; the quad covers the screen's part of it.
     int w, h;
     SDL_GL_GetDrawableSize(window_, &w, &h);
+    w = std::max(w, 1);
+    h = std::max(h, 1);
     gl_.glViewport(0, 0, w, h);
-    gl_.glUniform2f(quadUniform_, 2.0f * static_cast<float>(width_ * scale_) / static_cast<float>(w),
-                    2.0f * static_cast<float>(height_ * scale_) / static_cast<float>(h));
+    gl_.glUniform2f(quadUniform_, 2.0f * float(width_ * scale_) / float(w),
+                    2.0f * float(height_ * scale_) / float(h));
     changed = true;
   } else if (const RECT& c = frame.changed; c.left < c.right && c.top < c.bottom) {
     // Whole rows, so that they go up straight from the screen's memory.
