@@ -1,0 +1,262 @@
+// The "gl" display on an Xvfb server of its own, where Mesa draws in software: what its window
+// shows, read back from the server, is the emulated screen through its palette, pixel for pixel,
+// as the palette steps, as pixels change and as the window grows.
+#include "win16/gdi/screen.h"
+#include "win16/host/display.h"
+#include "win16/host/ending.h"
+#include "win16/kernel/clock.h"
+#include "win16/platform.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <link.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <win16/win16.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool) would change what the headers above declare.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace win16::host {
+namespace {
+
+constexpr int kWidth = 32, kHeight = 16, kScale = 2;
+
+// An X server for one test, on DISPLAY while it lives.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 3);
+      dup2(open("/dev/null", O_WRONLY), 2);  // its notes on display numbers already taken
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0",
+             "320x240x24", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) {
+      display_ = ":" + number;
+      setenv("DISPLAY", display_.c_str(), 1);
+    }
+  }
+  ~Xvfb() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Running() const { return !display_.empty(); }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// Mesa's drivers keep global state that is theirs until the process ends; unloaded when SDL
+// closes the display, their blocks would look lost to the leak checker.  They stay loaded.
+void KeepGlDriversLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const std::string path = info->dlpi_name ? info->dlpi_name : "";
+        if (path.find("/dri/") != std::string::npos ||
+            path.find("libgallium") != std::string::npos) {
+          dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+        return 0;
+      },
+      nullptr);
+}
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;  // 0xRRGGBB, row by row
+};
+
+// What the X server shows in the window that holds the current GL context.
+Shot ReadWindow() {
+  Shot shot;
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    return shot;
+  }
+  ::Display* x = info.info.x11.display;
+  XSync(x, False);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(x, info.info.x11.window, &attributes);
+  XImage* image = XGetImage(x, info.info.x11.window, 0, 0, attributes.width, attributes.height,
+                            AllPlanes, ZPixmap);
+  if (!image) return shot;
+  EXPECT_EQ(image->red_mask, 0xff0000u);
+  EXPECT_EQ(image->green_mask, 0x00ff00u);
+  EXPECT_EQ(image->blue_mask, 0x0000ffu);
+  shot.width = attributes.width;
+  shot.height = attributes.height;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      shot.rgb.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffff);
+    }
+  }
+  XDestroyImage(image);
+  return shot;
+}
+
+// How the window differs from the screen drawn at kScale from its top left, black beyond:
+// empty when it does not.
+std::string Mismatch(const Shot& shot, const gdi::Screen& screen) {
+  if (shot.width < screen.width * kScale || shot.height < screen.height * kScale) {
+    return "the window is " + std::to_string(shot.width) + " x " + std::to_string(shot.height);
+  }
+  size_t wrong = 0;
+  std::string first;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      uint32_t expected = 0;
+      int index = -1;
+      if (x < screen.width * kScale && y < screen.height * kScale) {
+        index = screen.pixels[static_cast<size_t>(y / kScale) * screen.width + x / kScale];
+        const PALETTEENTRY& e = screen.palette[index];
+        expected = (uint32_t(e.peRed) << 16) | (uint32_t(e.peGreen) << 8) | e.peBlue;
+      }
+      const uint32_t shown = shot.rgb[static_cast<size_t>(y) * shot.width + x];
+      if (shown == expected) continue;
+      if (wrong++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "(%d, %d) shows %06x, not %06x (index %d)", x, y, shown,
+                      expected, index);
+        first = text;
+      }
+    }
+  }
+  return wrong ? std::to_string(wrong) + " pixels differ, the first at " + first : "";
+}
+
+void SetPalette(gdi::Screen& screen, int shift) {
+  for (int i = 0; i < 256; ++i) {
+    const int j = (i + shift) % 256;  // red tells the entry, so a lookup one off shows
+    screen.palette[i] = PALETTEENTRY{BYTE(j), BYTE(255 - j), BYTE(j * 97 % 256), 0};
+  }
+  screen.paletteChanged = true;
+}
+
+class GlReadbackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.Running()) GTEST_SKIP() << "Xvfb does not start";
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = kInstance;
+    wc.lpszClassName = "Readback";
+    RegisterClass(&wc);
+    // The display opens its window once the program has one.
+    CreateWindowEx(0, "Readback", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, NULL_HANDLE,
+                   NULL_HANDLE, kInstance, nullptr);
+  }
+
+  std::unique_ptr<Display> Open(bool named, std::string& problem) {
+    const DisplayBackend* gl = FindDisplayBackend("gl");
+    if (!gl) return nullptr;
+    std::unique_ptr<Display> display =
+        gl->open(DisplayRequest{.window = WindowSize{kWidth, kHeight}, .scale = kScale,
+                                .named = named, .title = "gl readback"},
+                 problem);
+    if (display) display->Attach(ending_);
+    return display;
+  }
+
+  void Present(Display& display) {
+    display.Present(ChangesOf(screen()));
+    gdi::ClearChanges();
+    KeepGlDriversLoaded();
+  }
+
+  static gdi::Screen& screen() { return gdi::TheScreen(); }
+
+  static constexpr HINSTANCE kInstance = 0x0100;
+  Xvfb server_;
+  BootedPlatform platform_{PlatformConfig{.screenWidth = kWidth, .screenHeight = kHeight}};
+  Ending ending_{std::nullopt, nullptr};
+};
+
+TEST_F(GlReadbackTest, ShowsTheScreenThroughItsPalette) {
+  std::string problem;
+  std::unique_ptr<Display> display = Open(true, problem);
+  ASSERT_NE(display, nullptr) << problem;
+
+  // Every index, scattered over the screen.
+  for (size_t i = 0; i < screen().pixels.size(); ++i) screen().pixels[i] = uint8_t(i * 37 % 256);
+  gdi::MarkDirty(RECT{0, 0, kWidth, kHeight});
+  SetPalette(screen(), 0);
+  Present(*display);
+  EXPECT_EQ(Mismatch(ReadWindow(), screen()), "") << "first present";
+
+  SetPalette(screen(), 1);
+  Present(*display);
+  EXPECT_EQ(Mismatch(ReadWindow(), screen()), "") << "after a palette step";
+
+  // A rectangle in the middle of rows, and the last row's last pixel.
+  for (int y = 3; y < 9; ++y) {
+    for (int x = 5; x < 20; ++x) screen().pixels[y * kWidth + x] ^= 0xff;
+  }
+  gdi::MarkDirty(RECT{5, 3, 20, 9});
+  screen().pixels.back() ^= 0x80;
+  gdi::MarkDirty(RECT{kWidth - 1, kHeight - 1, kWidth, kHeight});
+  Present(*display);
+  EXPECT_EQ(Mismatch(ReadWindow(), screen()), "") << "after pixels changed";
+}
+
+TEST_F(GlReadbackTest, AWindowGrownShowsTheScreenAtItsTopLeftAndBlackBeyond) {
+  std::string problem;
+  std::unique_ptr<Display> display = Open(true, problem);
+  ASSERT_NE(display, nullptr) << problem;
+  for (size_t i = 0; i < screen().pixels.size(); ++i) screen().pixels[i] = uint8_t(255 - i % 256);
+  SetPalette(screen(), 7);
+  Present(*display);
+
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(window, nullptr);
+  constexpr int kGrown[] = {kWidth * kScale + 30, kHeight * kScale + 20};
+  SDL_SetWindowSize(window, kGrown[0], kGrown[1]);
+  // The window's new size comes as an event, which the display takes as it waits.
+  Shot shot;
+  for (int tries = 0; tries < 100; ++tries) {
+    display->Wait(kernel::Now());
+    shot = ReadWindow();
+    if (shot.width == kGrown[0] && shot.height == kGrown[1] && Mismatch(shot, screen()).empty()) {
+      break;
+    }
+    SDL_Delay(20);
+  }
+  EXPECT_EQ(shot.width, kGrown[0]);
+  EXPECT_EQ(shot.height, kGrown[1]);
+  EXPECT_EQ(Mismatch(shot, screen()), "");
+}
+
+TEST_F(GlReadbackTest, IsNotTakenUnaskedWhenOpenGLDrawsInSoftware) {
+  std::string problem;
+  // Mesa draws in software on Xvfb: not an error, only not the automatic choice.
+  EXPECT_EQ(Open(false, problem), nullptr);
+  EXPECT_EQ(problem, "");
+}
+
+}  // namespace
+}  // namespace win16::host
