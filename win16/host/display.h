@@ -17,12 +17,12 @@
 namespace win16::host {
 
 struct DisplayRequest {
-  std::optional<WindowSize> window;  // the screen's size in a window; none: full screen
-  std::optional<int> scale;          // every emulated pixel N x N; none: the display's choice
+  std::optional<WindowSize> window{};  // the screen's size in a window; none: full screen
+  std::optional<int> scale{};          // every emulated pixel N x N; none: the display's choice
   bool saver = false;                // a screen saver's run (see SdlDisplay)
   bool named = false;                // the backend was asked for by name
-  std::optional<EmbeddedWindow> embed;  // the X window to draw into (-root, -window-id)
-  std::string title;
+  std::optional<EmbeddedWindow> embed{};  // the X window to draw into (-root, -window-id)
+  std::string title{};
 };
 
 class Display {
