@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xinerama.h>
 
 #include <SDL_syswm.h>
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
+#include <string>
 #include <vector>
 
 namespace win16::host {
@@ -48,6 +51,21 @@ ScreenArea Union(const std::vector<Monitor>& monitors) {
     right = std::max(right, m.x + m.width), bottom = std::max(bottom, m.y + m.height);
   }
   return ScreenArea{left, top, right - left, bottom - top};
+}
+
+// Whether `mask` is 8 contiguous bits: a channel of 256 entries.
+bool EightBits(unsigned long mask) { return mask && mask >> std::countr_zero(mask) == 0xff; }
+
+const char* ClassName(int visualClass) {
+  switch (visualClass) {
+    case StaticGray: return "StaticGray";
+    case GrayScale: return "GrayScale";
+    case StaticColor: return "StaticColor";
+    case PseudoColor: return "PseudoColor";
+    case TrueColor: return "TrueColor";
+    case DirectColor: return "DirectColor";
+  }
+  return "unknown";
 }
 
 }  // namespace
@@ -95,6 +113,21 @@ std::optional<ScreenArea> X11MonitorUnion() {
   return area;
 }
 
+std::string X11ColormapsUnseen() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return {};
+  std::string why;
+  int opcode, event, error;
+  const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+    why = "Xwayland's compositor shows windows in true colour, not through colormaps";
+  } else if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None) {
+    why = "a compositing manager draws the windows in true colour, not through colormaps";
+  }
+  XCloseDisplay(display);
+  return why;
+}
+
 std::unique_ptr<X11Window> X11Window::For(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -109,7 +142,12 @@ std::unique_ptr<X11Window> X11Window::For(SDL_Window* window) {
 X11Window::X11Window(std::unique_ptr<Connection> connection)
     : x_(std::move(connection)) {}
 
-X11Window::~X11Window() = default;
+X11Window::~X11Window() {
+  if (colormap_) {
+    XFreeColormap(x_->display, colormap_);
+    XFlush(x_->display);
+  }
+}
 
 void X11Window::AskFullScreen() {
   fullScreen_ = true;
@@ -182,7 +220,8 @@ bool X11Window::Grab() {
   constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
   const bool pointer = XGrabPointer(x_->display, x_->window, False, kPointerEvents, GrabModeAsync,
                                     GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-  return keyboard && pointer;
+  grabbed_ = keyboard && pointer;
+  return grabbed_;
 }
 
 void X11Window::WaitForEvents(uint32_t ms) {
@@ -205,6 +244,80 @@ std::optional<SDL_Point> X11Window::Pointer() {
 
 void X11Window::WarpPointer(int x, int y) {
   XWarpPointer(x_->display, None, x_->root, 0, 0, 0, 0, x, y);
+  XFlush(x_->display);
+}
+
+bool X11Window::KeepsPalette(std::string& visual) const {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x_->display, x_->window, &attributes)) {
+    visual = "a window whose visual cannot be read";
+    return false;
+  }
+  const Visual& v = *attributes.visual;
+  if (v.c_class == DirectColor && v.map_entries == 256 && EightBits(v.red_mask) &&
+      EightBits(v.green_mask) && EightBits(v.blue_mask)) {
+    return true;
+  }
+  visual = std::string(ClassName(v.c_class)) + " of depth " + std::to_string(attributes.depth) +
+           " and " + std::to_string(v.map_entries) + " colormap entries a channel";
+  return false;
+}
+
+bool X11Window::OwnColormap(std::string& problem) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x_->display, x_->window, &attributes)) {
+    problem = "cannot read the window's visual";
+    return false;
+  }
+  // One of our own, every entry writable whatever SDL made for the window.
+  const Visual& v = *attributes.visual;
+  shifts_ = {std::countr_zero(v.red_mask), std::countr_zero(v.green_mask),
+             std::countr_zero(v.blue_mask)};
+  colormap_ = XCreateColormap(x_->display, x_->root, attributes.visual, AllocAll);
+  if (!colormap_) {
+    problem = "cannot make a colormap for the window";
+    return false;
+  }
+  XSetWindowColormap(x_->display, x_->window, colormap_);
+  XFlush(x_->display);
+  return true;
+}
+
+void X11Window::StoreColours(const std::array<SDL_Color, 256>& colours) {
+  if (!colormap_) return;
+  std::array<XColor, 256> cells;
+  for (unsigned long i = 0; i < 256; ++i) {
+    // A pixel picks each channel's entry by its own bits: i in every channel names entry i of
+    // all three.
+    cells[i].pixel = i << shifts_[0] | i << shifts_[1] | i << shifts_[2];
+    cells[i].red = static_cast<unsigned short>(colours[i].r * 257);
+    cells[i].green = static_cast<unsigned short>(colours[i].g * 257);
+    cells[i].blue = static_cast<unsigned short>(colours[i].b * 257);
+    cells[i].flags = DoRed | DoGreen | DoBlue;
+  }
+  XStoreColors(x_->display, colormap_, cells.data(), static_cast<int>(cells.size()));
+  XFlush(x_->display);
+}
+
+bool X11Window::ColormapIsInstalled() const {
+  int count = 0;
+  Colormap* installed = XListInstalledColormaps(x_->display, x_->window, &count);
+  if (!installed) return false;
+  const bool found = std::find(installed, installed + count, colormap_) != installed + count;
+  XFree(installed);
+  return colormap_ && found;
+}
+
+bool X11Window::HasFocus() const {
+  Window focus;
+  int revert;
+  XGetInputFocus(x_->display, &focus, &revert);
+  return focus == x_->window;
+}
+
+void X11Window::InstallColormap() {
+  if (!colormap_) return;
+  XInstallColormap(x_->display, colormap_);
   XFlush(x_->display);
 }
 

@@ -1,14 +1,17 @@
 // What the host's window needs on an X11 desktop that SDL does not give: a wait for events that
 // sends no message to the window, and for a saver full screen over every monitor under an EWMH
 // window manager, the keyboard and pointer grabbed whatever the focus, the pointer read in root
-// coordinates, and the window mapped again when another client hides it.
+// coordinates, and the window mapped again when another client hides it.  For a presentation that
+// keeps the palette in the X server: the window's own colormap, written and installed.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace win16::host {
 
@@ -22,6 +25,11 @@ struct ScreenArea {
 // The smallest rectangle around every monitor of the X display that DISPLAY names (Xinerama's
 // screens; the root window without Xinerama).  Nothing when that display cannot be opened.
 std::optional<ScreenArea> X11MonitorUnion();
+
+// Why a window's colormap would not show on the X display that DISPLAY names: Xwayland, or a
+// compositing manager that owns the screen, draws windows in true colour whatever their colormap.
+// Empty when colormaps show (or when the display cannot be opened: SDL says so itself).
+std::string X11ColormapsUnseen();
 
 class X11Window {
  public:
@@ -53,12 +61,29 @@ class X11Window {
   std::optional<SDL_Point> Pointer();
   void WarpPointer(int x, int y);
 
+  // Whether the window's visual can keep a palette of 256 colours in its colormap: DirectColor of
+  // 8 bits a channel, each channel its own 256 entries.  What the visual is, in `visual`, if not.
+  bool KeepsPalette(std::string& visual) const;
+  // Gives the window a colormap of its own with every entry writable; false with the reason.
+  bool OwnColormap(std::string& problem);
+  // Sets entry i of each channel of the colormap to colours[i].
+  void StoreColours(const std::array<SDL_Color, 256>& colours);
+  // Whether the colormap is one of the screen's installed ones; whether the window has the focus.
+  bool ColormapIsInstalled() const;
+  bool HasFocus() const;
+  // Whether the last Grab held both; a client that holds the pointer may install its colormap.
+  bool Grabbed() const { return grabbed_; }
+  void InstallColormap();
+
  private:
   struct Connection;
   explicit X11Window(std::unique_ptr<Connection> connection);
   std::unique_ptr<Connection> x_;
   bool fullScreen_ = false;
   bool unmanaged_ = false;
+  bool grabbed_ = false;
+  unsigned long colormap_ = 0;        // ours, when OwnColormap made it
+  std::array<int, 3> shifts_{};       // of each channel's entry in a pixel
 };
 
 }  // namespace win16::host
