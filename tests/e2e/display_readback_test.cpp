@@ -1,0 +1,286 @@
+// What a display backend shows, read back from the X server: the window's pixels, through a
+// colormap, compared with the emulated screen pixel for pixel.  Each test has an Xvfb of its own
+// and the platform booted at a small size; the host's own part (presenting each frame, then
+// waiting for events) is done by the test.
+#include "desktop.h"
+#include "win16/gdi/screen.h"
+#include "win16/host/display.h"
+#include "win16/host/ending.h"
+#include "win16/kernel/clock.h"
+#include "win16/platform.h"
+
+#include <gtest/gtest.h>
+#include <win16/win16.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using win16::gdi::TheScreen;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+constexpr char kTitle[] = "readback";
+
+// Errors on any connection of the process (XGetImage of a window not yet viewable) are counted,
+// not fatal.
+int errors = 0;
+int CountError(::Display*, XErrorEvent*) { return ++errors, 0; }
+
+// A palette where every entry differs from the others and from its neighbours, shifted by `step`.
+void SetPalette(int step) {
+  for (int i = 0; i < 256; ++i) {
+    const int j = (i + step) & 255;
+    TheScreen().palette[i] = PALETTEENTRY{BYTE(j * 7), BYTE(255 - j), BYTE(j * 13 + 5), 0};
+  }
+  TheScreen().paletteChanged = true;
+}
+
+// The colour each window pixel must show, as 0xRRGGBB, for the screen at `scale`.
+std::vector<uint32_t> Expected(int scale) {
+  const win16::gdi::Screen& screen = TheScreen();
+  std::vector<uint32_t> colours;
+  for (int y = 0; y < screen.height * scale; ++y) {
+    for (int x = 0; x < screen.width * scale; ++x) {
+      const PALETTEENTRY& e = screen.palette[screen.pixels[(y / scale) * screen.width + x / scale]];
+      colours.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
+    }
+  }
+  return colours;
+}
+
+// The test's own connection to the desktop.
+class XClient {
+ public:
+  explicit XClient(const std::string& display) : x_(XOpenDisplay(display.c_str())) {
+    if (!x_) throw std::runtime_error("cannot open " + display);
+  }
+  ~XClient() { XCloseDisplay(x_); }
+  ::Display* operator*() const { return x_; }
+
+  // The top-level window of that title, or 0.
+  Window Find(const char* title) const {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(x_, children[i], &name) && name) {
+        if (std::string(name) == title) found = children[i];
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  bool Viewable(Window window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(x_, window, &attributes) && attributes.map_state == IsViewable;
+  }
+  Colormap ColormapOf(Window window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(x_, window, &attributes) ? attributes.colormap : 0;
+  }
+  bool Installed(Window window) const {
+    int count = 0;
+    Colormap* list = XListInstalledColormaps(x_, window, &count);
+    const Colormap own = ColormapOf(window);
+    bool found = false;
+    for (int i = 0; i < count; ++i) found |= list[i] == own;
+    if (list) XFree(list);
+    return found;
+  }
+
+  // The window's pixel values, row by row; empty when they cannot be read.
+  std::vector<unsigned long> Pixels(Window window, int width, int height) const {
+    XImage* image = XGetImage(x_, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    std::vector<unsigned long> pixels;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  // What the window shows through `colormap`, as 0xRRGGBB row by row.
+  std::vector<uint32_t> Shown(Window window, int width, int height, Colormap colormap) const {
+    const std::vector<unsigned long> pixels = Pixels(window, width, height);
+    std::map<unsigned long, uint32_t> colours;
+    for (unsigned long p : pixels) colours[p] = 0;
+    std::vector<XColor> cells;
+    for (const auto& [p, colour] : colours) {
+      XColor cell{};
+      cell.pixel = p;
+      cells.push_back(cell);
+    }
+    if (!cells.empty()) XQueryColors(x_, colormap, cells.data(), int(cells.size()));
+    for (const XColor& c : cells) {
+      colours[c.pixel] = uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | (c.blue >> 8);
+    }
+    std::vector<uint32_t> shown;
+    for (unsigned long p : pixels) shown.push_back(colours[p]);
+    return shown;
+  }
+
+ private:
+  ::Display* x_;
+};
+
+// A backend's window on a desktop of its own, showing the booted platform's screen.
+class BackendWindow {
+ public:
+  BackendWindow(const std::string& backend, int scale)
+      : desktop_(320, 240), client_(desktop_.Display()), scale_(scale) {
+    XSetErrorHandler(CountError);
+    setenv("DISPLAY", desktop_.Display().c_str(), 1);
+    // The surface presentation asks SDL for true colour through the environment, which stays so
+    // for the rest of the process: each backend starts from the user's environment.
+    unsetenv("SDL_VIDEO_X11_NODIRECTCOLOR");
+    // A program's window, so that the display opens its own.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "ReadBack";
+    RegisterClass(&wc);
+    CreateWindowEx(0, "ReadBack", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, NULL_HANDLE,
+                   NULL_HANDLE, NULL_HANDLE, nullptr);
+    // Every index, in runs that end at different places on each row.
+    for (size_t i = 0; i < TheScreen().pixels.size(); ++i) TheScreen().pixels[i] = uint8_t(i * 5 % 256);
+    SetPalette(0);
+    win16::gdi::MarkDirty(RECT{0, 0, kWidth, kHeight});
+
+    const win16::host::DisplayBackend* found = win16::host::FindDisplayBackend(backend);
+    if (!found) throw std::runtime_error("no backend " + backend);
+    win16::host::DisplayRequest request;
+    request.window = win16::host::WindowSize{kWidth, kHeight};
+    request.scale = scale;
+    request.named = true;
+    request.title = kTitle;
+    std::string problem;
+    display_ = found->open(request, problem);
+    if (!display_) throw std::runtime_error(backend + " does not open: " + problem);
+    display_->Attach(ending_);
+    Present();
+    e2e::WaitUntil([&] { return Step(), (window_ = client_.Find(kTitle)) && client_.Viewable(window_); },
+                   5s);
+  }
+
+  const XClient& Client() const { return client_; }
+  Window WindowId() const { return window_; }
+  int Width() const { return kWidth * scale_; }
+  int Height() const { return kHeight * scale_; }
+
+  // What the run's host does each time round: present what changed, then take the events.
+  void Present() {
+    display_->Present(win16::host::ChangesOf(TheScreen()));
+    win16::gdi::ClearChanges();
+  }
+  void Step() {
+    Present();
+    display_->Wait(win16::kernel::Now());
+  }
+
+  // Whether the window comes to show the screen through `colormap` (the window's own when 0).
+  bool ShowsScreen(Colormap colormap = 0) {
+    const std::vector<uint32_t> expected = Expected(scale_);
+    return e2e::WaitUntil([&] {
+      Step();
+      const Colormap through = colormap ? colormap : client_.ColormapOf(window_);
+      return client_.Shown(window_, Width(), Height(), through) == expected;
+    }, 5s);
+  }
+
+ private:
+  e2e::Desktop desktop_;
+  XClient client_;
+  int scale_;
+  win16::BootedPlatform platform_{
+      win16::PlatformConfig{.screenWidth = kWidth, .screenHeight = kHeight}};
+  win16::host::Ending ending_{std::nullopt, {}};
+  std::unique_ptr<win16::host::Display> display_;
+  Window window_ = 0;
+};
+
+class Readback : public testing::TestWithParam<std::tuple<const char*, int>> {};
+
+TEST_P(Readback, ShowsTheScreenThenAPaletteStepThenAChangedRectangle) {
+  BackendWindow shown(std::get<0>(GetParam()), std::get<1>(GetParam()));
+  ASSERT_NE(shown.WindowId(), 0u);
+  EXPECT_TRUE(shown.ShowsScreen()) << "the first frame";
+
+  SetPalette(1);  // the palette alone: no pixel changed
+  shown.Present();
+  EXPECT_TRUE(shown.ShowsScreen()) << "after a palette step";
+
+  const RECT changed{5, 7, 29, 20};
+  for (int y = changed.top; y < changed.bottom; ++y)
+    for (int x = changed.left; x < changed.right; ++x) TheScreen().pixels[y * kWidth + x] = uint8_t(x * y);
+  win16::gdi::MarkDirty(changed);
+  shown.Present();
+  EXPECT_TRUE(shown.ShowsScreen()) << "after a changed rectangle";
+}
+
+// Another backend that shows the screen in a window on X11 joins the table here.
+INSTANTIATE_TEST_SUITE_P(Backends, Readback,
+                         testing::Combine(testing::Values("sdl", "x11-colormap"),
+                                          testing::Values(1, 2)),
+                         [](const auto& info) {
+                           std::string name = std::get<0>(info.param);
+                           for (char& c : name) c = isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name + "_scale" + std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(ColormapReadback, KeepsThePaletteWhileInstalledAndTrueColourWhileNot) {
+  BackendWindow shown("x11-colormap", 1);
+  const XClient& x = shown.Client();
+  const Window window = shown.WindowId();
+  ASSERT_NE(window, 0u);
+  ::Display* d = *x;
+  auto installedByHost = [&] {
+    return e2e::WaitUntil([&] { return shown.Step(), x.Installed(window); }, 5s);
+  };
+
+  // Focused, with no window manager to install its colormap, the window installs its own; its
+  // pixels then hold the indices, and a palette step leaves them as they are.
+  XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  ASSERT_TRUE(installedByHost());
+  EXPECT_TRUE(shown.ShowsScreen());
+  const std::vector<unsigned long> indices = x.Pixels(window, kWidth, kHeight);
+  SetPalette(2);
+  shown.Present();
+  EXPECT_TRUE(shown.ShowsScreen());
+  EXPECT_EQ(x.Pixels(window, kWidth, kHeight), indices);
+
+  // Another colormap installed while the window has no focus: what shows through that one is
+  // right once the host has noticed, palette steps too.
+  XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XInstallColormap(d, DefaultColormap(d, DefaultScreen(d)));
+  XSync(d, False);
+  EXPECT_FALSE(x.Installed(window));
+  EXPECT_TRUE(shown.ShowsScreen(DefaultColormap(d, DefaultScreen(d))));
+  SetPalette(3);
+  shown.Present();
+  EXPECT_TRUE(shown.ShowsScreen(DefaultColormap(d, DefaultScreen(d))));
+
+  // Focused again, the palette goes back into its colormap.
+  XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
+  XSync(d, False);
+  ASSERT_TRUE(installedByHost());
+  EXPECT_TRUE(shown.ShowsScreen());
+  EXPECT_TRUE(e2e::WaitUntil([&] { return shown.Step(), x.Pixels(window, kWidth, kHeight) == indices; },
+                             5s));
+}
+
+}  // namespace
