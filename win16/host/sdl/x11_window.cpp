@@ -68,6 +68,31 @@ const char* ClassName(int visualClass) {
   return "unknown";
 }
 
+// Entry i of `colormap` set to colours[i]; a pixel picks each channel's entry by the bits at the
+// given shifts (all 0 on PseudoColor).
+void Store(Display* display, Colormap colormap, const std::array<int, 3>& shifts,
+           const std::array<SDL_Color, 256>& colours) {
+  std::array<XColor, 256> cells;
+  for (unsigned long i = 0; i < 256; ++i) {
+    cells[i].pixel = i << shifts[0] | i << shifts[1] | i << shifts[2];
+    cells[i].red = static_cast<unsigned short>(colours[i].r * 257);
+    cells[i].green = static_cast<unsigned short>(colours[i].g * 257);
+    cells[i].blue = static_cast<unsigned short>(colours[i].b * 257);
+    cells[i].flags = DoRed | DoGreen | DoBlue;
+  }
+  XStoreColors(display, colormap, cells.data(), static_cast<int>(cells.size()));
+  XFlush(display);
+}
+
+bool Installed(Display* display, Window window, Colormap colormap) {
+  int count = 0;
+  Colormap* installed = XListInstalledColormaps(display, window, &count);
+  if (!installed) return false;
+  const bool found = std::find(installed, installed + count, colormap) != installed + count;
+  XFree(installed);
+  return colormap && found;
+}
+
 }  // namespace
 
 struct X11Window::Connection {
@@ -126,6 +151,17 @@ std::string X11ColormapsUnseen() {
   }
   XCloseDisplay(display);
   return why;
+}
+
+bool X11DefaultVisualIndexed() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const int screen = DefaultScreen(display);
+  const Visual* visual = DefaultVisual(display, screen);
+  const bool indexed = visual->c_class == PseudoColor && DefaultDepth(display, screen) == 8 &&
+                       visual->map_entries == 256;
+  XCloseDisplay(display);
+  return indexed;
 }
 
 std::unique_ptr<X11Window> X11Window::For(SDL_Window* window) {
@@ -284,28 +320,11 @@ bool X11Window::OwnColormap(std::string& problem) {
 }
 
 void X11Window::StoreColours(const std::array<SDL_Color, 256>& colours) {
-  if (!colormap_) return;
-  std::array<XColor, 256> cells;
-  for (unsigned long i = 0; i < 256; ++i) {
-    // A pixel picks each channel's entry by its own bits: i in every channel names entry i of
-    // all three.
-    cells[i].pixel = i << shifts_[0] | i << shifts_[1] | i << shifts_[2];
-    cells[i].red = static_cast<unsigned short>(colours[i].r * 257);
-    cells[i].green = static_cast<unsigned short>(colours[i].g * 257);
-    cells[i].blue = static_cast<unsigned short>(colours[i].b * 257);
-    cells[i].flags = DoRed | DoGreen | DoBlue;
-  }
-  XStoreColors(x_->display, colormap_, cells.data(), static_cast<int>(cells.size()));
-  XFlush(x_->display);
+  if (colormap_) Store(x_->display, colormap_, shifts_, colours);
 }
 
 bool X11Window::ColormapIsInstalled() const {
-  int count = 0;
-  Colormap* installed = XListInstalledColormaps(x_->display, x_->window, &count);
-  if (!installed) return false;
-  const bool found = std::find(installed, installed + count, colormap_) != installed + count;
-  XFree(installed);
-  return colormap_ && found;
+  return Installed(x_->display, x_->window, colormap_);
 }
 
 bool X11Window::HasFocus() const {
@@ -315,9 +334,101 @@ bool X11Window::HasFocus() const {
   return focus == x_->window;
 }
 
+unsigned long X11Window::Id() const { return x_->window; }
+
 void X11Window::InstallColormap() {
   if (!colormap_) return;
   XInstallColormap(x_->display, colormap_);
+  XFlush(x_->display);
+}
+
+
+struct X11IndexedView::Connection {
+  Display* display = nullptr;
+  Window window = 0;
+  Colormap colormap = 0;
+  GC gc = nullptr;
+  XImage* image = nullptr;  // over the view's pixels, which it does not own
+
+  ~Connection() {
+    if (!display) return;
+    if (image) {
+      image->data = nullptr;
+      XDestroyImage(image);
+    }
+    // The window, its colormap and its graphics context go with the connection.
+    XCloseDisplay(display);
+  }
+};
+
+std::unique_ptr<X11IndexedView> X11IndexedView::Over(const X11Window& parent, int width,
+                                                     int height, std::string& problem) {
+  auto x = std::make_unique<Connection>();
+  x->display = XOpenDisplay(nullptr);
+  if (!x->display) {
+    problem = "cannot open the X display a second time";
+    return nullptr;
+  }
+  Display* d = x->display;
+  const int screen = DefaultScreen(d);
+  Visual* visual = DefaultVisual(d, screen);
+  x->colormap = XCreateColormap(d, RootWindow(d, screen), visual, AllocAll);
+  XSetWindowAttributes attributes{};
+  attributes.colormap = x->colormap;
+  attributes.background_pixel = 0;
+  attributes.border_pixel = 0;
+  attributes.event_mask = ExposureMask;
+  x->window = XCreateWindow(d, parent.Id(), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 8, InputOutput, visual,
+                            CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+  // A window manager installs the colormaps its client lists, the top-level window's last.
+  Window windows[] = {x->window, parent.Id()};
+  XSetWMColormapWindows(d, parent.Id(), windows, 2);
+  x->gc = XCreateGC(d, x->window, 0, nullptr);
+  std::unique_ptr<X11IndexedView> view(new X11IndexedView(std::move(x), width, height));
+  Connection& c = *view->x_;
+  c.image = XCreateImage(c.display, visual, 8, ZPixmap, 0,
+                         reinterpret_cast<char*>(view->pixels_.data()),
+                         static_cast<unsigned>(width), static_cast<unsigned>(height), 8,
+                         static_cast<int>(view->Pitch()));
+  if (!c.image) {
+    problem = "cannot make an image of the window";
+    return nullptr;
+  }
+  XMapWindow(c.display, c.window);
+  XFlush(c.display);
+  return view;
+}
+
+X11IndexedView::X11IndexedView(std::unique_ptr<Connection> connection, int width, int height)
+    : x_(std::move(connection)), width_(width), height_(height),
+      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
+
+X11IndexedView::~X11IndexedView() = default;
+
+void X11IndexedView::Show(const SDL_Rect& area) {
+  XPutImage(x_->display, x_->window, x_->gc, x_->image, area.x, area.y, area.x, area.y,
+            static_cast<unsigned>(area.w), static_cast<unsigned>(area.h));
+  XFlush(x_->display);
+}
+
+bool X11IndexedView::Exposed() {
+  bool exposed = false;
+  XEvent event;
+  while (XCheckWindowEvent(x_->display, x_->window, ExposureMask, &event)) exposed = true;
+  return exposed;
+}
+
+void X11IndexedView::StoreColours(const std::array<SDL_Color, 256>& colours) {
+  Store(x_->display, x_->colormap, {0, 0, 0}, colours);
+}
+
+bool X11IndexedView::ColormapIsInstalled() const {
+  return Installed(x_->display, x_->window, x_->colormap);
+}
+
+void X11IndexedView::InstallColormap() {
+  XInstallColormap(x_->display, x_->colormap);
   XFlush(x_->display);
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace win16::host {
 
@@ -30,6 +31,8 @@ std::optional<ScreenArea> X11MonitorUnion();
 // compositing manager that owns the screen, draws windows in true colour whatever their colormap.
 // Empty when colormaps show (or when the display cannot be opened: SDL says so itself).
 std::string X11ColormapsUnseen();
+// Whether that display's default visual is 8-bit PseudoColor of 256 entries, one per pixel value.
+bool X11DefaultVisualIndexed();
 
 class X11Window {
  public:
@@ -75,6 +78,8 @@ class X11Window {
   bool Grabbed() const { return grabbed_; }
   void InstallColormap();
 
+  unsigned long Id() const;
+
  private:
   struct Connection;
   explicit X11Window(std::unique_ptr<Connection> connection);
@@ -84,6 +89,40 @@ class X11Window {
   bool grabbed_ = false;
   unsigned long colormap_ = 0;        // ours, when OwnColormap made it
   std::array<int, 3> shifts_{};       // of each channel's entry in a pixel
+};
+
+// SDL opens no window of an indexed visual: on an 8-bit PseudoColor screen it takes a DirectColor
+// or TrueColor one of 3-3-2 bits.  This is a window of the default PseudoColor visual over the
+// host's window, its pixels the palette indices themselves, on a connection of its own: it takes
+// no input (the host's window gets the pointer and the keys through it) and hears only of its own
+// exposures.
+class X11IndexedView {
+ public:
+  // Over all of `parent`, `width` x `height`; nothing with the reason in `problem`.
+  static std::unique_ptr<X11IndexedView> Over(const X11Window& parent, int width, int height,
+                                              std::string& problem);
+  ~X11IndexedView();
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The view's image, one byte a pixel, `Pitch()` bytes a row; `Show` sends part of it.
+  uint8_t* Pixels() { return pixels_.data(); }
+  size_t Pitch() const { return static_cast<size_t>(width_); }
+  void Show(const SDL_Rect& area);
+  // Whether some of it was exposed since it was last asked: all of it must be shown again.
+  bool Exposed();
+
+  void StoreColours(const std::array<SDL_Color, 256>& colours);
+  bool ColormapIsInstalled() const;
+  void InstallColormap();
+
+ private:
+  struct Connection;
+  X11IndexedView(std::unique_ptr<Connection> connection, int width, int height);
+  std::unique_ptr<Connection> x_;
+  int width_;
+  int height_;
+  std::vector<uint8_t> pixels_;
 };
 
 }  // namespace win16::host
