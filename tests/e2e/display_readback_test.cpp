@@ -1,7 +1,8 @@
 // What a display backend shows, read back from the X server: the window's pixels, through a
-// colormap, compared with the emulated screen pixel for pixel.  Each test has an Xvfb of its own
-// and the platform booted at a small size; the host's own part (presenting each frame, then
-// waiting for events) is done by the test.
+// colormap, compared with the emulated screen pixel for pixel.  Each test has an Xvfb of its own,
+// of 24 bits (TrueColor, with DirectColor beside it) or 8 (PseudoColor), and the platform booted at
+// a small size; the host's own part (presenting each frame, then waiting for events) is done by
+// the test.  Last, the real saver on an 8-bit screen.
 #include "desktop.h"
 #include "win16/gdi/screen.h"
 #include "win16/host/display.h"
@@ -11,6 +12,12 @@
 
 #include <gtest/gtest.h>
 #include <win16/win16.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -59,6 +66,50 @@ std::vector<uint32_t> Expected(int scale) {
   return colours;
 }
 
+// An Xvfb of that size and depth, with no window manager.
+class Server {
+ public:
+  Server(int width, int height, int depth) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+    const std::string geometry =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      close(fds[0]);
+      const int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, 0), dup2(devnull, 1), dup2(devnull, 2);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
+             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + number;
+  }
+  ~Server() { Stop(pid_); }
+  const std::string& Display() const { return display_; }
+
+  // Ends a child, at once when asking does not do it.
+  static void Stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    if (!e2e::WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) != 0; }, 5s)) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
 // The test's own connection to the desktop.
 class XClient {
  public:
@@ -83,6 +134,27 @@ class XClient {
     }
     if (children) XFree(children);
     return found;
+  }
+
+  // Where a window's pixels are: the window, or the view of another visual that covers it.
+  Window Content(Window window) const {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x_, window, &root, &parent, &children, &count)) return window;
+    const Window content = count == 1 ? children[0] : window;
+    if (children) XFree(children);
+    return content;
+  }
+
+  // What shows on the whole screen: the root window through the installed colormap.
+  std::vector<uint32_t> Screen() const {
+    ::Display* d = x_;
+    int count = 0;
+    Colormap* installed = XListInstalledColormaps(d, DefaultRootWindow(d), &count);
+    const Colormap colormap = count > 0 ? installed[0] : DefaultColormap(d, DefaultScreen(d));
+    if (installed) XFree(installed);
+    return Shown(DefaultRootWindow(d), DisplayWidth(d, DefaultScreen(d)),
+                 DisplayHeight(d, DefaultScreen(d)), colormap);
   }
 
   bool Viewable(Window window) const {
@@ -141,10 +213,10 @@ class XClient {
 // A backend's window on a desktop of its own, showing the booted platform's screen.
 class BackendWindow {
  public:
-  BackendWindow(const std::string& backend, int scale)
-      : desktop_(320, 240), client_(desktop_.Display()), scale_(scale) {
+  BackendWindow(const std::string& backend, int scale, int depth = 24)
+      : server_(320, 240, depth), client_(server_.Display()), scale_(scale) {
     XSetErrorHandler(CountError);
-    setenv("DISPLAY", desktop_.Display().c_str(), 1);
+    setenv("DISPLAY", server_.Display().c_str(), 1);
     // The surface presentation asks SDL for true colour through the environment, which stays so
     // for the rest of the process: each backend starts from the user's environment.
     unsetenv("SDL_VIDEO_X11_NODIRECTCOLOR");
@@ -172,8 +244,11 @@ class BackendWindow {
     if (!display_) throw std::runtime_error(backend + " does not open: " + problem);
     display_->Attach(ending_);
     Present();
-    e2e::WaitUntil([&] { return Step(), (window_ = client_.Find(kTitle)) && client_.Viewable(window_); },
-                   5s);
+    e2e::WaitUntil([&] {
+      Step();
+      if ((window_ = client_.Find(kTitle))) window_ = client_.Content(window_);
+      return window_ && client_.Viewable(window_);
+    }, 5s);
   }
 
   const XClient& Client() const { return client_; }
@@ -202,7 +277,7 @@ class BackendWindow {
   }
 
  private:
-  e2e::Desktop desktop_;
+  Server server_;
   XClient client_;
   int scale_;
   win16::BootedPlatform platform_{
@@ -212,10 +287,18 @@ class BackendWindow {
   Window window_ = 0;
 };
 
-class Readback : public testing::TestWithParam<std::tuple<const char*, int>> {};
+struct Case {
+  const char* backend;
+  int depth;
+};
 
-TEST_P(Readback, ShowsTheScreenThenAPaletteStepThenAChangedRectangle) {
-  BackendWindow shown(std::get<0>(GetParam()), std::get<1>(GetParam()));
+void PrintTo(const Case& c, std::ostream* out) { *out << c.backend << " at " << c.depth << " bits"; }
+
+class Readback : public testing::TestWithParam<std::tuple<Case, int>> {};
+
+TEST_P(Readback, ShowsTheScreenThroughPaletteStepsChangesAndExposures) {
+  const auto& [backend, scale] = GetParam();
+  BackendWindow shown(backend.backend, scale, backend.depth);
   ASSERT_NE(shown.WindowId(), 0u);
   EXPECT_TRUE(shown.ShowsScreen()) << "the first frame";
 
@@ -229,17 +312,35 @@ TEST_P(Readback, ShowsTheScreenThenAPaletteStepThenAChangedRectangle) {
   win16::gdi::MarkDirty(changed);
   shown.Present();
   EXPECT_TRUE(shown.ShowsScreen()) << "after a changed rectangle";
+
+  // Another client's window over it, gone again: what it covered is drawn again.
+  ::Display* d = *shown.Client();
+  const Window over = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 320, 240, 0, 0, 0);
+  XSetWindowAttributes unmanaged{};
+  unmanaged.override_redirect = True;
+  XChangeWindowAttributes(d, over, CWOverrideRedirect, &unmanaged);
+  XMapRaised(d, over);
+  XSync(d, False);
+  XDestroyWindow(d, over);
+  XSync(d, False);
+  EXPECT_TRUE(shown.ShowsScreen()) << "after another window covered it";
 }
 
-// Another backend that shows the screen in a window on X11 joins the table here.
+std::string CaseName(const testing::TestParamInfo<std::tuple<Case, int>>& info) {
+  const auto& [backend, scale] = info.param;
+  std::string name = backend.backend;
+  for (char& c : name) c = isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name + "_" + std::to_string(backend.depth) + "bit_scale" + std::to_string(scale);
+}
+
+// Another backend that shows the screen in a window on X11 joins the table here, with the
+// depths it shows right on.
 INSTANTIATE_TEST_SUITE_P(Backends, Readback,
-                         testing::Combine(testing::Values("sdl", "x11-colormap"),
+                         testing::Combine(testing::Values(Case{"sdl", 24},
+                                                          Case{"x11-colormap", 24},
+                                                          Case{"x11-colormap", 8}),
                                           testing::Values(1, 2)),
-                         [](const auto& info) {
-                           std::string name = std::get<0>(info.param);
-                           for (char& c : name) c = isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           return name + "_scale" + std::to_string(std::get<1>(info.param));
-                         });
+                         CaseName);
 
 TEST(ColormapReadback, KeepsThePaletteWhileInstalledAndTrueColourWhileNot) {
   BackendWindow shown("x11-colormap", 1);
@@ -281,6 +382,33 @@ TEST(ColormapReadback, KeepsThePaletteWhileInstalledAndTrueColourWhileNot) {
   EXPECT_TRUE(shown.ShowsScreen());
   EXPECT_TRUE(e2e::WaitUntil([&] { return shown.Step(), x.Pixels(window, kWidth, kHeight) == indices; },
                              5s));
+}
+
+// On an 8-bit screen, without a window manager, the saver covers it with its figure: many colours
+// through the colormap installed, and hardly any black.
+TEST(ColormapReadback, TheSaverShowsItsFigureOnAnEightBitScreen) {
+  Server server(320, 240, 8);
+  const e2e::TempDir profile;
+  const pid_t saver = fork();
+  if (saver == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    execl(GYRELL_EXE, GYRELL_EXE, "--profile-dir", profile.Path().c_str(), "/s",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  XClient x(server.Display());
+  size_t colours = 0, black = 0;
+  const bool shows = e2e::WaitUntil([&] {
+    const std::vector<uint32_t> screen = x.Screen();
+    std::map<uint32_t, size_t> counts;
+    for (uint32_t c : screen) ++counts[c];
+    colours = counts.size();
+    black = counts[0];
+    return colours > 50 && black < screen.size() / 10;
+  }, 10s);
+  Server::Stop(saver);
+  EXPECT_TRUE(shows) << colours << " colours, " << black << " black pixels";
 }
 
 }  // namespace
