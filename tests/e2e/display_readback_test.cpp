@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -382,6 +383,41 @@ TEST(ColormapReadback, KeepsThePaletteWhileInstalledAndTrueColourWhileNot) {
   EXPECT_TRUE(shown.ShowsScreen());
   EXPECT_TRUE(e2e::WaitUntil([&] { return shown.Step(), x.Pixels(window, kWidth, kHeight) == indices; },
                              5s));
+}
+
+// Where its colormap would not show, the backend does not open and says why; without --display
+// the next backend is taken.
+TEST(ColormapReadback, RefusesWhereAColormapWouldNotShow) {
+  struct Refusal {
+    const char* why;
+    std::function<void(::Display*)> make;  // makes it so on the server
+    const char* environment;               // set while it opens, when not null
+  };
+  const Refusal refusals[] = {
+      {"compositing manager",
+       [](::Display* d) {
+         const Window owner = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+         XSetSelectionOwner(d, XInternAtom(d, "_NET_WM_CM_S0", False), owner, CurrentTime);
+       },
+       nullptr},
+      {"TrueColor", [](::Display*) {}, "SDL_VIDEO_X11_NODIRECTCOLOR"},
+  };
+  for (const Refusal& refusal : refusals) {
+    Server server(320, 240, 24);
+    XClient x(server.Display());
+    refusal.make(*x);
+    XSync(*x, False);
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    unsetenv("SDL_VIDEO_X11_NODIRECTCOLOR");
+    if (refusal.environment) setenv(refusal.environment, "1", 1);
+    win16::host::DisplayRequest request;
+    request.window = win16::host::WindowSize{kWidth, kHeight};
+    std::string problem;
+    EXPECT_EQ(win16::host::FindDisplayBackend("x11-colormap")->open(request, problem), nullptr)
+        << refusal.why;
+    EXPECT_NE(problem.find(refusal.why), std::string::npos) << problem;
+    if (refusal.environment) unsetenv(refusal.environment);
+  }
 }
 
 // On an 8-bit screen, without a window manager, the saver covers it with its figure: many colours
