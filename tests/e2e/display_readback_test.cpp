@@ -429,6 +429,7 @@ TEST(ColormapReadback, TheSaverShowsItsFigureOnAnEightBitScreen) {
   if (saver == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // as for every saver the tests start
     execl(GYRELL_EXE, GYRELL_EXE, "--profile-dir", profile.Path().c_str(), "/s",
           static_cast<char*>(nullptr));
     _exit(127);

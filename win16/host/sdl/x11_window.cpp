@@ -356,7 +356,8 @@ struct X11IndexedView::Connection {
       image->data = nullptr;
       XDestroyImage(image);
     }
-    // The window, its colormap and its graphics context go with the connection.
+    if (gc) XFreeGC(display, gc);
+    // The window and its colormap go with the connection.
     XCloseDisplay(display);
   }
 };

@@ -2,7 +2,8 @@
 // sends no message to the window, and for a saver full screen over every monitor under an EWMH
 // window manager, the keyboard and pointer grabbed whatever the focus, the pointer read in root
 // coordinates, and the window mapped again when another client hides it.  For a presentation that
-// keeps the palette in the X server: the window's own colormap, written and installed.
+// keeps the palette in the X server: the window's own colormap, written and installed, and on an
+// 8-bit screen an indexed view over the window.
 #pragma once
 
 #include <SDL.h>
