@@ -1,6 +1,7 @@
 #include "win16/host/display.h"
 
 #include "win16/host/headless/headless_display.h"
+#include "win16/host/sdl/colormap_presenter.h"
 #include "win16/host/sdl/gl_presenter.h"
 #include "win16/host/sdl/sdl_display.h"
 #include "win16/host/sdl/surface_presenter.h"
@@ -15,6 +16,8 @@ std::unique_ptr<Display> OpenSdl(const DisplayRequest& request, std::string& pro
 }
 
 constexpr DisplayBackend kBackends[] = {
+    {"x11-colormap", "a window on X11 whose colormap keeps the palette (DirectColor or 8-bit)",
+     OpenSdl<kColormapPresentation>},
     {"gl", "a window through SDL2 and OpenGL, the palette looked up on the GPU (hardware only, "
            "unless named)", OpenSdl<kGlPresentation>},
     {"sdl", "a window through SDL2 (X11 or Wayland), the screen converted to its pixels",

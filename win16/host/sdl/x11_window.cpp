@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xinerama.h>
 
 #include <SDL_syswm.h>
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
+#include <string>
 #include <vector>
 
 namespace win16::host {
@@ -48,6 +51,46 @@ ScreenArea Union(const std::vector<Monitor>& monitors) {
     right = std::max(right, m.x + m.width), bottom = std::max(bottom, m.y + m.height);
   }
   return ScreenArea{left, top, right - left, bottom - top};
+}
+
+// Whether `mask` is 8 contiguous bits: a channel of 256 entries.
+bool EightBits(unsigned long mask) { return mask && mask >> std::countr_zero(mask) == 0xff; }
+
+const char* ClassName(int visualClass) {
+  switch (visualClass) {
+    case StaticGray: return "StaticGray";
+    case GrayScale: return "GrayScale";
+    case StaticColor: return "StaticColor";
+    case PseudoColor: return "PseudoColor";
+    case TrueColor: return "TrueColor";
+    case DirectColor: return "DirectColor";
+  }
+  return "unknown";
+}
+
+// Entry i of `colormap` set to colours[i]; a pixel picks each channel's entry by the bits at the
+// given shifts (all 0 on PseudoColor).
+void Store(Display* display, Colormap colormap, const std::array<int, 3>& shifts,
+           const std::array<SDL_Color, 256>& colours) {
+  std::array<XColor, 256> cells;
+  for (unsigned long i = 0; i < 256; ++i) {
+    cells[i].pixel = i << shifts[0] | i << shifts[1] | i << shifts[2];
+    cells[i].red = static_cast<unsigned short>(colours[i].r * 257);
+    cells[i].green = static_cast<unsigned short>(colours[i].g * 257);
+    cells[i].blue = static_cast<unsigned short>(colours[i].b * 257);
+    cells[i].flags = DoRed | DoGreen | DoBlue;
+  }
+  XStoreColors(display, colormap, cells.data(), static_cast<int>(cells.size()));
+  XFlush(display);
+}
+
+bool Installed(Display* display, Window window, Colormap colormap) {
+  int count = 0;
+  Colormap* installed = XListInstalledColormaps(display, window, &count);
+  if (!installed) return false;
+  const bool found = std::find(installed, installed + count, colormap) != installed + count;
+  XFree(installed);
+  return colormap && found;
 }
 
 }  // namespace
@@ -95,6 +138,32 @@ std::optional<ScreenArea> X11MonitorUnion() {
   return area;
 }
 
+std::string X11ColormapsUnseen() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return {};
+  std::string why;
+  int opcode, event, error;
+  const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+  if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+    why = "Xwayland's compositor shows windows in true colour, not through colormaps";
+  } else if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None) {
+    why = "a compositing manager draws the windows in true colour, not through colormaps";
+  }
+  XCloseDisplay(display);
+  return why;
+}
+
+bool X11DefaultVisualIndexed() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const int screen = DefaultScreen(display);
+  const Visual* visual = DefaultVisual(display, screen);
+  const bool indexed = visual->c_class == PseudoColor && DefaultDepth(display, screen) == 8 &&
+                       visual->map_entries == 256;
+  XCloseDisplay(display);
+  return indexed;
+}
+
 std::unique_ptr<X11Window> X11Window::For(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -109,7 +178,12 @@ std::unique_ptr<X11Window> X11Window::For(SDL_Window* window) {
 X11Window::X11Window(std::unique_ptr<Connection> connection)
     : x_(std::move(connection)) {}
 
-X11Window::~X11Window() = default;
+X11Window::~X11Window() {
+  if (colormap_) {
+    XFreeColormap(x_->display, colormap_);
+    XFlush(x_->display);
+  }
+}
 
 void X11Window::AskFullScreen() {
   fullScreen_ = true;
@@ -182,7 +256,8 @@ bool X11Window::Grab() {
   constexpr unsigned kPointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
   const bool pointer = XGrabPointer(x_->display, x_->window, False, kPointerEvents, GrabModeAsync,
                                     GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
-  return keyboard && pointer;
+  grabbed_ = keyboard && pointer;
+  return grabbed_;
 }
 
 void X11Window::WaitForEvents(uint32_t ms) {
@@ -205,6 +280,156 @@ std::optional<SDL_Point> X11Window::Pointer() {
 
 void X11Window::WarpPointer(int x, int y) {
   XWarpPointer(x_->display, None, x_->root, 0, 0, 0, 0, x, y);
+  XFlush(x_->display);
+}
+
+bool X11Window::KeepsPalette(std::string& visual) const {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x_->display, x_->window, &attributes)) {
+    visual = "a window whose visual cannot be read";
+    return false;
+  }
+  const Visual& v = *attributes.visual;
+  if (v.c_class == DirectColor && v.map_entries == 256 && EightBits(v.red_mask) &&
+      EightBits(v.green_mask) && EightBits(v.blue_mask)) {
+    return true;
+  }
+  visual = std::string(ClassName(v.c_class)) + " of depth " + std::to_string(attributes.depth) +
+           " and " + std::to_string(v.map_entries) + " colormap entries a channel";
+  return false;
+}
+
+bool X11Window::OwnColormap(std::string& problem) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x_->display, x_->window, &attributes)) {
+    problem = "cannot read the window's visual";
+    return false;
+  }
+  // One of our own, every entry writable whatever SDL made for the window.
+  const Visual& v = *attributes.visual;
+  shifts_ = {std::countr_zero(v.red_mask), std::countr_zero(v.green_mask),
+             std::countr_zero(v.blue_mask)};
+  colormap_ = XCreateColormap(x_->display, x_->root, attributes.visual, AllocAll);
+  if (!colormap_) {
+    problem = "cannot make a colormap for the window";
+    return false;
+  }
+  XSetWindowColormap(x_->display, x_->window, colormap_);
+  XFlush(x_->display);
+  return true;
+}
+
+void X11Window::StoreColours(const std::array<SDL_Color, 256>& colours) {
+  if (colormap_) Store(x_->display, colormap_, shifts_, colours);
+}
+
+bool X11Window::ColormapIsInstalled() const {
+  return Installed(x_->display, x_->window, colormap_);
+}
+
+bool X11Window::HasFocus() const {
+  Window focus;
+  int revert;
+  XGetInputFocus(x_->display, &focus, &revert);
+  return focus == x_->window;
+}
+
+unsigned long X11Window::Id() const { return x_->window; }
+
+void X11Window::InstallColormap() {
+  if (!colormap_) return;
+  XInstallColormap(x_->display, colormap_);
+  XFlush(x_->display);
+}
+
+
+struct X11IndexedView::Connection {
+  Display* display = nullptr;
+  Window window = 0;
+  Colormap colormap = 0;
+  GC gc = nullptr;
+  XImage* image = nullptr;  // over the view's pixels, which it does not own
+
+  ~Connection() {
+    if (!display) return;
+    if (image) {
+      image->data = nullptr;
+      XDestroyImage(image);
+    }
+    if (gc) XFreeGC(display, gc);
+    // The window and its colormap go with the connection.
+    XCloseDisplay(display);
+  }
+};
+
+std::unique_ptr<X11IndexedView> X11IndexedView::Over(const X11Window& parent, int width,
+                                                     int height, std::string& problem) {
+  auto x = std::make_unique<Connection>();
+  x->display = XOpenDisplay(nullptr);
+  if (!x->display) {
+    problem = "cannot open the X display a second time";
+    return nullptr;
+  }
+  Display* d = x->display;
+  const int screen = DefaultScreen(d);
+  Visual* visual = DefaultVisual(d, screen);
+  x->colormap = XCreateColormap(d, RootWindow(d, screen), visual, AllocAll);
+  XSetWindowAttributes attributes{};
+  attributes.colormap = x->colormap;
+  attributes.background_pixel = 0;
+  attributes.border_pixel = 0;
+  attributes.event_mask = ExposureMask;
+  x->window = XCreateWindow(d, parent.Id(), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), 0, 8, InputOutput, visual,
+                            CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+  // A window manager installs the colormaps its client lists, the top-level window's last.
+  Window windows[] = {x->window, parent.Id()};
+  XSetWMColormapWindows(d, parent.Id(), windows, 2);
+  x->gc = XCreateGC(d, x->window, 0, nullptr);
+  std::unique_ptr<X11IndexedView> view(new X11IndexedView(std::move(x), width, height));
+  Connection& c = *view->x_;
+  c.image = XCreateImage(c.display, visual, 8, ZPixmap, 0,
+                         reinterpret_cast<char*>(view->pixels_.data()),
+                         static_cast<unsigned>(width), static_cast<unsigned>(height), 8,
+                         static_cast<int>(view->Pitch()));
+  if (!c.image) {
+    problem = "cannot make an image of the window";
+    return nullptr;
+  }
+  XMapWindow(c.display, c.window);
+  XFlush(c.display);
+  return view;
+}
+
+X11IndexedView::X11IndexedView(std::unique_ptr<Connection> connection, int width, int height)
+    : x_(std::move(connection)), width_(width), height_(height),
+      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
+
+X11IndexedView::~X11IndexedView() = default;
+
+void X11IndexedView::Show(const SDL_Rect& area) {
+  XPutImage(x_->display, x_->window, x_->gc, x_->image, area.x, area.y, area.x, area.y,
+            static_cast<unsigned>(area.w), static_cast<unsigned>(area.h));
+  XFlush(x_->display);
+}
+
+bool X11IndexedView::Exposed() {
+  bool exposed = false;
+  XEvent event;
+  while (XCheckWindowEvent(x_->display, x_->window, ExposureMask, &event)) exposed = true;
+  return exposed;
+}
+
+void X11IndexedView::StoreColours(const std::array<SDL_Color, 256>& colours) {
+  Store(x_->display, x_->colormap, {0, 0, 0}, colours);
+}
+
+bool X11IndexedView::ColormapIsInstalled() const {
+  return Installed(x_->display, x_->window, x_->colormap);
+}
+
+void X11IndexedView::InstallColormap() {
+  XInstallColormap(x_->display, x_->colormap);
   XFlush(x_->display);
 }
 

@@ -1,14 +1,19 @@
 // What the host's window needs on an X11 desktop that SDL does not give: a wait for events that
 // sends no message to the window, and for a saver full screen over every monitor under an EWMH
 // window manager, the keyboard and pointer grabbed whatever the focus, the pointer read in root
-// coordinates, and the window mapped again when another client hides it.
+// coordinates, and the window mapped again when another client hides it.  For a presentation that
+// keeps the palette in the X server: the window's own colormap, written and installed, and on an
+// 8-bit screen an indexed view over the window.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace win16::host {
 
@@ -22,6 +27,13 @@ struct ScreenArea {
 // The smallest rectangle around every monitor of the X display that DISPLAY names (Xinerama's
 // screens; the root window without Xinerama).  Nothing when that display cannot be opened.
 std::optional<ScreenArea> X11MonitorUnion();
+
+// Why a window's colormap would not show on the X display that DISPLAY names: Xwayland, or a
+// compositing manager that owns the screen, draws windows in true colour whatever their colormap.
+// Empty when colormaps show (or when the display cannot be opened: SDL says so itself).
+std::string X11ColormapsUnseen();
+// Whether that display's default visual is 8-bit PseudoColor of 256 entries, one per pixel value.
+bool X11DefaultVisualIndexed();
 
 class X11Window {
  public:
@@ -53,12 +65,65 @@ class X11Window {
   std::optional<SDL_Point> Pointer();
   void WarpPointer(int x, int y);
 
+  // Whether the window's visual can keep a palette of 256 colours in its colormap: DirectColor of
+  // 8 bits a channel, each channel its own 256 entries.  What the visual is, in `visual`, if not.
+  bool KeepsPalette(std::string& visual) const;
+  // Gives the window a colormap of its own with every entry writable; false with the reason.
+  bool OwnColormap(std::string& problem);
+  // Sets entry i of each channel of the colormap to colours[i].
+  void StoreColours(const std::array<SDL_Color, 256>& colours);
+  // Whether the colormap is one of the screen's installed ones; whether the window has the focus.
+  bool ColormapIsInstalled() const;
+  bool HasFocus() const;
+  // Whether the last Grab held both; a client that holds the pointer may install its colormap.
+  bool Grabbed() const { return grabbed_; }
+  void InstallColormap();
+
+  unsigned long Id() const;
+
  private:
   struct Connection;
   explicit X11Window(std::unique_ptr<Connection> connection);
   std::unique_ptr<Connection> x_;
   bool fullScreen_ = false;
   bool unmanaged_ = false;
+  bool grabbed_ = false;
+  unsigned long colormap_ = 0;        // ours, when OwnColormap made it
+  std::array<int, 3> shifts_{};       // of each channel's entry in a pixel
+};
+
+// SDL opens no window of an indexed visual: on an 8-bit PseudoColor screen it takes a DirectColor
+// or TrueColor one of 3-3-2 bits.  This is a window of the default PseudoColor visual over the
+// host's window, its pixels the palette indices themselves, on a connection of its own: it takes
+// no input (the host's window gets the pointer and the keys through it) and hears only of its own
+// exposures.
+class X11IndexedView {
+ public:
+  // Over all of `parent`, `width` x `height`; nothing with the reason in `problem`.
+  static std::unique_ptr<X11IndexedView> Over(const X11Window& parent, int width, int height,
+                                              std::string& problem);
+  ~X11IndexedView();
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The view's image, one byte a pixel, `Pitch()` bytes a row; `Show` sends part of it.
+  uint8_t* Pixels() { return pixels_.data(); }
+  size_t Pitch() const { return static_cast<size_t>(width_); }
+  void Show(const SDL_Rect& area);
+  // Whether some of it was exposed since it was last asked: all of it must be shown again.
+  bool Exposed();
+
+  void StoreColours(const std::array<SDL_Color, 256>& colours);
+  bool ColormapIsInstalled() const;
+  void InstallColormap();
+
+ private:
+  struct Connection;
+  X11IndexedView(std::unique_ptr<Connection> connection, int width, int height);
+  std::unique_ptr<Connection> x_;
+  int width_;
+  int height_;
+  std::vector<uint8_t> pixels_;
 };
 
 }  // namespace win16::host
