@@ -1,6 +1,7 @@
-// The "gl" display on an Xvfb server of its own, where Mesa draws in software: what its window
-// shows, read back from the server, is the emulated screen through its palette, pixel for pixel,
-// as the palette steps, as pixels change and as the window grows.
+// The "gl" display on an Xvfb server of its own, where Mesa draws in software: a window that
+// grows shows the screen at its top left (what it shows through palette steps and changes is
+// checked with every backend in display_readback_test.cpp), and it is not taken unasked.
+#include "gl_drivers.h"
 #include "win16/gdi/screen.h"
 #include "win16/host/display.h"
 #include "win16/host/ending.h"
@@ -8,10 +9,8 @@
 #include "win16/platform.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <link.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,21 +68,6 @@ class Xvfb {
   pid_t pid_ = -1;
   std::string display_;
 };
-
-// Mesa's drivers keep global state that is theirs until the process ends; unloaded when SDL
-// closes the display, their blocks would look lost to the leak checker.  They stay loaded.
-void KeepGlDriversLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        const std::string path = info->dlpi_name ? info->dlpi_name : "";
-        if (path.find("/dri/") != std::string::npos ||
-            path.find("libgallium") != std::string::npos) {
-          dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-        return 0;
-      },
-      nullptr);
-}
 
 struct Shot {
   int width = 0, height = 0;
@@ -186,7 +170,7 @@ class GlReadbackTest : public ::testing::Test {
   void Present(Display& display) {
     display.Present(ChangesOf(screen()));
     gdi::ClearChanges();
-    KeepGlDriversLoaded();
+    e2e::KeepGlDriversLoaded();
   }
 
   static gdi::Screen& screen() { return gdi::TheScreen(); }
@@ -196,33 +180,6 @@ class GlReadbackTest : public ::testing::Test {
   BootedPlatform platform_{PlatformConfig{.screenWidth = kWidth, .screenHeight = kHeight}};
   Ending ending_{std::nullopt, nullptr};
 };
-
-TEST_F(GlReadbackTest, ShowsTheScreenThroughItsPalette) {
-  std::string problem;
-  std::unique_ptr<Display> display = Open(true, problem);
-  ASSERT_NE(display, nullptr) << problem;
-
-  // Every index, scattered over the screen.
-  for (size_t i = 0; i < screen().pixels.size(); ++i) screen().pixels[i] = uint8_t(i * 37 % 256);
-  gdi::MarkDirty(RECT{0, 0, kWidth, kHeight});
-  SetPalette(screen(), 0);
-  Present(*display);
-  EXPECT_EQ(Mismatch(ReadWindow(), screen()), "") << "first present";
-
-  SetPalette(screen(), 1);
-  Present(*display);
-  EXPECT_EQ(Mismatch(ReadWindow(), screen()), "") << "after a palette step";
-
-  // A rectangle in the middle of rows, and the last row's last pixel.
-  for (int y = 3; y < 9; ++y) {
-    for (int x = 5; x < 20; ++x) screen().pixels[y * kWidth + x] ^= 0xff;
-  }
-  gdi::MarkDirty(RECT{5, 3, 20, 9});
-  screen().pixels.back() ^= 0x80;
-  gdi::MarkDirty(RECT{kWidth - 1, kHeight - 1, kWidth, kHeight});
-  Present(*display);
-  EXPECT_EQ(Mismatch(ReadWindow(), screen()), "") << "after pixels changed";
-}
 
 TEST_F(GlReadbackTest, AWindowGrownShowsTheScreenAtItsTopLeftAndBlackBeyond) {
   std::string problem;

@@ -4,6 +4,7 @@
 // a small size; the host's own part (presenting each frame, then waiting for events) is done by
 // the test.  Last, the real saver on an 8-bit screen.
 #include "desktop.h"
+#include "gl_drivers.h"
 #include "win16/gdi/screen.h"
 #include "win16/host/display.h"
 #include "win16/host/ending.h"
@@ -261,6 +262,7 @@ class BackendWindow {
   void Present() {
     display_->Present(win16::host::ChangesOf(TheScreen()));
     win16::gdi::ClearChanges();
+    e2e::KeepGlDriversLoaded();
   }
   void Step() {
     Present();
@@ -339,7 +341,8 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<Case, int>>& info) 
 INSTANTIATE_TEST_SUITE_P(Backends, Readback,
                          testing::Combine(testing::Values(Case{"sdl", 24},
                                                           Case{"x11-colormap", 24},
-                                                          Case{"x11-colormap", 8}),
+                                                          Case{"x11-colormap", 8},
+                                                          Case{"gl", 24}),
                                           testing::Values(1, 2)),
                          CaseName);
 
