@@ -79,18 +79,6 @@ std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window* x11, int scale,
   return std::make_unique<ColormapPresenter>(window, *x11, std::move(view), scale);
 }
 
-// The part of `changed` that an image of `width` x `height` has room for, in screen pixels;
-// everything when `all`.
-RECT PresentedArea(const Frame& frame, int width, int height, int scale, bool all) {
-  const gdi::Screen& screen = frame.screen;
-  const RECT whole{0, 0, std::min<INT>(screen.width, static_cast<INT>(width / scale)),
-                   std::min<INT>(screen.height, static_cast<INT>(height / scale))};
-  if (all) return whole;
-  const RECT& c = frame.changed;
-  return RECT{std::max(c.left, whole.left), std::max(c.top, whole.top),
-              std::min(c.right, whole.right), std::min(c.bottom, whole.bottom)};
-}
-
 std::array<SDL_Color, 256> Colours(const gdi::Screen& screen) {
   std::array<SDL_Color, 256> colours;
   for (int i = 0; i < 256; ++i) {
@@ -163,7 +151,7 @@ void ColormapPresenter::Present(const Frame& frame, bool all) {
     if (frame.paletteChanged || all) StoreColours(Colours(screen));
     const RECT area = PresentedArea(frame, view_->Width(), view_->Height(), scale_, all);
     if (area.right <= area.left || area.bottom <= area.top) return;
-    Put(screen, area, view_->Pixels(), view_->Pitch(), 1);
+    writer_.Write(screen, area, scale_, view_->Pixels(), view_->Pitch(), 1);
     const int n = scale_;
     view_->Show(SDL_Rect{area.left * n, area.top * n, (area.right - area.left) * n,
                          (area.bottom - area.top) * n});
@@ -180,7 +168,7 @@ void ColormapPresenter::Present(const Frame& frame, bool all) {
       for (int i = 0; i < 256; ++i) {
         greys[i] = SDL_MapRGB(surface->format, Uint8(i), Uint8(i), Uint8(i));
       }
-      converter_.SetColours(greys);
+      writer_.SetColours(greys);
     }
   } else if (frame.paletteChanged || all) {
     std::array<uint32_t, 256> colours;
@@ -188,15 +176,15 @@ void ColormapPresenter::Present(const Frame& frame, bool all) {
       const PALETTEENTRY& entry = screen.palette[i];
       colours[i] = SDL_MapRGB(surface->format, entry.peRed, entry.peGreen, entry.peBlue);
     }
-    converter_.SetColours(colours);
+    writer_.SetColours(colours);
     all = true;
   }
 
   const RECT area = PresentedArea(frame, surface->w, surface->h, scale_, all);
   if (area.right <= area.left || area.bottom <= area.top) return;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  Put(screen, area, static_cast<uint8_t*>(surface->pixels), static_cast<size_t>(surface->pitch),
-      4);
+  writer_.Write(screen, area, scale_, static_cast<uint8_t*>(surface->pixels),
+                static_cast<size_t>(surface->pitch), 4);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (all) {
     SDL_UpdateWindowSurface(window_);
@@ -205,43 +193,6 @@ void ColormapPresenter::Present(const Frame& frame, bool all) {
     const SDL_Rect target{area.left * n, area.top * n, (area.right - area.left) * n,
                           (area.bottom - area.top) * n};
     SDL_UpdateWindowSurfaceRects(window_, &target, 1);
-  }
-}
-
-void ColormapPresenter::Put(const gdi::Screen& screen, const RECT& area, uint8_t* pixels,
-                            size_t pitch, size_t bytes) {
-  const int n = scale_;
-  const size_t left = static_cast<size_t>(area.left) * n;
-  const size_t width = static_cast<size_t>(area.right - area.left) * n;
-  if (n == 1 && bytes == 4) {
-    converter_.Convert(screen.pixels.data(), static_cast<size_t>(screen.width), pixels, pitch,
-                       area);
-    return;
-  }
-  // Each row widened n times as indices (straight into an image of indices), converted once, then
-  // copied to the n - 1 rows below.  The converter's rectangles have 16-bit sides: a wide row goes
-  // in pieces.
-  constexpr size_t kPiece = 16384;
-  row_.resize(width);
-  for (int y = area.top; y < area.bottom; ++y) {
-    const uint8_t* in = screen.pixels.data() + static_cast<size_t>(y) * screen.width;
-    uint8_t* out = pixels + static_cast<size_t>(y) * n * pitch + left * bytes;
-    uint8_t* widened = bytes == 1 ? out : row_.data();
-    if (n == 1) {
-      std::memcpy(widened, in + area.left, width);
-    } else {
-      for (int x = area.left; x < area.right; ++x) {
-        std::memset(widened + static_cast<size_t>(x - area.left) * n, in[x],
-                    static_cast<size_t>(n));
-      }
-    }
-    if (bytes == 4) {
-      for (size_t done = 0; done < width; done += kPiece) {
-        const RECT piece{0, 0, static_cast<INT>(std::min(kPiece, width - done)), 1};
-        converter_.Convert(row_.data() + done, width, out + done * 4, pitch, piece);
-      }
-    }
-    for (int copy = 1; copy < n; ++copy) std::memcpy(out + copy * pitch, out, width * bytes);
   }
 }
 

@@ -12,7 +12,7 @@
 // does, so that it looks right through whichever colormap is installed.
 #pragma once
 
-#include "win16/host/pixel_converter.h"
+#include "win16/host/image_writer.h"
 #include "win16/host/sdl/presenter.h"
 #include "win16/host/sdl/x11_window.h"
 
@@ -39,10 +39,6 @@ class ColormapPresenter final : public Presenter {
   bool Follow(bool now);
   void StoreColours(const std::array<SDL_Color, 256>& colours);
   bool ColormapIsInstalled() const;
-  // The screen's pixels of `area` into an image of `bytes` (1: the indices; 4: through the
-  // converter) a pixel, each scale x scale.
-  void Put(const gdi::Screen& screen, const RECT& area, uint8_t* pixels, size_t pitch,
-           size_t bytes);
 
   SDL_Window* window_;
   X11Window& x11_;
@@ -50,8 +46,7 @@ class ColormapPresenter final : public Presenter {
   int scale_;
   bool throughColormap_;  // pixels hold indices, the colormap the palette
   uint32_t lastLookMs_ = 0;
-  PixelConverter converter_;
-  std::vector<uint8_t> row_;  // one widened row, when scaled
+  ImageWriter writer_;
 };
 
 }  // namespace win16::host

@@ -24,17 +24,6 @@ std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window*, int scale, std::
   return std::make_unique<SurfacePresenter>(window, scale);
 }
 
-// The part of `changed` that the surface has room for, in screen pixels; everything when `all`.
-RECT PresentedArea(const Frame& frame, const SDL_Surface& surface, int scale, bool all) {
-  const gdi::Screen& screen = frame.screen;
-  const RECT whole{0, 0, std::min<INT>(screen.width, static_cast<INT>(surface.w / scale)),
-                   std::min<INT>(screen.height, static_cast<INT>(surface.h / scale))};
-  if (all || frame.paletteChanged) return whole;
-  const RECT& c = frame.changed;
-  return RECT{std::max(c.left, whole.left), std::max(c.top, whole.top),
-              std::min(c.right, whole.right), std::min(c.bottom, whole.bottom)};
-}
-
 }  // namespace
 
 const Presentation kSurfacePresentation{
@@ -44,48 +33,25 @@ void SurfacePresenter::Present(const Frame& frame, bool all) {
   const gdi::Screen& screen = frame.screen;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  const RECT area = PresentedArea(frame, *surface, scale_, all);
+  const bool everything = all || frame.paletteChanged;
+  const RECT area = PresentedArea(frame, surface->w, surface->h, scale_, everything);
   if (area.right <= area.left || area.bottom <= area.top) return;
   const int n = scale_;
   SDL_Rect target{area.left * n, area.top * n, (area.right - area.left) * n,
                   (area.bottom - area.top) * n};
 
   if (surface->format->BytesPerPixel == 4) {
-    if (all || frame.paletteChanged) {
+    if (everything) {
       std::array<uint32_t, 256> colours;
       for (int i = 0; i < 256; ++i) {
         const PALETTEENTRY& entry = screen.palette[i];
         colours[i] = SDL_MapRGB(surface->format, entry.peRed, entry.peGreen, entry.peBlue);
       }
-      converter_.SetColours(colours);
+      writer_.SetColours(colours);
     }
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    auto* pixels = static_cast<uint8_t*>(surface->pixels);
-    const size_t pitch = static_cast<size_t>(surface->pitch);
-    if (n == 1) {
-      converter_.Convert(screen.pixels.data(), static_cast<size_t>(screen.width), pixels, pitch,
-                         area);
-    } else {
-      // Each row widened n times as indices, converted once, then copied to the n - 1 rows below.
-      // The converter's rectangles have 16-bit sides: a wide row goes in pieces.
-      constexpr size_t kPiece = 16384;
-      const size_t left = static_cast<size_t>(area.left) * n;
-      const size_t width = static_cast<size_t>(area.right - area.left) * n;
-      row_.resize(width);
-      for (int y = area.top; y < area.bottom; ++y) {
-        const uint8_t* in = screen.pixels.data() + static_cast<size_t>(y) * screen.width;
-        for (int x = area.left; x < area.right; ++x) {
-          std::memset(row_.data() + static_cast<size_t>(x - area.left) * n, in[x],
-                      static_cast<size_t>(n));
-        }
-        uint8_t* out = pixels + static_cast<size_t>(y) * n * pitch + left * 4;
-        for (size_t done = 0; done < width; done += kPiece) {
-          const RECT piece{0, 0, static_cast<INT>(std::min(kPiece, width - done)), 1};
-          converter_.Convert(row_.data() + done, width, out + done * 4, pitch, piece);
-        }
-        for (int copy = 1; copy < n; ++copy) std::memcpy(out + copy * pitch, out, width * 4);
-      }
-    }
+    writer_.Write(screen, area, n, static_cast<uint8_t*>(surface->pixels),
+                  static_cast<size_t>(surface->pitch), 4);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   } else {
     // A display of another depth: SDL converts from an 8-bit surface over the screen's pixels.
@@ -108,7 +74,7 @@ void SurfacePresenter::Present(const Frame& frame, bool all) {
     SDL_FreeSurface(indexed);
   }
 
-  if (all || frame.paletteChanged) {
+  if (everything) {
     SDL_UpdateWindowSurface(window_);
   } else {
     SDL_UpdateWindowSurfaceRects(window_, &target, 1);

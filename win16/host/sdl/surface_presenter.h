@@ -2,10 +2,9 @@
 // On X11 it is a shared-memory image; elsewhere SDL's own streaming texture.
 #pragma once
 
-#include "win16/host/pixel_converter.h"
+#include "win16/host/image_writer.h"
 #include "win16/host/sdl/presenter.h"
 
-#include <vector>
 
 namespace win16::host {
 
@@ -20,8 +19,7 @@ class SurfacePresenter final : public Presenter {
  private:
   SDL_Window* window_;
   int scale_;
-  PixelConverter converter_;
-  std::vector<uint8_t> row_;  // one converted row, when scaled
+  ImageWriter writer_;
 };
 
 }  // namespace win16::host

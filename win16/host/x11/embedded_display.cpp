@@ -1,7 +1,7 @@
 #include "win16/host/x11/embedded_display.h"
 
 #include "win16/gdi/screen.h"
-#include "win16/host/pixel_converter.h"
+#include "win16/host/image_writer.h"
 #include "win16/kernel/clock.h"
 
 #include <X11/Xlib.h>
@@ -76,7 +76,6 @@ class EmbeddedDisplay final : public Display {
   void MakeImage(WindowSize screen);
   void DropImage();
   void SetColours(const gdi::Screen& screen);
-  void Convert(const gdi::Screen& screen, const RECT& area);
   // Sends the image's pixels in `area` (window coordinates, within the image) to the window.
   void Put(int x, int y, int width, int height);
 
@@ -99,8 +98,7 @@ class EmbeddedDisplay final : public Display {
   XShmSegmentInfo shm_{};
   XImage* image_ = nullptr;  // the screen's size times the scale
   WindowSize imageScreen_{0, 0};
-  std::vector<uint8_t> rows_;  // with a scale: indices of one widened row
-  PixelConverter converter_;
+  ImageWriter writer_;
 };
 
 EmbeddedDisplay* EmbeddedDisplay::current_ = nullptr;
@@ -216,37 +214,7 @@ void EmbeddedDisplay::SetColours(const gdi::Screen& screen) {
                  Channel(entry.peGreen, visual_->green_mask) |
                  Channel(entry.peBlue, visual_->blue_mask) | opaque_;
   }
-  converter_.SetColours(colours);
-}
-
-void EmbeddedDisplay::Convert(const gdi::Screen& screen, const RECT& area) {
-  auto* pixels = reinterpret_cast<uint8_t*>(image_->data);
-  const size_t pitch = static_cast<size_t>(image_->bytes_per_line);
-  const int n = scale_;
-  if (n == 1) {
-    converter_.Convert(screen.pixels.data(), static_cast<size_t>(screen.width), pixels, pitch,
-                       area);
-    return;
-  }
-  // Each row widened n times as indices, converted once, then copied to the n - 1 rows below.
-  // The converter's rectangles have 16-bit sides: a wide row goes in pieces.
-  constexpr size_t kPiece = 16384;
-  const size_t left = static_cast<size_t>(area.left) * n;
-  const size_t width = static_cast<size_t>(area.right - area.left) * n;
-  rows_.resize(width);
-  for (int y = area.top; y < area.bottom; ++y) {
-    const uint8_t* in = screen.pixels.data() + static_cast<size_t>(y) * screen.width;
-    for (int x = area.left; x < area.right; ++x) {
-      std::memset(rows_.data() + static_cast<size_t>(x - area.left) * n, in[x],
-                  static_cast<size_t>(n));
-    }
-    uint8_t* out = pixels + static_cast<size_t>(y) * n * pitch + left * 4;
-    for (size_t done = 0; done < width; done += kPiece) {
-      const RECT piece{0, 0, static_cast<INT>(std::min(kPiece, width - done)), 1};
-      converter_.Convert(rows_.data() + done, width, out + done * 4, pitch, piece);
-    }
-    for (int copy = 1; copy < n; ++copy) std::memcpy(out + copy * pitch, out, width * 4);
-  }
+  writer_.SetColours(colours);
 }
 
 void EmbeddedDisplay::Put(int x, int y, int width, int height) {
@@ -271,13 +239,11 @@ void EmbeddedDisplay::Present(const Frame& frame) {
   }
   if (!image_) return;
   if (all) SetColours(screen);
-  const RECT whole{0, 0, screen.width, screen.height};
-  const RECT& c = frame.changed;
-  const RECT area = all ? whole
-                        : RECT{std::max(c.left, whole.left), std::max(c.top, whole.top),
-                               std::min(c.right, whole.right), std::min(c.bottom, whole.bottom)};
+  const RECT area =
+      PresentedArea(frame, screen.width * scale_, screen.height * scale_, scale_, all);
   if (area.right <= area.left || area.bottom <= area.top) return;
-  Convert(screen, area);
+  writer_.Write(screen, area, scale_, reinterpret_cast<uint8_t*>(image_->data),
+                static_cast<size_t>(image_->bytes_per_line), 4);
   const int n = scale_;
   Put(area.left * n, area.top * n, (area.right - area.left) * n, (area.bottom - area.top) * n);
 }
