@@ -40,6 +40,12 @@ TEST(HostOptions, ReadsGoodCommandLines) {
          o.commandLine = "/c";
        })},
       {{"--window=1x4096"}, With([](Options& o) { o.window = WindowSize{1, 4096}; })},
+      {{"--scale", "1"}, With([](Options& o) { o.scale = 1; })},
+      {{"--scale=16", "/c"},
+       With([](Options& o) {
+         o.scale = 16;
+         o.commandLine = "/c";
+       })},
       {{"--seconds=5", "--start-tick", "4294967295", "--timer-ms", "1"},
        With([](Options& o) {
          o.seconds = 5;
@@ -107,6 +113,8 @@ TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
       {{"--window", "x480"}, "--window: 'x480' is not WxH"},
       {{"--window", "-640x480"}, "--window: '-640x480' is not WxH"},
       {{"--window", "640x480x2"}, "--window: '640x480x2' is not WxH"},
+      {{"--scale", "0"}, "--scale: '0' is not a whole number from 1 to 16"},
+      {{"--scale", "17"}, "--scale: '17' is not a whole number from 1 to 16"},
   };
   for (const auto& [arguments, message] : lines) {
     CommandLine parsed = ParseCommandLine(arguments, kDescription);
