@@ -18,8 +18,10 @@ std::unique_ptr<Display> OpenSdl(const DisplayRequest& request, std::string& pro
 constexpr DisplayBackend kBackends[] = {
     {"x11-colormap", "a window on X11 whose colormap keeps the palette (DirectColor or 8-bit)",
      OpenSdl<kColormapPresentation>},
-    {"gl", "a window through SDL2 and OpenGL, the palette looked up on the GPU (hardware only, "
-           "unless named)", OpenSdl<kGlPresentation>},
+    {"gl",
+     "a window through SDL2 and OpenGL, the palette looked up on the GPU\n"
+     "(taken unasked only where a hardware renderer draws)",
+     OpenSdl<kGlPresentation>},
     {"sdl", "a window through SDL2 (X11 or Wayland), the screen converted to its pixels",
      OpenSdl<kSurfacePresentation>},
     {"headless", "none: the screen in memory, time virtual (also --headless)", HeadlessDisplay::Open},
