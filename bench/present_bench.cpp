@@ -1,5 +1,6 @@
 // Presenting the screen: the 8-bit to 32-bit conversion of a whole frame (what every palette step
-// costs), beside a plain copy of the 32-bit frame and a plain per-pixel table look-up.
+// costs), beside a plain copy of the 32-bit frame and a plain per-pixel table look-up; and the
+// conversion with its stores through the cache and around it, whichever the frame's size.
 //
 // Pictures: "rings" is what the saver shows, bands of successive palette entries around the
 // centre; "noise" gives every pixel an unrelated index, the worst case for the pair table.
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -66,9 +68,18 @@ void BM_Memcpy32(benchmark::State& state) {
   CountPixels(state, frame);
 }
 
+// The conversion's stores: 0 as the converter chooses for the size, 1 through the cache, 2 around.
+win16::host::PixelConverter MakeConverter(int64_t stores) {
+  switch (stores) {
+    case 1: return win16::host::PixelConverter(SIZE_MAX);
+    case 2: return win16::host::PixelConverter(0);
+    default: return win16::host::PixelConverter();
+  }
+}
+
 void BM_Convert(benchmark::State& state) {
   Frame frame = MakeFrame(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
-  win16::host::PixelConverter converter;
+  win16::host::PixelConverter converter = MakeConverter(state.range(3));
   converter.SetColours(Colours(0));
   const RECT whole{0, 0, INT(frame.width), INT(frame.height)};
   for (auto _ : state) {
@@ -109,8 +120,19 @@ void Sizes(benchmark::internal::Benchmark* b) {
   }
 }
 
+// The saver's picture at each size with each kind of store, from below the cache to far above.
+void Stores(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"w", "h", "noise", "stores"});
+  for (auto [w, h] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080},
+                      std::pair{3840, 2160}}) {
+    for (int stores : {0, 1, 2}) b->Args({w, h, 0, stores});
+  }
+  b->Args({1920, 1080, 1, 0});
+  b->Args({3840, 2160, 1, 0});
+}
+
 BENCHMARK(BM_Memcpy32)->ArgNames({"w", "h"})->Args({1920, 1080})->Args({3840, 2160});
-BENCHMARK(BM_Convert)->Apply(Sizes);
+BENCHMARK(BM_Convert)->Apply(Stores);
 BENCHMARK(BM_PerPixelLookup)->Apply(Sizes);
 BENCHMARK(BM_SetColours);
 

@@ -4,7 +4,8 @@
 // it; what this program and the X server take together is the least any present through the
 // window surface can cost at that size.
 //
-// Usage: present_floor WxH SECONDS.  Prints the program's own CPU share of one core.
+// Usage: present_floor WxH SECONDS.  Ends after SECONDS or at SIGTERM; prints the program's own CPU
+// share of one core.
 
 #include <SDL.h>
 #include <sys/resource.h>
@@ -52,10 +53,10 @@ int main(int argc, char** argv) {
   const int ticks = seconds * 1000 / 55;
   const double cpuStart = CpuSeconds();
   const Uint32 start = SDL_GetTicks();
-  for (int tick = 1; tick <= ticks; ++tick) {
+  bool quit = false;
+  for (int tick = 1; tick <= ticks && !quit; ++tick) {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
+    while (SDL_PollEvent(&event)) quit = quit || event.type == SDL_QUIT;
     SDL_UpdateWindowSurface(window);
     const Uint32 deadline = start + Uint32(tick) * 55;
     const Uint32 now = SDL_GetTicks();

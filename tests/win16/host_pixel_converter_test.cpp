@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +82,35 @@ TEST(HostPixelConverter, NewColoursReplaceTheOld) {
   converter.Convert(images.source.data(), Images::kSourcePitch, images.target.data(),
                     Images::kTargetPitch, whole);
   ExpectConverted(images, colours, whole);
+}
+
+// Written around the cache, as large frames are, every row comes out as through the cache: rows
+// of every length around the eight-pixel step, starting at every byte alignment of the target
+// (4-byte misaligned ones included), and nothing beside them changes.
+TEST(HostPixelConverter, StoresAroundTheCacheGiveTheSamePixelsAtEveryAlignment) {
+  const auto colours = DistinctColours(0);
+  PixelConverter around(0), through(SIZE_MAX);
+  around.SetColours(colours);
+  through.SetColours(colours);
+  // Rows one pixel longer than a multiple of 16 bytes, so each row starts at another alignment.
+  constexpr int kWidth = 64, kHeight = 4;
+  constexpr size_t kSourcePitch = kWidth, kTargetPitch = kWidth * 4 + 4;
+  std::vector<uint8_t> source(kSourcePitch * kHeight);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 37 + 11);
+
+  for (size_t shift = 0; shift < 16; ++shift) {
+    for (int left : {0, 1, 3}) {
+      for (int width : {1, 3, 7, 8, 9, 15, 16, 17, 31, 33, 57}) {
+        const RECT area{INT(left), 1, INT(left + width), kHeight};
+        std::vector<uint8_t> expected(kTargetPitch * kHeight + 32, 0xA5);
+        std::vector<uint8_t> actual = expected;
+        through.Convert(source.data(), kSourcePitch, expected.data() + shift, kTargetPitch, area);
+        around.Convert(source.data(), kSourcePitch, actual.data() + shift, kTargetPitch, area);
+        ASSERT_EQ(actual, expected) << "target shifted by " << shift << ", pixels " << left
+                                    << " to " << left + width;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -12,7 +12,11 @@ namespace win16::host {
 
 class PixelConverter {
  public:
+  // Conversions larger than the processor's own (level 2) cache write around the cache.
   PixelConverter();
+  // Conversions of more than `streamAbove` bytes of display pixels write around the cache, where
+  // the processor can.
+  explicit PixelConverter(size_t streamAbove);
 
   // The display's pixel value for each palette index.
   void SetColours(const std::array<uint32_t, 256>& colours);
@@ -28,6 +32,9 @@ class PixelConverter {
   // Two neighbouring pixels at once: the entry for the index pair as it lies in memory (a 16-bit
   // load of two source bytes) holds both display pixels as they lie in memory.
   std::vector<uint64_t> pairs_;
+  // A frame larger than the cache, written through it, only evicts the pair table and the source
+  // for pixels that the display reads once, later; above this size the stores bypass the cache.
+  size_t streamAbove_;
 };
 
 }  // namespace win16::host
