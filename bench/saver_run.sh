@@ -12,7 +12,7 @@ Usage: bench/saver_run.sh [OPTION]... [BUILD_DIR]   (BUILD_DIR: default build-be
                                                     scripts/bench builds)
   --sizes "WxH ..."      screen sizes to measure (default "1920x1080 3840x2160")
   --displays "NAME ..."  the saver's displays to measure, each run as --display NAME
-                         (default: every display gyrell lists but headless)
+                         (default: every display gyrell lists but headless and embedded)
   --rounds N             interleaved rounds per size (default 5)
   --seconds N            animated seconds measured per run, after 3 s of start-up (default 10)
   --parts "PART ..."     what to run of cpu, first_frame, headless (default all three)
@@ -59,7 +59,7 @@ done
 if [ -z "$displays" ]; then
   # The displays gyrell's help lists, one a line under "Displays", up to the next blank line.
   displays=$("$exe" --help | awk '/^Displays/ {on = 1; next} on && !NF {exit} on {print $1}' |
-             grep -vx headless | tr '\n' ' ')
+             grep -vx -e headless -e embedded | tr '\n' ' ')
 fi
 
 for name in $displays; do
