@@ -58,7 +58,7 @@ for program in "$exe" "$floor" "$first"; do
 done
 if [ -z "$displays" ]; then
   # The displays gyrell's help lists, one a line under "Displays", up to the next blank line.
-  displays=$("$exe" --help | awk '/^Displays/ {on = 1; next} on && !NF {exit} on {print $1}' |
+  displays=$("$exe" --help | awk '/^Displays/ {on = 1; next} on && !NF {exit} on && /^  [^ ]/ {print $1}' |
              grep -vx -e headless -e embedded | tr '\n' ' ')
 fi
 
