@@ -93,14 +93,15 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session
                  problem.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : problem.c_str());
     return false;
   }
-  const std::span<const DisplayBackend> backends = DisplayBackends();
-  for (const DisplayBackend& backend : backends) {
-    if ((session.display = backend.open(request, problem))) {
-      if (&backend == &backends.front() || session.display->RealTime()) return true;
-      break;
-    }
-    if (!problem.empty()) std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
+  // A backend that cannot show here makes way for the next; why is worth telling only when no
+  // real display opens at all.
+  std::vector<std::string> problems;
+  for (const DisplayBackend& backend : DisplayBackends()) {
+    if ((session.display = backend.open(request, problem))) break;
+    if (!problem.empty()) problems.push_back(problem);
   }
+  if (session.display && session.display->RealTime()) return true;
+  for (const std::string& why : problems) std::fprintf(stderr, "gyrell: %s\n", why.c_str());
   if (!session.display) return false;
   const uint32_t seconds = session.seconds.value_or(kSecondsWithoutDisplay);
   session.seconds = seconds;
