@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -315,6 +316,24 @@ TEST_P(Readback, ShowsTheScreenThroughPaletteStepsChangesAndExposures) {
   win16::gdi::MarkDirty(changed);
   shown.Present();
   EXPECT_TRUE(shown.ShowsScreen()) << "after a changed rectangle";
+
+  // A figure on black, static colours in the corners: a step of the palette's animated entries
+  // recolours the figure, a change of a static colour everything.
+  std::fill(TheScreen().pixels.begin(), TheScreen().pixels.end(), uint8_t(0));
+  for (int y = 4; y < 12; ++y)
+    for (int x = 12; x < 21; ++x) TheScreen().pixels[y * kWidth + x] = uint8_t(10 + x * y % 236);
+  TheScreen().pixels.front() = 250;
+  TheScreen().pixels.back() = 5;
+  win16::gdi::MarkDirty(RECT{0, 0, kWidth, kHeight});
+  shown.Present();
+  for (int i = 10; i < 246; ++i) TheScreen().palette[i] = PALETTEENTRY{BYTE(i), BYTE(i / 2), 9, 0};
+  TheScreen().paletteChanged = true;
+  shown.Present();
+  EXPECT_TRUE(shown.ShowsScreen()) << "after a step of the animated entries";
+  TheScreen().palette[0] = PALETTEENTRY{40, 50, 60, 0};
+  TheScreen().paletteChanged = true;
+  shown.Present();
+  EXPECT_TRUE(shown.ShowsScreen()) << "after a static colour changed";
 
   // Another client's window over it, gone again: what it covered is drawn again.
   ::Display* d = *shown.Client();

@@ -34,4 +34,25 @@ class ImageWriter {
   std::vector<uint8_t> row_;  // one widened row of indices, when scaled
 };
 
+// Which part of the screen a frame shows anew.  A palette step recolours only the pixels of the
+// entries it changed: when it leaves the static colours as they were, that is the box around the
+// pixels that hold any other entry, which this keeps, row by row, from the rectangles that each
+// frame changed.  So a figure in the middle of a black screen costs its own size, not the
+// screen's, at every palette step.
+class ShownArea {
+ public:
+  // The part of `room` (screen pixels) to show for `frame`; all of it when `all`.
+  RECT Of(const Frame& frame, const RECT& room, bool all);
+
+ private:
+  void Rescan(const gdi::Screen& screen, int top, int bottom);
+
+  struct Span {
+    int left = 0, right = 0;  // the row's first pixel of a non-static entry, and one past its last
+  };
+  std::vector<Span> rows_;
+  std::array<PALETTEENTRY, 256> palette_{};  // as last shown
+  bool shown_ = false;                        // a palette has been shown
+};
+
 }  // namespace win16::host

@@ -33,15 +33,15 @@ void SurfacePresenter::Present(const Frame& frame, bool all) {
   const gdi::Screen& screen = frame.screen;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  const bool everything = all || frame.paletteChanged;
-  const RECT area = PresentedArea(frame, surface->w, surface->h, scale_, everything);
+  const RECT room = PresentedArea(frame, surface->w, surface->h, scale_, true);
+  const RECT area = shown_.Of(frame, room, all);
   if (area.right <= area.left || area.bottom <= area.top) return;
   const int n = scale_;
   SDL_Rect target{area.left * n, area.top * n, (area.right - area.left) * n,
                   (area.bottom - area.top) * n};
 
   if (surface->format->BytesPerPixel == 4) {
-    if (everything) {
+    if (all || frame.paletteChanged) {
       std::array<uint32_t, 256> colours;
       for (int i = 0; i < 256; ++i) {
         const PALETTEENTRY& entry = screen.palette[i];
@@ -74,7 +74,7 @@ void SurfacePresenter::Present(const Frame& frame, bool all) {
     SDL_FreeSurface(indexed);
   }
 
-  if (everything) {
+  if (all) {
     SDL_UpdateWindowSurface(window_);
   } else {
     SDL_UpdateWindowSurfaceRects(window_, &target, 1);

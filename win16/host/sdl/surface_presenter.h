@@ -20,6 +20,7 @@ class SurfacePresenter final : public Presenter {
   SDL_Window* window_;
   int scale_;
   ImageWriter writer_;
+  ShownArea shown_;
 };
 
 }  // namespace win16::host

@@ -99,6 +99,7 @@ class EmbeddedDisplay final : public Display {
   XImage* image_ = nullptr;  // the screen's size times the scale
   WindowSize imageScreen_{0, 0};
   ImageWriter writer_;
+  ShownArea shown_;
 };
 
 EmbeddedDisplay* EmbeddedDisplay::current_ = nullptr;
@@ -232,15 +233,14 @@ void EmbeddedDisplay::Put(int x, int y, int width, int height) {
 void EmbeddedDisplay::Present(const Frame& frame) {
   if (gone_) return;
   const gdi::Screen& screen = frame.screen;
-  bool all = frame.paletteChanged;
+  bool all = false;
   if (!image_ || imageScreen_ != WindowSize{screen.width, screen.height}) {
     MakeImage(WindowSize{screen.width, screen.height});
     all = true;
   }
   if (!image_) return;
-  if (all) SetColours(screen);
-  const RECT area =
-      PresentedArea(frame, screen.width * scale_, screen.height * scale_, scale_, all);
+  if (all || frame.paletteChanged) SetColours(screen);
+  const RECT area = shown_.Of(frame, RECT{0, 0, screen.width, screen.height}, all);
   if (area.right <= area.left || area.bottom <= area.top) return;
   writer_.Write(screen, area, scale_, reinterpret_cast<uint8_t*>(image_->data),
                 static_cast<size_t>(image_->bytes_per_line), 4);
