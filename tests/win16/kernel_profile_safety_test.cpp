@@ -84,11 +84,13 @@ TEST_F(KernelProfileSafety, FailedWriteLeavesNoTemporaryFile) {
   }
 }
 
-TEST_F(KernelProfileSafety, ReplacedFileKeepsItsPermissionsAndLinks) {
-  Put("control.ini", kBefore);
-  chmod(PathOf("control.ini").c_str(), 0640);
-  EXPECT_TRUE(WritePrivateProfileString("s", "k", "v", "control.ini"));
-  EXPECT_EQ(ModeOf(PathOf("control.ini")), 0640u);
+TEST_F(KernelProfileSafety, ReplacedFileIsTheUsersAloneAndLinksAreKept) {
+  for (unsigned mode : {0644u, 0640u, 0666u, 0700u}) {
+    Put("control.ini", kBefore);
+    chmod(PathOf("control.ini").c_str(), mode);
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "v", "control.ini"));
+    EXPECT_EQ(ModeOf(PathOf("control.ini")), 0600u) << std::oct << mode;
+  }
 
   std::filesystem::create_directory(PathOf("dotfiles"));
   Put("dotfiles/real.ini", kBefore);
@@ -118,6 +120,7 @@ TEST_F(KernelProfileSafety, ConcurrentWritersLoseNoKey) {
         failures += !WritePrivateProfileString("Counters", ("last" + std::to_string(w)).c_str(),
                                                std::to_string(k).c_str(), "control.ini");
         failures += !WritePrivateProfileString("Counters", "shared", key.c_str(), "control.ini");
+        win16::kernel::CommitProfiles();
       }
       _exit(failures == 0 ? 0 : 1);
     }
