@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <set>
 #include <utility>
@@ -47,6 +48,7 @@ struct Update {
 struct Profile {
   bool loaded = false;
   FileIdentity identity;  // the version of the file `text` was parsed from
+  bool racy = false;      // that version may change in place without its identity changing
   ProfileDocument text;
   std::optional<Update> update;
   bool failed = false;  // a write of this update failed: it is dropped, later writes fail
@@ -77,6 +79,18 @@ void Tell(const std::string& path, const std::string& problem) {
 
 std::string Reason() { return std::strerror(errno); }
 
+// A file changed in place within the file system's timestamp granularity of being read may
+// change again with the same size and times: such a version is read again each time, until it
+// is older than that.
+bool RecentlyModified(const FileIdentity& identity) {
+  constexpr long long kGranularityNs = 50'000'000;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  long long age = (now.tv_sec - identity.modified.tv_sec) * 1'000'000'000LL +
+                  (now.tv_nsec - identity.modified.tv_nsec);
+  return age < kGranularityNs;
+}
+
 // The kept text of `path`, brought up to date with the file.  False when the profile cannot be
 // read: it then reads as empty.
 bool Refresh(const std::string& path, Profile& p, const ProfileLocation& where) {
@@ -87,7 +101,7 @@ bool Refresh(const std::string& path, Profile& p, const ProfileLocation& where) 
     p.loaded = false;
     return false;
   }
-  if (p.loaded && now.SameVersion(p.identity)) return true;
+  if (p.loaded && !p.racy && now.SameVersion(p.identity)) return true;
   std::string bytes;
   if (!ReadProfileFile(where, now, bytes, problem)) {
     Tell(path, problem);
@@ -96,6 +110,7 @@ bool Refresh(const std::string& path, Profile& p, const ProfileLocation& where) 
   }
   p.text = ProfileDocument(std::move(bytes));
   p.identity = now;
+  p.racy = RecentlyModified(now);
   p.loaded = true;
   return true;
 }
@@ -251,6 +266,7 @@ bool Commit(const std::string& path, Profile& p) {
   // Parsed afresh, the kept text drops the records of replaced and removed lines.
   p.text = ProfileDocument(std::move(text));
   p.identity = FileIdentity::Of(st);
+  p.racy = false;  // written by us, under the lock
   p.update.reset();
   return true;
 }
@@ -286,7 +302,7 @@ std::optional<std::string> ReadProfileValue(LPCSTR section, LPCSTR key, LPCSTR f
     ProfileLocation where;
     std::string problem;
     if (!LocateProfile(path, where, problem)) {
-      Tell(path, problem);
+      if (!where.missing) Tell(path, problem);  // no directory is no file, as on a first start
       p.loaded = false;
       return std::nullopt;
     }

@@ -31,19 +31,21 @@ bool OpenTrusted(const std::string& directory, const std::string& name, ProfileL
                  std::string& problem) {
   Fd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.ok()) {
-    problem = "the directory " + directory + " cannot be opened: " + Reason(errno);
+    where.missing = errno == ENOENT;
+    problem = "cannot be reached: its directory " + directory + " cannot be opened: " +
+              Reason(errno);
     return false;
   }
   struct stat st{};
   if (::fstat(fd.get(), &st) != 0) {
-    problem = "the directory " + directory + " cannot be looked at: " + Reason(errno);
+    problem = "cannot be reached: its directory " + directory + " cannot be looked at: " +
+              Reason(errno);
     return false;
   }
   if (!IsTrusted(st)) {
-    problem = "the directory " + directory +
+    problem = "is neither read nor written: its directory " + directory +
               (st.st_uid != ::geteuid() && st.st_uid != 0 ? " belongs to another user"
-                                                         : " can be written by others") +
-              ", so profiles in it are neither read nor written";
+                                                         : " can be written by others");
     return false;
   }
   where.directory = std::move(fd);

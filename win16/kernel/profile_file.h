@@ -52,6 +52,7 @@ struct ProfileLocation {
   Fd directory;
   std::string directoryPath;
   std::string name;
+  bool missing = false;  // when it cannot be located: the directory does not exist
   uid_t directoryOwner = 0;
   gid_t directoryGroup = 0;
 
