@@ -27,7 +27,6 @@
 #include <cstring>
 #include <ctime>
 #include <map>
-#include <set>
 #include <utility>
 
 namespace win16::kernel {
@@ -59,7 +58,7 @@ struct ProfileState {
   std::map<std::string, Profile> profiles;
   std::optional<size_t> room;
   std::function<void()> stepHook;
-  std::set<std::string> told;
+  std::map<std::string, std::string> told;  // path -> the problem last told of it
 };
 
 Booted<ProfileState> profiles("the profile state");
@@ -70,12 +69,17 @@ void Step() {
   if (State().stepHook) State().stepHook();
 }
 
-// Each problem is told on stderr once, with the path cut to a readable length.
+// A problem is told on stderr once for as long as it lasts, with the path cut to a readable
+// length.
 void Tell(const std::string& path, const std::string& problem) {
+  std::string& last = State().told[path];
+  if (last == problem) return;
+  last = problem;
   std::string shown = path.size() > 200 ? path.substr(0, 200) + "..." : path;
-  std::string message = "win16: the profile " + shown + " " + problem;
-  if (State().told.insert(message).second) std::fprintf(stderr, "%s\n", message.c_str());
+  std::fprintf(stderr, "win16: the profile %s %s\n", shown.c_str(), problem.c_str());
 }
+
+void Untell(const std::string& path) { State().told.erase(path); }
 
 std::string Reason() { return std::strerror(errno); }
 
@@ -109,6 +113,7 @@ bool Refresh(const std::string& path, Profile& p, const ProfileLocation& where) 
     return false;
   }
   p.text = ProfileDocument(std::move(bytes));
+  Untell(path);
   p.identity = now;
   p.racy = RecentlyModified(now);
   p.loaded = true;
@@ -268,6 +273,7 @@ bool Commit(const std::string& path, Profile& p) {
   p.identity = FileIdentity::Of(st);
   p.racy = false;  // written by us, under the lock
   p.update.reset();
+  Untell(path);
   return true;
 }
 
