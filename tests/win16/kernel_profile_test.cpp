@@ -185,12 +185,47 @@ TEST_F(KernelProfile, DeletingMakesTheNameReadAsMissing) {
   EXPECT_FALSE(Exists("new.ini")) << "deleting from a missing file creates nothing";
 }
 
-TEST_F(KernelProfile, NewLinesUseTheFilesLineEnding) {
-  Put("control.ini", "[s]\r\nk=1\r\n");
-  EXPECT_TRUE(WritePrivateProfileString("s", "j", "2", "control.ini"));
-  EXPECT_TRUE(WritePrivateProfileString("s", "k", "3", "control.ini"));
-  EXPECT_TRUE(WritePrivateProfileString("t", "x", "4", "control.ini"));
-  EXPECT_EQ(Get("control.ini"), "[s]\r\nk=3\r\nj=2\r\n\r\n[t]\r\nx=4\r\n");
+// Lines end at "\n", "\r\n" or a lone "\r"; new lines take the file's first line ending, and
+// a byte-order mark stays where it is without hiding the first section.
+TEST_F(KernelProfile, LineEndingsAndByteOrderMarkAreKept) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"CR LF", "[s]\r\nk=1\r\n", "[s]\r\nk=3\r\nj=2\r\n\r\n[t]\r\nx=4\r\n"},
+      {"CR alone", "[s]\rk=1\r", "[s]\rk=3\rj=2\r\r[t]\rx=4\r"},
+      {"CR alone, no last ending", "[s]\rk=1", "[s]\rk=3\rj=2\r\r[t]\rx=4\r"},
+      {"a lone CR at the end", "[s]\nk=1\r", "[s]\nk=3\rj=2\n\n[t]\nx=4\n"},
+      {"mixed", "[s]\nk=1\r\n; c\r", "[s]\nk=3\r\nj=2\n; c\r\n[t]\nx=4\n"},
+      {"byte-order mark", "\xEF\xBB\xBF[s]\nk=1\n", "\xEF\xBB\xBF[s]\nk=3\nj=2\n\n[t]\nx=4\n"},
+      {"byte-order mark alone", "\xEF\xBB\xBF", "\xEF\xBB\xBF[s]\nj=2\nk=3\n\n[t]\nx=4\n"},
+  };
+  for (const Case& c : cases) {
+    Put("control.ini", c.before);
+    if (c.before.size() > 3) {
+      EXPECT_EQ(ReadString("s", "k"), "1") << c.name;
+    }
+    EXPECT_TRUE(WritePrivateProfileString("s", "j", "2", "control.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "3", "control.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("t", "x", "4", "control.ini"));
+    EXPECT_EQ(Get("control.ini"), c.after) << c.name;
+    EXPECT_EQ(ReadString("s", "k"), "3") << c.name;
+  }
+}
+
+// Several edits of one update: a new key goes after the section's last key that is left.
+TEST_F(KernelProfile, NewKeysFollowTheLastKeyLeft) {
+  Put("control.ini", "[s]\na=1\n; about b\nb=2\nc=3\n\n[t]\nx=1\n");
+  struct Edit {
+    const char* key;
+    const char* value;
+  } edits[] = {{"c", nullptr}, {"b", nullptr}, {"d", "4"}, {"e", "5"}, {"a", nullptr},
+               {"f", "6"},     {"d", "7"},    {"A", "8"}};
+  for (const Edit& e : edits) {
+    EXPECT_TRUE(WritePrivateProfileString("s", e.key, e.value, "control.ini"));
+  }
+  EXPECT_EQ(Get("control.ini"), "[s]\nd=7\ne=5\nf=6\nA=8\n; about b\n\n[t]\nx=1\n");
 }
 
 TEST_F(KernelProfile, FileThatIsNoProfileReadsAsDefaultsAndKeepsItsBytes) {
