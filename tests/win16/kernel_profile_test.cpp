@@ -3,7 +3,11 @@
 
 #include <win16/win16.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -226,6 +230,71 @@ TEST_F(KernelProfile, NewKeysFollowTheLastKeyLeft) {
     EXPECT_TRUE(WritePrivateProfileString("s", e.key, e.value, "control.ini"));
   }
   EXPECT_EQ(Get("control.ini"), "[s]\nd=7\ne=5\nf=6\nA=8\n; about b\n\n[t]\nx=1\n");
+}
+
+// Random edits of a few names in random case, committed now and then, read back as a plain
+// model of the rules says: the first section of a name and its first key count, a removal takes
+// every line of the key from that section, or every section of the name.
+TEST_F(KernelProfile, RandomEditsReadAsTheRulesSay) {
+  using Keys = std::vector<std::pair<std::string, std::string>>;
+  std::vector<std::pair<std::string, Keys>> model;
+  auto same = [](const std::string& a, const std::string& b) {
+    return lstrcmpi(a.c_str(), b.c_str()) == 0;
+  };
+  // The first entry of that name in a list of named entries.
+  auto named = [&](auto& list, const std::string& name) {
+    return std::find_if(list.begin(), list.end(), [&](const auto& e) { return same(e.first, name); });
+  };
+  auto section = [&](const std::string& name) { return named(model, name); };
+  const char* sections[] = {"a", "Bb", "ccc"};
+  // Enough keys to share slots of the key index.
+  std::vector<std::string> keys = {"k", "Key", "x y", "z"};
+  for (int n = 0; n < 28; ++n) keys.push_back("SAVED_" + std::to_string(n));
+  auto randomCase = [](std::string name, std::mt19937& random) {
+    for (char& c : name) c = (random() & 1) ? char(std::toupper(c)) : char(std::tolower(c));
+    return name;
+  };
+  std::mt19937 random(12345);
+  Put("control.ini", "; start\n[a]\nk=1\nk=2\n\n[A]\nz=9\n");
+  model = {{"a", {{"k", "1"}, {"k", "2"}}}, {"A", {{"z", "9"}}}};
+  for (int step = 0; step < 2000; ++step) {
+    std::string s = randomCase(sections[random() % 3], random);
+    std::string k = randomCase(keys[random() % keys.size()], random);
+    std::string v = std::to_string(random() % 100);
+    unsigned what = random() % 10;
+    auto it = section(s);
+    if (what == 0) {
+      ASSERT_TRUE(WritePrivateProfileString(s.c_str(), nullptr, nullptr, "control.ini"));
+      std::erase_if(model, [&](const auto& e) { return same(e.first, s); });
+    } else if (what < 4) {
+      ASSERT_TRUE(WritePrivateProfileString(s.c_str(), k.c_str(), nullptr, "control.ini"));
+      if (it != model.end()) {
+        std::erase_if(it->second, [&](const auto& e) { return same(e.first, k); });
+      }
+    } else {
+      ASSERT_TRUE(WritePrivateProfileString(s.c_str(), k.c_str(), v.c_str(), "control.ini"));
+      if (it == model.end()) {
+        model.push_back({s, {{k, v}}});
+      } else {
+        auto key = named(it->second, k);
+        if (key == it->second.end()) it->second.push_back({k, v});
+        else key->second = v;
+      }
+    }
+    if (random() % 7 == 0) win16::kernel::CommitProfiles();
+    for (const char* rs : sections) {
+      for (const std::string& rk : keys) {
+        auto ms = section(rs);
+        std::string expected = "<default>";
+        if (ms != model.end()) {
+          auto key = named(ms->second, rk);
+          if (key != ms->second.end()) expected = key->second;
+        }
+        ASSERT_EQ(ReadString(rs, rk.c_str()), expected)
+            << "step " << step << ": " << rs << " / " << rk;
+      }
+    }
+  }
 }
 
 TEST_F(KernelProfile, FileThatIsNoProfileReadsAsDefaultsAndKeepsItsBytes) {

@@ -63,7 +63,9 @@ std::vector<Write> SettingsStore() {
   const char* keys[] = {"Gyrell", "Scale", "Amplitude", "Duration", "Effect", "Tweak",
                         "PWProtected", "Shifted"};
   int n = 0;
-  for (const char* key : keys) writes.push_back(Set("Screen Saver.Gyrell", key, std::to_string(++n * 7)));
+  for (const char* key : keys) {
+    writes.push_back(Set("Screen Saver.Gyrell", key, std::to_string(++n * 7)));
+  }
   return writes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "win16/kernel/ansi.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace win16::kernel {
@@ -14,11 +15,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool Contains(const char* s, const char* any) { return std::strpbrk(s, any) != nullptr; }
 
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(AnsiLowerByte(static_cast<uint8_t>(c)));
-  return folded;
-}
 
 struct Classified {
   uint8_t kind = 0;       // 0 other, 1 section, 2 key
@@ -60,6 +56,46 @@ size_t LineEnd(std::string_view text, size_t pos, uint8_t& ending) {
 }
 
 }  // namespace
+
+uint32_t NameIndex::Hash(std::string_view name) {
+  uint32_t hash = 2166136261u;  // FNV-1a over the folded bytes
+  for (char c : name) hash = (hash ^ AnsiLowerByte(static_cast<uint8_t>(c))) * 16777619u;
+  return hash;
+}
+
+void NameIndex::Insert(uint32_t hash, uint32_t id) {
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{});
+    count_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.id != kNone) Insert(slot.hash, slot.id);
+    }
+  }
+  size_t i = hash & Mask();
+  while (slots_[i].id != kNone) i = (i + 1) & Mask();
+  slots_[i] = Slot{hash, id};
+  ++count_;
+}
+
+void NameIndex::Erase(uint32_t hash, uint32_t id) {
+  if (slots_.empty()) return;
+  size_t i = hash & Mask();
+  while (slots_[i].id != id) {
+    if (slots_[i].id == kNone) return;
+    i = (i + 1) & Mask();
+  }
+  // Later entries of the same probe run move up into the hole, so that none is cut off.
+  for (size_t j = (i + 1) & Mask(); slots_[j].id != kNone; j = (j + 1) & Mask()) {
+    size_t home = slots_[j].hash & Mask();
+    if (((j - home) & Mask()) >= ((j - i) & Mask())) {
+      slots_[i] = slots_[j];
+      i = j;
+    }
+  }
+  slots_[i] = Slot{};
+  --count_;
+}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -111,7 +147,10 @@ ProfileDocument::ProfileDocument(std::string text) : original_(std::move(text)) 
       if (line.kind == Section) {
         SectionRecord& s = sections_.emplace_back();
         s.header = s.lastKey = id;
-        sectionIndex_.try_emplace(Folded(c.name), static_cast<uint32_t>(sections_.size() - 1));
+        if (FirstSection(c.name) == nullptr) {
+          uint32_t index = static_cast<uint32_t>(sections_.size() - 1);
+          sectionIndex_.Insert(NameIndex::Hash(c.name), index);
+        }
       } else if (line.kind == Key && !sections_.empty()) {
         sections_.back().lastKey = id;
       }
@@ -169,8 +208,11 @@ void ProfileDocument::SetLine(uint32_t id, std::string_view content) {
 }
 
 ProfileDocument::SectionRecord* ProfileDocument::FirstSection(std::string_view section) {
-  auto it = sectionIndex_.find(Folded(TrimBlanks(section)));
-  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+  section = TrimBlanks(section);
+  uint32_t found = sectionIndex_.Find(NameIndex::Hash(section), [&](uint32_t id) {
+    return AnsiEqualNoCase(NameOf(lines_[sections_[id].header]), section);
+  });
+  return found == NameIndex::kNone ? nullptr : &sections_[found];
 }
 
 void ProfileDocument::IndexKeys(SectionRecord& s) {
@@ -179,17 +221,24 @@ void ProfileDocument::IndexKeys(SectionRecord& s) {
   for (uint32_t id = lines_[s.header].next; id != kNone && lines_[id].kind != Section;
        id = lines_[id].next) {
     if (lines_[id].kind != Key) continue;
-    if (!s.keys.try_emplace(Folded(NameOf(lines_[id])), id).second) s.repeated.push_back(id);
+    std::string_view name = NameOf(lines_[id]);
+    if (FindKey(s, name) == kNone) s.keys.Insert(NameIndex::Hash(name), id);
+    else s.repeated.push_back(id);
   }
+}
+
+uint32_t ProfileDocument::FindKey(const SectionRecord& s, std::string_view name) const {
+  return s.keys.Find(NameIndex::Hash(name),
+                     [&](uint32_t id) { return AnsiEqualNoCase(NameOf(lines_[id]), name); });
 }
 
 std::optional<std::string> ProfileDocument::Find(std::string_view section, std::string_view key) {
   SectionRecord* s = FirstSection(section);
   if (s == nullptr) return std::nullopt;
   IndexKeys(*s);
-  auto it = s->keys.find(Folded(TrimBlanks(key)));
-  if (it == s->keys.end()) return std::nullopt;
-  return std::string(Classify(Content(lines_[it->second])).value);
+  uint32_t id = FindKey(*s, TrimBlanks(key));
+  if (id == kNone) return std::nullopt;
+  return std::string(Classify(Content(lines_[id])).value);
 }
 
 // A new section at the end of the file, after a blank line.
@@ -218,7 +267,7 @@ void ProfileDocument::AddSection(std::string_view section, std::string_view entr
   SectionRecord& s = sections_.emplace_back();
   s.header = headerId;
   s.indexed = true;
-  sectionIndex_[Folded(section)] = static_cast<uint32_t>(sections_.size() - 1);
+  sectionIndex_.Insert(NameIndex::Hash(section), static_cast<uint32_t>(sections_.size() - 1));
 
   Line key;
   key.kind = Key;
@@ -227,19 +276,17 @@ void ProfileDocument::AddSection(std::string_view section, std::string_view entr
   SetLine(keyId, entry);
   LinkAfter(headerId, keyId);
   s.lastKey = keyId;
-  s.keys.emplace(Folded(NameOf(lines_[keyId])), keyId);
+  s.keys.Insert(NameIndex::Hash(NameOf(lines_[keyId])), keyId);
 }
 
-bool ProfileDocument::RemoveKey(SectionRecord& s, const std::string& folded) {
+bool ProfileDocument::RemoveKey(SectionRecord& s, std::string_view name) {
   IndexKeys(s);
-  std::vector<uint32_t> doomed;
-  if (auto it = s.keys.find(folded); it != s.keys.end()) {
-    doomed.push_back(it->second);
-    s.keys.erase(it);
-  }
-  if (doomed.empty()) return false;
+  uint32_t first = FindKey(s, name);
+  if (first == kNone) return false;
+  s.keys.Erase(NameIndex::Hash(name), first);
+  std::vector<uint32_t> doomed{first};
   std::erase_if(s.repeated, [&](uint32_t id) {
-    if (Folded(NameOf(lines_[id])) != folded) return false;
+    if (!AnsiEqualNoCase(NameOf(lines_[id]), name)) return false;
     doomed.push_back(id);
     return true;
   });
@@ -256,12 +303,14 @@ bool ProfileDocument::RemoveKey(SectionRecord& s, const std::string& folded) {
 }
 
 // Every section of that name goes, so none can take the removed one's place.
-bool ProfileDocument::RemoveSections(const std::string& folded) {
-  if (sectionIndex_.erase(folded) == 0) return false;
+bool ProfileDocument::RemoveSections(std::string_view section) {
+  SectionRecord* first = FirstSection(section);
+  if (first == nullptr) return false;
+  sectionIndex_.Erase(NameIndex::Hash(section), static_cast<uint32_t>(first - sections_.data()));
   for (SectionRecord& s : sections_) {
-    if (!s.live || Folded(NameOf(lines_[s.header])) != folded) continue;
+    if (!s.live || !AnsiEqualNoCase(NameOf(lines_[s.header]), section)) continue;
     s.live = false;
-    s.keys.clear();
+    s.keys.Clear();
     s.repeated.clear();
     uint32_t id = s.header;
     do {
@@ -275,23 +324,21 @@ bool ProfileDocument::RemoveSections(const std::string& folded) {
 
 bool ProfileDocument::Edit(std::string_view section, const char* key, const char* value) {
   section = TrimBlanks(section);
-  if (key == nullptr) return RemoveSections(Folded(section));
+  if (key == nullptr) return RemoveSections(section);
 
   std::string_view name = TrimBlanks(key);
-  std::string folded = Folded(name);
   SectionRecord* s = FirstSection(section);
-  if (value == nullptr) return s != nullptr && RemoveKey(*s, folded);
+  if (value == nullptr) return s != nullptr && RemoveKey(*s, name);
 
   if (s == nullptr) {
     AddSection(section, std::string(name) + "=" + value);
     return true;
   }
   IndexKeys(*s);
-  if (auto it = s->keys.find(folded); it != s->keys.end()) {
-    Line& line = lines_[it->second];
-    std::string entry = std::string(NameOf(line)) + "=" + value;
-    if (Content(line) == entry) return false;
-    SetLine(it->second, entry);
+  if (uint32_t found = FindKey(*s, name); found != kNone) {
+    std::string entry = std::string(NameOf(lines_[found])) + "=" + value;
+    if (Content(lines_[found]) == entry) return false;
+    SetLine(found, entry);
     return true;
   }
   Line& after = lines_[s->lastKey];
@@ -306,7 +353,7 @@ bool ProfileDocument::Edit(std::string_view section, const char* key, const char
   SetLine(id, std::string(name) + "=" + value);
   LinkAfter(s->lastKey, id);
   s->lastKey = id;
-  s->keys.emplace(std::move(folded), id);
+  s->keys.Insert(NameIndex::Hash(name), id);
   return true;
 }
 

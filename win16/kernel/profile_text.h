@@ -8,10 +8,41 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace win16::kernel {
+
+// Names (of sections, of keys) by the number of their entry, in an open-addressed table of
+// hashes of the folded name: 16 bytes a name, and no name is copied.  `equal(id)` tells whether
+// entry `id` has the name looked for.
+class NameIndex {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  static uint32_t Hash(std::string_view name);
+
+  template <typename Equal>
+  uint32_t Find(uint32_t hash, Equal equal) const {
+    if (slots_.empty()) return kNone;
+    for (size_t i = hash & Mask(); slots_[i].id != kNone; i = (i + 1) & Mask()) {
+      if (slots_[i].hash == hash && equal(slots_[i].id)) return slots_[i].id;
+    }
+    return kNone;
+  }
+  void Insert(uint32_t hash, uint32_t id);
+  // Removes the entry `id`, which the table holds under `hash`.
+  void Erase(uint32_t hash, uint32_t id);
+  void Clear() { *this = NameIndex(); }
+
+ private:
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t id = kNone;
+  };
+  size_t Mask() const { return slots_.size() - 1; }
+
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
 
 // Blanks around a name or a value do not count.
 std::string_view TrimBlanks(std::string_view s);
@@ -59,8 +90,8 @@ class ProfileDocument {
     uint32_t lastKey = kNone;  // the line after which a new key goes: the last key, or the header
     bool live = true;
     bool indexed = false;
-    std::unordered_map<std::string, uint32_t> keys;  // folded name -> its first line
-    std::vector<uint32_t> repeated;                  // key lines whose name came before
+    NameIndex keys;                  // name -> its first line
+    std::vector<uint32_t> repeated;  // key lines whose name came before
   };
 
   std::string_view Content(const Line& line) const;
@@ -71,9 +102,10 @@ class ProfileDocument {
   void SetLine(uint32_t id, std::string_view content);
   SectionRecord* FirstSection(std::string_view section);
   void IndexKeys(SectionRecord& s);
+  uint32_t FindKey(const SectionRecord& s, std::string_view name) const;
   void AddSection(std::string_view section, std::string_view entry);
-  bool RemoveKey(SectionRecord& s, const std::string& folded);
-  bool RemoveSections(const std::string& folded);
+  bool RemoveKey(SectionRecord& s, std::string_view name);
+  bool RemoveSections(std::string_view section);
 
   std::string original_;
   std::string added_;
@@ -84,7 +116,7 @@ class ProfileDocument {
   uint8_t ending_ = 1;  // new lines take the file's first line ending
   size_t size_ = 0;
   std::vector<SectionRecord> sections_;
-  std::unordered_map<std::string, uint32_t> sectionIndex_;  // folded name -> first live section
+  NameIndex sectionIndex_;  // name -> its first live section
 };
 
 }  // namespace win16::kernel
