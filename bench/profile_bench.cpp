@@ -43,7 +43,10 @@ std::string PresetProfile() {
   return text + "\n[ScreenSaver]\nPassword=abc\n";
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+size_t HeapInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;  // small blocks and mapped ones
+}
 
 // A first read, with the file parsed: from 10 MB of blank lines, or of keys in the section read.
 void BM_FirstReadOf10MB(benchmark::State& state, bool keys) {

@@ -243,7 +243,8 @@ TEST_F(KernelProfile, RandomEditsReadAsTheRulesSay) {
   };
   // The first entry of that name in a list of named entries.
   auto named = [&](auto& list, const std::string& name) {
-    return std::find_if(list.begin(), list.end(), [&](const auto& e) { return same(e.first, name); });
+    auto is = [&](const auto& e) { return same(e.first, name); };
+    return std::find_if(list.begin(), list.end(), is);
   };
   auto section = [&](const std::string& name) { return named(model, name); };
   const char* sections[] = {"a", "Bb", "ccc"};

@@ -64,7 +64,7 @@ uint32_t NameIndex::Hash(std::string_view name) {
 }
 
 void NameIndex::Insert(uint32_t hash, uint32_t id) {
-  if ((count_ + 1) * 2 > slots_.size()) {
+  if ((count_ + 1) * 4 > slots_.size() * 3) {  // at most three quarters full
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(std::max<size_t>(16, old.size() * 2), Slot{});
     count_ = 0;
@@ -158,6 +158,7 @@ ProfileDocument::ProfileDocument(std::string text) : original_(std::move(text)) 
     pos = next;
   }
   size_ = all.size();
+  lines_.shrink_to_fit();
 }
 
 std::string_view ProfileDocument::Content(const Line& line) const {

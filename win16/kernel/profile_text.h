@@ -13,7 +13,7 @@
 namespace win16::kernel {
 
 // Names (of sections, of keys) by the number of their entry, in an open-addressed table of
-// hashes of the folded name: 16 bytes a name, and no name is copied.  `equal(id)` tells whether
+// hashes of the folded name: at most 16 bytes a name, and no name is copied.  `equal(id)` tells whether
 // entry `id` has the name looked for.
 class NameIndex {
  public:
