@@ -101,6 +101,19 @@ TEST_F(KernelProfileSafety, ReplacedFileIsTheUsersAloneAndLinksAreKept) {
             "[Screen Saver.Gyrell]\nGyrell=60\n\n[ScreenSaver]\nPassword=xyz\n");
 }
 
+// A file written under two names in one update (its bare name and another path to it, or a link
+// to it) is written under the first, and the other fails at once rather than wait for the lock.
+TEST_F(KernelProfileSafety, OneFileUnderTwoNamesIsOneUpdate) {
+  std::filesystem::create_symlink(PathOf("control.ini"), PathOf("linked.ini"));
+  const std::string path = PathOf("./control.ini");
+  for (const char* other : {path.c_str(), "linked.ini"}) {
+    Put("control.ini", kBefore);
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "1", "control.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("s", "j", "2", other)) << other;
+    EXPECT_EQ(Get("control.ini"), kBefore + "\n[s]\nk=1\n") << other;
+  }
+}
+
 TEST_F(KernelProfileSafety, ConcurrentWritersLoseNoKey) {
   constexpr int kWriters = 3;
   constexpr int kKeys = 60;

@@ -173,6 +173,14 @@ bool Begin(const std::string& path, bool bare, Profile& p) {
     Tell(path, problem);
     return false;
   }
+  // One file has one update: a second, under another name (a link, a path of its own), would
+  // wait for ever on the lock the first one holds.
+  for (const auto& [other, q] : State().profiles) {
+    if (q.update && q.update->where.SameFile(u.where)) {
+      Tell(path, "is not written: it is the profile " + other + ", written in the same update");
+      return false;
+    }
+  }
   Step();
   std::string lockName = "." + u.where.name + ".lock";
   u.lock = Fd(::openat(u.where.directory.get(), lockName.c_str(),

@@ -51,6 +51,8 @@ bool OpenTrusted(const std::string& directory, const std::string& name, ProfileL
   where.directory = std::move(fd);
   where.directoryPath = directory;
   where.name = name;
+  where.directoryDevice = st.st_dev;
+  where.directoryInode = st.st_ino;
   where.directoryOwner = st.st_uid;
   where.directoryGroup = st.st_gid;
   return true;

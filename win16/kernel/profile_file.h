@@ -53,10 +53,15 @@ struct ProfileLocation {
   std::string directoryPath;
   std::string name;
   bool missing = false;  // when it cannot be located: the directory does not exist
+  dev_t directoryDevice = 0;
+  ino_t directoryInode = 0;
   uid_t directoryOwner = 0;
   gid_t directoryGroup = 0;
 
-  std::string Path() const { return directoryPath + "/" + name; }
+  bool SameFile(const ProfileLocation& other) const {
+    return directoryDevice == other.directoryDevice && directoryInode == other.directoryInode &&
+           name == other.name;
+  }
 };
 
 // False, with the reason in `problem`, when the directory of `path` cannot be opened or is not
