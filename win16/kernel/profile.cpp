@@ -27,6 +27,7 @@
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace win16::kernel {
@@ -58,7 +59,7 @@ struct ProfileState {
   std::map<std::string, Profile> profiles;
   std::optional<size_t> room;
   std::function<void()> stepHook;
-  std::map<std::string, std::string> told;  // path -> the problem last told of it
+  std::set<std::pair<std::string, std::string>> told;  // path and problem
 };
 
 Booted<ProfileState> profiles("the profile state");
@@ -69,17 +70,17 @@ void Step() {
   if (State().stepHook) State().stepHook();
 }
 
-// A problem is told on stderr once for as long as it lasts, with the path cut to a readable
-// length.
+// A problem is told on stderr once, with the path cut to a readable length; once the file has
+// been written, a problem that comes again is told again.
 void Tell(const std::string& path, const std::string& problem) {
-  std::string& last = State().told[path];
-  if (last == problem) return;
-  last = problem;
+  if (!State().told.emplace(path, problem).second) return;
   std::string shown = path.size() > 200 ? path.substr(0, 200) + "..." : path;
   std::fprintf(stderr, "win16: the profile %s %s\n", shown.c_str(), problem.c_str());
 }
 
-void Untell(const std::string& path) { State().told.erase(path); }
+void Untell(const std::string& path) {
+  std::erase_if(State().told, [&](const auto& told) { return told.first == path; });
+}
 
 std::string Reason() { return std::strerror(errno); }
 
@@ -113,7 +114,6 @@ bool Refresh(const std::string& path, Profile& p, const ProfileLocation& where) 
     return false;
   }
   p.text = ProfileDocument(std::move(bytes));
-  Untell(path);
   p.identity = now;
   p.racy = RecentlyModified(now);
   p.loaded = true;

@@ -49,7 +49,6 @@ bool OpenTrusted(const std::string& directory, const std::string& name, ProfileL
     return false;
   }
   where.directory = std::move(fd);
-  where.directoryPath = directory;
   where.name = name;
   where.directoryDevice = st.st_dev;
   where.directoryInode = st.st_ino;

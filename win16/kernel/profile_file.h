@@ -50,7 +50,6 @@ struct FileIdentity {
 // in a trusted directory stands for the link's target, whose directory must be trusted too.
 struct ProfileLocation {
   Fd directory;
-  std::string directoryPath;
   std::string name;
   bool missing = false;  // when it cannot be located: the directory does not exist
   dev_t directoryDevice = 0;
