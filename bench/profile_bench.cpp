@@ -54,7 +54,9 @@ void BM_FirstReadOf10MB(benchmark::State& state, bool keys) {
   std::string text;
   if (keys) {
     text = "[Screen Saver.Gyrell]\n";
-    for (int n = 0; text.size() < kLarge; ++n) text += "k" + std::to_string(n) + "=1\n";
+    for (int n = 0; text.size() < kLarge; ++n) {
+      text.append(1, 'k').append(std::to_string(n)).append("=1\n");
+    }
     text += "Gyrell=42\n";
   } else {
     text = std::string(kLarge, '\n') + "[Screen Saver.Gyrell]\nGyrell=42\n";

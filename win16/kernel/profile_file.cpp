@@ -63,7 +63,7 @@ void Split(const std::string& path, std::string& directory, std::string& name) {
     directory = ".";
     name = path;
   } else {
-    directory = slash == 0 ? "/" : path.substr(0, slash);
+    directory.assign(path, 0, slash == 0 ? 1 : slash);  // the root keeps its slash
     name = path.substr(slash + 1);
   }
 }

@@ -263,7 +263,9 @@ void ProfileDocument::AddSection(std::string_view section, std::string_view entr
   header.kind = Section;
   header.ending = ending_;
   uint32_t headerId = Append(header);
-  SetLine(headerId, "[" + std::string(section) + "]");
+  std::string text(1, '[');
+  text.append(section).append(1, ']');
+  SetLine(headerId, text);
   LinkAfter(kNone, headerId);
   SectionRecord& s = sections_.emplace_back();
   s.header = headerId;
