@@ -72,6 +72,19 @@ TEST_F(ComboBoxTest, AddedItemsTakeTheirPlaceWithoutRegardToCase) {
   for (INT i = 0; i < 6; ++i) EXPECT_EQ(Item(i), expected[size_t(i)]);
 }
 
+// An item inserted at an index stays there, out of order; an added one then goes before the
+// first item that sorts after it, as in a list that was never out of order.
+TEST_F(ComboBoxTest, AddedItemGoesBeforeTheFirstThatSortsAfterIt) {
+  EXPECT_EQ(SendMessage(combo, CB_INSERTSTRING, 0, PtrToLParam("Zed")), 0);
+  EXPECT_EQ(Add("Rosy"), 0) << "Zed sorts after it";
+  EXPECT_EQ(SendMessage(combo, CB_INSERTSTRING, WPARAM(-1), PtrToLParam("Alpha")), 6);
+  EXPECT_EQ(Add("Beta"), 0);
+  SendMessage(combo, CB_RESETCONTENT, 0, 0);
+  for (const char* item : {"b", "d", "a", "c", "e", "b"}) Add(item);
+  const std::vector<std::string> expected{"a", "b", "b", "c", "d", "e"};
+  for (INT i = 0; i < 6; ++i) EXPECT_EQ(Item(i), expected[size_t(i)]);
+}
+
 TEST_F(ComboBoxTest, GetLbTextCopiesTheWholeItem) {
   const std::string longName(300, 'x');
   const INT at = INT(Add(longName.c_str()));

@@ -30,16 +30,20 @@ class ProfileTest : public ::testing::Test {
     std::ofstream(PathOf(name), std::ios::binary) << bytes;
   }
 
+  // The file's bytes, with what was written so far committed.
   std::string Get(const std::string& name) const {
+    win16::kernel::CommitProfiles();
     std::ifstream in(PathOf(name), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   bool Exists(const std::string& name) const {
+    win16::kernel::CommitProfiles();
     return std::filesystem::exists(std::filesystem::symlink_status(PathOf(name)));
   }
 
   static unsigned ModeOf(const std::string& path) {
+    win16::kernel::CommitProfiles();
     struct stat st{};
     return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : ~0u;
   }

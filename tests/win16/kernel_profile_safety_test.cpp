@@ -84,11 +84,13 @@ TEST_F(KernelProfileSafety, FailedWriteLeavesNoTemporaryFile) {
   }
 }
 
-TEST_F(KernelProfileSafety, ReplacedFileKeepsItsPermissionsAndLinks) {
-  Put("control.ini", kBefore);
-  chmod(PathOf("control.ini").c_str(), 0640);
-  EXPECT_TRUE(WritePrivateProfileString("s", "k", "v", "control.ini"));
-  EXPECT_EQ(ModeOf(PathOf("control.ini")), 0640u);
+TEST_F(KernelProfileSafety, ReplacedFileIsTheUsersAloneAndLinksAreKept) {
+  for (unsigned mode : {0644u, 0640u, 0666u, 0700u}) {
+    Put("control.ini", kBefore);
+    chmod(PathOf("control.ini").c_str(), mode);
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "v", "control.ini"));
+    EXPECT_EQ(ModeOf(PathOf("control.ini")), 0600u) << std::oct << mode;
+  }
 
   std::filesystem::create_directory(PathOf("dotfiles"));
   Put("dotfiles/real.ini", kBefore);
@@ -97,6 +99,19 @@ TEST_F(KernelProfileSafety, ReplacedFileKeepsItsPermissionsAndLinks) {
   EXPECT_TRUE(std::filesystem::is_symlink(PathOf("linked.ini")));
   EXPECT_EQ(Get("dotfiles/real.ini"),
             "[Screen Saver.Gyrell]\nGyrell=60\n\n[ScreenSaver]\nPassword=xyz\n");
+}
+
+// A file written under two names in one update (its bare name and another path to it, or a link
+// to it) is written under the first, and the other fails at once rather than wait for the lock.
+TEST_F(KernelProfileSafety, OneFileUnderTwoNamesIsOneUpdate) {
+  std::filesystem::create_symlink(PathOf("control.ini"), PathOf("linked.ini"));
+  const std::string path = PathOf("./control.ini");
+  for (const char* other : {path.c_str(), "linked.ini"}) {
+    Put("control.ini", kBefore);
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "1", "control.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("s", "j", "2", other)) << other;
+    EXPECT_EQ(Get("control.ini"), kBefore + "\n[s]\nk=1\n") << other;
+  }
 }
 
 TEST_F(KernelProfileSafety, ConcurrentWritersLoseNoKey) {
@@ -118,6 +133,7 @@ TEST_F(KernelProfileSafety, ConcurrentWritersLoseNoKey) {
         failures += !WritePrivateProfileString("Counters", ("last" + std::to_string(w)).c_str(),
                                                std::to_string(k).c_str(), "control.ini");
         failures += !WritePrivateProfileString("Counters", "shared", key.c_str(), "control.ini");
+        win16::kernel::CommitProfiles();
       }
       _exit(failures == 0 ? 0 : 1);
     }

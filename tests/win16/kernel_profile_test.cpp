@@ -3,7 +3,11 @@
 
 #include <win16/win16.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -185,12 +189,113 @@ TEST_F(KernelProfile, DeletingMakesTheNameReadAsMissing) {
   EXPECT_FALSE(Exists("new.ini")) << "deleting from a missing file creates nothing";
 }
 
-TEST_F(KernelProfile, NewLinesUseTheFilesLineEnding) {
-  Put("control.ini", "[s]\r\nk=1\r\n");
-  EXPECT_TRUE(WritePrivateProfileString("s", "j", "2", "control.ini"));
-  EXPECT_TRUE(WritePrivateProfileString("s", "k", "3", "control.ini"));
-  EXPECT_TRUE(WritePrivateProfileString("t", "x", "4", "control.ini"));
-  EXPECT_EQ(Get("control.ini"), "[s]\r\nk=3\r\nj=2\r\n\r\n[t]\r\nx=4\r\n");
+// Lines end at "\n", "\r\n" or a lone "\r"; new lines take the file's first line ending, and
+// a byte-order mark stays where it is without hiding the first section.
+TEST_F(KernelProfile, LineEndingsAndByteOrderMarkAreKept) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"CR LF", "[s]\r\nk=1\r\n", "[s]\r\nk=3\r\nj=2\r\n\r\n[t]\r\nx=4\r\n"},
+      {"CR alone", "[s]\rk=1\r", "[s]\rk=3\rj=2\r\r[t]\rx=4\r"},
+      {"CR alone, no last ending", "[s]\rk=1", "[s]\rk=3\rj=2\r\r[t]\rx=4\r"},
+      {"a lone CR at the end", "[s]\nk=1\r", "[s]\nk=3\rj=2\n\n[t]\nx=4\n"},
+      {"mixed", "[s]\nk=1\r\n; c\r", "[s]\nk=3\r\nj=2\n; c\r\n[t]\nx=4\n"},
+      {"byte-order mark", "\xEF\xBB\xBF[s]\nk=1\n", "\xEF\xBB\xBF[s]\nk=3\nj=2\n\n[t]\nx=4\n"},
+      {"byte-order mark alone", "\xEF\xBB\xBF", "\xEF\xBB\xBF[s]\nj=2\nk=3\n\n[t]\nx=4\n"},
+  };
+  for (const Case& c : cases) {
+    Put("control.ini", c.before);
+    if (c.before.size() > 3) {
+      EXPECT_EQ(ReadString("s", "k"), "1") << c.name;
+    }
+    EXPECT_TRUE(WritePrivateProfileString("s", "j", "2", "control.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", "3", "control.ini"));
+    EXPECT_TRUE(WritePrivateProfileString("t", "x", "4", "control.ini"));
+    EXPECT_EQ(Get("control.ini"), c.after) << c.name;
+    EXPECT_EQ(ReadString("s", "k"), "3") << c.name;
+  }
+}
+
+// Several edits of one update: a new key goes after the section's last key that is left.
+TEST_F(KernelProfile, NewKeysFollowTheLastKeyLeft) {
+  Put("control.ini", "[s]\na=1\n; about b\nb=2\nc=3\n\n[t]\nx=1\n");
+  struct Edit {
+    const char* key;
+    const char* value;
+  } edits[] = {{"c", nullptr}, {"b", nullptr}, {"d", "4"}, {"e", "5"}, {"a", nullptr},
+               {"f", "6"},     {"d", "7"},    {"A", "8"}};
+  for (const Edit& e : edits) {
+    EXPECT_TRUE(WritePrivateProfileString("s", e.key, e.value, "control.ini"));
+  }
+  EXPECT_EQ(Get("control.ini"), "[s]\nd=7\ne=5\nf=6\nA=8\n; about b\n\n[t]\nx=1\n");
+}
+
+// Random edits of a few names in random case, committed now and then, read back as a plain
+// model of the rules says: the first section of a name and its first key count, a removal takes
+// every line of the key from that section, or every section of the name.
+TEST_F(KernelProfile, RandomEditsReadAsTheRulesSay) {
+  using Keys = std::vector<std::pair<std::string, std::string>>;
+  std::vector<std::pair<std::string, Keys>> model;
+  auto same = [](const std::string& a, const std::string& b) {
+    return lstrcmpi(a.c_str(), b.c_str()) == 0;
+  };
+  // The first entry of that name in a list of named entries.
+  auto named = [&](auto& list, const std::string& name) {
+    auto is = [&](const auto& e) { return same(e.first, name); };
+    return std::find_if(list.begin(), list.end(), is);
+  };
+  auto section = [&](const std::string& name) { return named(model, name); };
+  const char* sections[] = {"a", "Bb", "ccc"};
+  // Enough keys to share slots of the key index.
+  std::vector<std::string> keys = {"k", "Key", "x y", "z"};
+  for (int n = 0; n < 28; ++n) keys.push_back("SAVED_" + std::to_string(n));
+  auto randomCase = [](std::string name, std::mt19937& random) {
+    for (char& c : name) c = (random() & 1) ? char(std::toupper(c)) : char(std::tolower(c));
+    return name;
+  };
+  std::mt19937 random(12345);
+  Put("control.ini", "; start\n[a]\nk=1\nk=2\n\n[A]\nz=9\n");
+  model = {{"a", {{"k", "1"}, {"k", "2"}}}, {"A", {{"z", "9"}}}};
+  for (int step = 0; step < 2000; ++step) {
+    std::string s = randomCase(sections[random() % 3], random);
+    std::string k = randomCase(keys[random() % keys.size()], random);
+    std::string v = std::to_string(random() % 100);
+    unsigned what = random() % 10;
+    auto it = section(s);
+    if (what == 0) {
+      ASSERT_TRUE(WritePrivateProfileString(s.c_str(), nullptr, nullptr, "control.ini"));
+      std::erase_if(model, [&](const auto& e) { return same(e.first, s); });
+    } else if (what < 4) {
+      ASSERT_TRUE(WritePrivateProfileString(s.c_str(), k.c_str(), nullptr, "control.ini"));
+      if (it != model.end()) {
+        std::erase_if(it->second, [&](const auto& e) { return same(e.first, k); });
+      }
+    } else {
+      ASSERT_TRUE(WritePrivateProfileString(s.c_str(), k.c_str(), v.c_str(), "control.ini"));
+      if (it == model.end()) {
+        model.push_back({s, {{k, v}}});
+      } else {
+        auto key = named(it->second, k);
+        if (key == it->second.end()) it->second.push_back({k, v});
+        else key->second = v;
+      }
+    }
+    if (random() % 7 == 0) win16::kernel::CommitProfiles();
+    for (const char* rs : sections) {
+      for (const std::string& rk : keys) {
+        auto ms = section(rs);
+        std::string expected = "<default>";
+        if (ms != model.end()) {
+          auto key = named(ms->second, rk);
+          if (key != ms->second.end()) expected = key->second;
+        }
+        ASSERT_EQ(ReadString(rs, rk.c_str()), expected)
+            << "step " << step << ": " << rs << " / " << rk;
+      }
+    }
+  }
 }
 
 TEST_F(KernelProfile, FileThatIsNoProfileReadsAsDefaultsAndKeepsItsBytes) {

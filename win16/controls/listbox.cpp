@@ -20,6 +20,7 @@ constexpr INT kMargin = 2;  // between the list's edge and an item's text
 
 struct ListBox {
   std::vector<std::string> items;
+  bool ordered = true;  // the items are in sorted order (an insertion at an index can break it)
   INT selected = -1;
   INT top = 0;  // the first item shown
   HFONT font = NULL_HANDLE;
@@ -124,14 +125,26 @@ LRESULT FindPrefix(const ListBox& lb, WPARAM start, const char* prefix) {
 LRESULT Insert(HWND hwnd, ListBox& lb, INT index, const char* text, bool sorted) {
   if (!text) text = "";
   if (sorted) {
-    // After every item that does not sort after it, so equal texts keep their order of adding.
-    const auto it = std::find_if(lb.items.begin(), lb.items.end(), [&](const std::string& s) {
-      return lstrcmpi(s.c_str(), text) > 0;
-    });
+    // After every item that does not sort after it, so equal texts keep their order of adding;
+    // in items that are in order, a binary search finds that place.
+    const auto sortsAfter = [](const char* t, const std::string& s) {
+      return lstrcmpi(s.c_str(), t) > 0;
+    };
+    const auto it = lb.ordered
+                        ? std::upper_bound(lb.items.begin(), lb.items.end(), text, sortsAfter)
+                        : std::find_if(lb.items.begin(), lb.items.end(),
+                                       [&](const std::string& s) { return sortsAfter(text, s); });
     index = INT(it - lb.items.begin());
-  } else if (index < 0 || index > Count(lb)) {
-    if (index != -1) return LB_ERR;
-    index = Count(lb);
+  } else {
+    if (index < 0 || index > Count(lb)) {
+      if (index != -1) return LB_ERR;
+      index = Count(lb);
+    }
+    const size_t at = size_t(index);
+    if ((at > 0 && lstrcmpi(lb.items[at - 1].c_str(), text) > 0) ||
+        (at < lb.items.size() && lstrcmpi(text, lb.items[at].c_str()) > 0)) {
+      lb.ordered = false;
+    }
   }
   lb.items.insert(lb.items.begin() + index, text);
   if (lb.selected >= index) ++lb.selected;
@@ -291,6 +304,7 @@ LRESULT ListMessage(HWND hwnd, ListBox* lb, UINT msg, WPARAM wParam, LPARAM lPar
     case LB_DELETESTRING: return Delete(hwnd, *lb, index);
     case LB_RESETCONTENT:
       lb->items.clear();
+      lb->ordered = true;
       lb->selected = -1;
       lb->top = 0;
       Changed(hwnd);

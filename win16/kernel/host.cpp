@@ -1,6 +1,7 @@
 #include "win16/kernel/host.h"
 
 #include "win16/kernel/clock.h"
+#include "win16/kernel/profile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -38,6 +39,7 @@ void IdleWithoutHost(std::optional<uint32_t> until) {
 void SetHost(Host* host) { CurrentHost() = host; }
 
 void HostIdle(std::optional<uint32_t> until) {
+  kernel::CommitProfiles();  // the program waits: what it wrote so far is one update
   if (Host* host = CurrentHost()) {
     host->Idle(until);
   } else {

@@ -1,163 +1,287 @@
-// The profile calls.  Reading takes the file as it is: a write never changes a file in place, it
-// merges under an exclusive lock into a temporary file beside it and renames that over the old
-// file, so readers and other writers only ever see whole files.
+// The profile calls.  Each file is parsed once and kept, with the version of the file it was
+// read from; a read looks at the file's identity and parses again only when another program
+// replaced or changed it.  Writes change the kept text at once and are collected into one
+// update per file: the first takes the file's lock, which is held until the commit, and makes a
+// temporary file beside it, and each write reserves room there for the text as it then is, so
+// that a full disk fails the write that meets it.  The commit writes the text into the
+// temporary file, syncs it and renames it over the file, so that any reader, and the next start
+// after a crash, sees the file before the update or after it, never a part of it.
 #include "win16/kernel/profile.h"
 
 #include "win16/kernel/booted.h"
+#include "win16/kernel/profile_file.h"
 #include "win16/kernel/profile_text.h"
 
 #include <win16/win16.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <ctime>
+#include <map>
+#include <set>
 #include <utility>
-#include <vector>
 
 namespace win16::kernel {
 namespace {
 
+// The update in progress on one file.
+struct Update {
+  ProfileLocation where;
+  Fd lock;
+  Fd temporary;
+  std::string temporaryName;
+  off_t reserved = 0;
+  bool changed = false;
+  uid_t owner = 0;  // whom the file belongs to, kept when root writes it
+  gid_t group = 0;
+};
+
+struct Profile {
+  bool loaded = false;
+  FileIdentity identity;  // the version of the file `text` was parsed from
+  bool racy = false;      // that version may change in place without its identity changing
+  ProfileDocument text;
+  std::optional<Update> update;
+  bool failed = false;  // a write of this update failed: it is dropped, later writes fail
+};
+
 struct ProfileState {
   std::string directory;
-  std::optional<size_t> interruptAfter;
+  std::map<std::string, Profile> profiles;
+  std::optional<size_t> room;
+  std::function<void()> stepHook;
+  std::set<std::pair<std::string, std::string>> told;  // path and problem
 };
 
 Booted<ProfileState> profiles("the profile state");
 
 ProfileState& State() { return *profiles; }
 
-// A file descriptor closed when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-  int get() const { return fd_; }
-  bool ok() const { return fd_ >= 0; }
-  int Close() {
-    int result = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-struct FileContent {
-  bool exists = false;
-  mode_t mode = 0;
-  std::string text;
-};
-
-// Reads a whole file; a missing file is empty.  False when the file exists but cannot be read.
-bool ReadWhole(const std::string& path, FileContent& content) {
-  content = FileContent{};
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) return errno == ENOENT;
-  struct stat st{};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  content.exists = true;
-  content.mode = st.st_mode & 0777;
-  char buffer[8192];
-  while (true) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.text.append(buffer, static_cast<size_t>(n));
-  }
+void Step() {
+  if (State().stepHook) State().stepHook();
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
+// A problem is told on stderr once, with the path cut to a readable length; once the file has
+// been written, a problem that comes again is told again.
+void Tell(const std::string& path, const std::string& problem) {
+  if (!State().told.emplace(path, problem).second) return;
+  std::string shown = path.size() > 200 ? path.substr(0, 200) + "..." : path;
+  std::fprintf(stderr, "win16: the profile %s %s\n", shown.c_str(), problem.c_str());
+}
+
+void Untell(const std::string& path) {
+  std::erase_if(State().told, [&](const auto& told) { return told.first == path; });
+}
+
+std::string Reason() { return std::strerror(errno); }
+
+// A file changed in place within the file system's timestamp granularity of being read may
+// change again with the same size and times: such a version is read again each time, until it
+// is older than that.
+bool RecentlyModified(const FileIdentity& identity) {
+  constexpr long long kGranularityNs = 50'000'000;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  long long age = (now.tv_sec - identity.modified.tv_sec) * 1'000'000'000LL +
+                  (now.tv_nsec - identity.modified.tv_nsec);
+  return age < kGranularityNs;
+}
+
+// The kept text of `path`, brought up to date with the file.  False when the profile cannot be
+// read: it then reads as empty.
+bool Refresh(const std::string& path, Profile& p, const ProfileLocation& where) {
+  std::string problem;
+  FileIdentity now;
+  if (!StatProfile(where, now, problem)) {
+    Tell(path, problem);
+    p.loaded = false;
+    return false;
   }
+  if (p.loaded && !p.racy && now.SameVersion(p.identity)) return true;
+  std::string bytes;
+  if (!ReadProfileFile(where, now, bytes, problem)) {
+    Tell(path, problem);
+    p.loaded = false;
+    return false;
+  }
+  p.text = ProfileDocument(std::move(bytes));
+  p.identity = now;
+  p.racy = RecentlyModified(now);
+  p.loaded = true;
   return true;
 }
 
-// Creates `directory` and its missing parents, each private to the user.
-bool MakeDirectories(const std::string& directory) {
-  if (directory.empty()) return false;
-  for (size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
-    std::string part = directory.substr(0, slash);
-    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
+// Drops the update: its temporary file goes, the lock is released, and the kept text is read
+// again from the file, which the update never touched.
+void Abandon(Profile& p) {
+  if (p.update && p.update->temporary.ok()) {
+    ::unlinkat(p.update->where.directory.get(), p.update->temporaryName.c_str(), 0);
   }
-  struct stat st{};
-  return ::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  p.update.reset();
+  p.loaded = false;
 }
 
-// A profile that is a symbolic link is written where the link points, so the link survives.
-std::string ResolveLink(const std::string& path) {
-  struct stat st{};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  std::error_code error;
-  std::filesystem::path target = std::filesystem::canonical(path, error);
-  return error ? path : target.string();
+void Fail(Profile& p) {
+  Abandon(p);
+  p.failed = true;
 }
 
-// Holds an exclusive lock on the hidden lock file beside a profile while it lives.
-class ProfileLock {
- public:
-  explicit ProfileLock(const std::string& lockPath)
-      : fd_(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    if (!fd_.ok()) return;
-    while (::flock(fd_.get(), LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        fd_.Close();
-        return;
-      }
+// Under the lock no one else writes the file, so a temporary file of its name left in the
+// directory is one whose writer died: it goes when it is a regular file of the user's.
+void RemoveStaleTemporaries(const ProfileLocation& where) {
+  int fd = ::openat(where.directory.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryName(entry->d_name, where.name)) continue;
+    struct stat st{};
+    if (::fstatat(where.directory.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+      stale.emplace_back(entry->d_name);
     }
   }
-  bool held() const { return fd_.ok(); }
+  ::closedir(dir);
+  for (const std::string& name : stale) {
+    Step();
+    ::unlinkat(where.directory.get(), name.c_str(), 0);
+  }
+}
 
- private:
-  Fd fd_;  // closing it releases the lock
-};
-
-// Writes `text` to a new temporary file in `directory` and renames it over `target`.  On
-// failure the temporary file is removed and `target` is untouched.
-bool ReplaceFile(const std::string& directory, const std::string& name, const std::string& target,
-                 const std::string& text, mode_t mode) {
-  std::string temporaryPath = directory + "/." + name + ".XXXXXX";
-  std::vector<char> temporary(temporaryPath.begin(), temporaryPath.end());
-  temporary.push_back('\0');
-  Fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!fd.ok()) return false;
-
-  if (std::optional<size_t> interrupt = std::exchange(State().interruptAfter, std::nullopt)) {
-    // The process "dies" here: part of the file written, nothing renamed, nothing cleaned up.
-    WriteAll(fd.get(), text.data(), std::min(*interrupt, text.size()));
+// Starts the update of `path`: the lock, the file as it now is, and the temporary file.
+bool Begin(const std::string& path, bool bare, Profile& p) {
+  if (bare && !MakeProfileDirectories(State().directory)) {
+    Tell(path, "cannot be written: its directory cannot be made: " + Reason());
     return false;
   }
-  bool written = ::fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), text.data(), text.size()) &&
-            ::fsync(fd.get()) == 0;
-  written = fd.Close() == 0 && written;
-  if (!written || ::rename(temporary.data(), target.c_str()) != 0) {
-    ::unlink(temporary.data());
+  Update u;
+  std::string problem;
+  if (!LocateProfile(path, u.where, problem)) {
+    Tell(path, problem);
     return false;
   }
+  // One file has one update: a second, under another name (a link, a path of its own), would
+  // wait for ever on the lock the first one holds.
+  for (const auto& [other, q] : State().profiles) {
+    if (q.update && q.update->where.SameFile(u.where)) {
+      Tell(path, "is not written: it is the profile " + other + ", written in the same update");
+      return false;
+    }
+  }
+  Step();
+  std::string lockName = "." + u.where.name + ".lock";
+  u.lock = Fd(::openat(u.where.directory.get(), lockName.c_str(),
+                       O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  struct stat st{};
+  if (!u.lock.ok() || ::fstat(u.lock.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    Tell(path, "cannot be written: its lock file " + lockName + " cannot be opened" +
+                   (u.lock.ok() ? std::string(": it is no regular file") : ": " + Reason()));
+    return false;
+  }
+  GiveToOwner(u.lock.get(), u.where.directoryOwner, u.where.directoryGroup);
+  while (::flock(u.lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      Tell(path, "cannot be written: it cannot be locked: " + Reason());
+      return false;
+    }
+  }
+  if (!Refresh(path, p, u.where)) return false;
+  if (p.identity.exists) {
+    if ((p.identity.mode & S_IWUSR) == 0) {
+      Tell(path, "is read-only, so it is not written");
+      return false;
+    }
+    if (p.identity.owner != ::geteuid() && ::geteuid() != 0) {
+      Tell(path, "belongs to another user, so it is not written");
+      return false;
+    }
+    u.owner = p.identity.owner;
+    u.group = p.identity.group;
+  } else {
+    u.owner = u.where.directoryOwner;
+    u.group = u.where.directoryGroup;
+  }
+  RemoveStaleTemporaries(u.where);
+  Step();
+  u.temporary = MakeTemporary(u.where, u.temporaryName);
+  if (!u.temporary.ok()) {
+    Tell(path, "cannot be written: no temporary file can be made beside it: " + Reason());
+    return false;
+  }
+  p.update = std::move(u);
+  return true;
+}
+
+// Room in the temporary file for `size` bytes, so that the commit cannot meet a full disk.
+bool Reserve(const std::string& path, Update& u, size_t size) {
+  if (static_cast<off_t>(size) <= u.reserved) return true;
+  off_t more = static_cast<off_t>(size) - u.reserved;
+  if (std::optional<size_t>& room = State().room) {
+    if (static_cast<size_t>(more) > *room) {
+      room.reset();
+      return false;
+    }
+    *room -= static_cast<size_t>(more);
+  }
+  Step();
+  int error;
+  while ((error = ::posix_fallocate(u.temporary.get(), u.reserved, more)) == EINTR) {
+  }
+  if (error != 0) {
+    Tell(path, std::string("cannot be written: ") + std::strerror(error));
+    return false;
+  }
+  u.reserved = static_cast<off_t>(size);
+  return true;
+}
+
+// Writes the update's text into its temporary file and puts that in the file's place.
+bool Commit(const std::string& path, Profile& p) {
+  Update& u = *p.update;
+  std::string text = p.text.Text();
+  int fd = u.temporary.get();
+  auto fail = [&](const char* what) {
+    Tell(path, std::string("could not be written (") + what + "): " + Reason());
+    return false;
+  };
+  Step();
+  if (!WriteAllAt(fd, text.data(), text.size(), 0)) return fail("write");
+  if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) return fail("truncate");
+  // The file can hold the password: it is the user's alone, whatever its mode was.
+  if (::fchmod(fd, 0600) != 0) return fail("mode");
+  if (!GiveToOwner(fd, u.owner, u.group)) return fail("owner");
+  Step();
+  if (::fsync(fd) != 0) return fail("sync");
+  struct stat st{};
+  if (::fstat(fd, &st) != 0) return fail("stat");
+  Step();
+  if (::renameat(u.where.directory.get(), u.temporaryName.c_str(), u.where.directory.get(),
+                 u.where.name.c_str()) != 0) {
+    return fail("rename");
+  }
+  u.temporary.Close();
   // Make the rename itself durable; the new file is in place whatever this reports.
-  Fd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.ok()) ::fsync(dir.get());
+  Step();
+  ::fsync(u.where.directory.get());
+  // Parsed afresh, the kept text drops the records of replaced and removed lines.
+  p.text = ProfileDocument(std::move(text));
+  p.identity = FileIdentity::Of(st);
+  p.racy = false;  // written by us, under the lock
+  p.update.reset();
+  Untell(path);
   return true;
 }
 
@@ -166,27 +290,39 @@ bool WriteProfile(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   if (!IsWritableProfileEntry(section, key, value)) return false;
   std::string path = ProfilePath(fileName);
   if (path.empty()) return false;
-  if (std::strchr(fileName, '/') == nullptr && !MakeDirectories(ProfileDirectory())) return false;
-
-  std::filesystem::path target(ResolveLink(path));
-  std::string directory = target.has_parent_path() ? target.parent_path().string() : ".";
-  std::string name = target.filename().string();
-
-  ProfileLock lock(directory + "/." + name + ".lock");
-  if (!lock.held()) return false;
-  FileContent old;
-  if (!ReadWhole(target.string(), old)) return false;
-  std::string text = EditProfile(old.text, section, key, value);
-  if (text == old.text && (old.exists || text.empty())) return true;  // nothing to change
-  return ReplaceFile(directory, name, target.string(), text, old.exists ? old.mode : 0600);
+  Step();
+  Profile& p = State().profiles[path];
+  if (p.failed) return false;
+  if (!p.update && !Begin(path, std::strchr(fileName, '/') == nullptr, p)) {
+    Fail(p);
+    return false;
+  }
+  if (p.text.Edit(section, key, value)) {
+    p.update->changed = true;
+    if (!Reserve(path, *p.update, p.text.size())) {
+      Fail(p);
+      return false;
+    }
+  }
+  return true;
 }
 
 std::optional<std::string> ReadProfileValue(LPCSTR section, LPCSTR key, LPCSTR fileName) {
   if (section == nullptr || key == nullptr) return std::nullopt;
   std::string path = ProfilePath(fileName);
-  FileContent content;
-  if (path.empty() || !ReadWhole(path, content)) return std::nullopt;
-  return FindProfileValue(content.text, section, key);
+  if (path.empty()) return std::nullopt;
+  Profile& p = State().profiles[path];
+  if (!p.update) {
+    ProfileLocation where;
+    std::string problem;
+    if (!LocateProfile(path, where, problem)) {
+      if (!where.missing) Tell(path, problem);  // no directory is no file, as on a first start
+      p.loaded = false;
+      return std::nullopt;
+    }
+    if (!Refresh(path, p, where)) return std::nullopt;
+  }
+  return p.text.Find(section, key);
 }
 
 }  // namespace
@@ -203,8 +339,12 @@ std::string DefaultProfileDirectory() {
   return {};
 }
 
-void StartProfiles(const std::string& directory) { profiles.Start(ProfileState{directory, {}}); }
-void StopProfiles() { profiles.Stop(); }
+void StartProfiles(const std::string& directory) { profiles.Start().directory = directory; }
+
+void StopProfiles() {
+  CommitProfiles();
+  profiles.Stop();
+}
 
 void SetProfileDirectory(const std::string& directory) { State().directory = directory; }
 
@@ -219,7 +359,17 @@ std::string ProfilePath(const char* fileName) {
   return directory + fileName;
 }
 
-void InterruptNextProfileWrite(std::optional<size_t> bytes) { State().interruptAfter = bytes; }
+void CommitProfiles() {
+  for (auto& [path, p] : State().profiles) {
+    p.failed = false;
+    if (!p.update) continue;
+    if (!p.update->changed || !Commit(path, p)) Abandon(p);
+  }
+}
+
+void InterruptNextProfileWrite(std::optional<size_t> bytes) { State().room = bytes; }
+
+void SetProfileStepHook(std::function<void()> hook) { State().stepHook = std::move(hook); }
 
 }  // namespace win16::kernel
 

@@ -1,7 +1,8 @@
-// Where bare profile file names ("control.ini") live.
+// Where bare profile file names ("control.ini") live, and when profile writes reach the disk.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,7 @@ namespace win16::kernel {
 // The user's configuration directory for this program: $XDG_CONFIG_HOME/gyrell, or
 // ~/.config/gyrell.
 std::string DefaultProfileDirectory();
-// Boot starts the profile calls with their directory and no pending interruption.
+// Boot starts the profile calls with their directory; Shutdown commits what was written.
 void StartProfiles(const std::string& directory);
 void StopProfiles();
 void SetProfileDirectory(const std::string& directory);
@@ -19,9 +20,19 @@ std::string ProfileDirectory();
 // slash is a path of its own.
 std::string ProfilePath(const char* fileName);
 
-// Tests: the next profile write stops after `bytes` bytes of its temporary file, as if the
-// process had died there (no rename, the temporary file stays), and reports FALSE.  nullopt
-// cancels a pending interruption.
+// The writes to a profile between two commits are one update: reads see them at once, and the
+// file is replaced with all of them, or, when one of them failed, with none (the failed write
+// and every later one report FALSE).  The platform commits when the program waits for its next
+// message, when a modal loop ends, and at Shutdown.
+void CommitProfiles();
+
+// Tests: the disk has room for `bytes` more bytes of profile data; the next write that needs
+// more fails as on a full disk, and the room is unlimited again (as it is with nullopt).
 void InterruptNextProfileWrite(std::optional<std::size_t> bytes);
+
+// Tests: `hook` runs before each step that changes a file (taking the lock, removing a stale
+// temporary file, making, reserving, writing and syncing the temporary file, the rename), and
+// before each write call, so that a test's child process can die at any of them.
+void SetProfileStepHook(std::function<void()> hook);
 
 }  // namespace win16::kernel

@@ -7,6 +7,7 @@
 #include "win16/kernel/booted.h"
 #include "win16/kernel/host.h"
 #include "win16/kernel/module.h"
+#include "win16/kernel/profile.h"
 #include "win16/user/dialogs/dialog_keys.h"
 #include "win16/user/frame.h"
 #include "win16/user/timers.h"
@@ -235,6 +236,7 @@ INT RunModalDialog(HWND dialog, HWND owner, INT filterCode) {
     if (IsWindow(dialog)) UpdateDefaultLook(dialog);
   }
   if (Dialog* d = Record(dialog)) d->modal = nullptr;
+  kernel::CommitProfiles();  // what the dialog wrote is one update, done before its caller goes on
   if (disableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dialog)) {
     // The owner takes the activation back as the dialog goes.
