@@ -118,8 +118,8 @@ check_xscreensaver() {
   local xml="$prefix/share/xscreensaver/config/gyrell.xml"
   xmllint --noout "$xml"
   [ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = gyrell ] || fail "not named gyrell"
-  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml")" = -root ] ||
-    fail "the command is not gyrell -root"
+  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml")" = --root ] ||
+    fail "the command is not gyrell --root"
   [ -n "$(xmllint --xpath 'string(/screensaver/@_label)' "$xml")" ] || fail "no label"
 }
 
