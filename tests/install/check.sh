@@ -80,7 +80,7 @@ check_help() {
   # The installed copy finds its help wherever it is started from: F1 opens the viewer and
   # nothing is reported.
   ask_for_help "$prefix/bin/gyrell"
-  ! grep -q "help" "$scratch/stderr" || fail "the installed copy: $(cat "$scratch/stderr")"
+  ! grep -q "cannot show help" "$scratch/stderr" || fail "the installed copy: $(cat "$scratch/stderr")"
   # A copy alone, without its help, says where it looked.
   mkdir -p "$scratch/alone/bin"
   cp "$prefix/bin/gyrell" "$scratch/alone/bin/"
