@@ -125,7 +125,7 @@ TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
   }
 }
 
-// -root, -window-id and --window-id run the saver in another program's X window.
+// -root, --root, -window-id and --window-id run the saver in another program's X window.
 TEST(HostOptions, EmbeddingRunsTheSaverInTheWindowGiven) {
   unsetenv("XSCREENSAVER_WINDOW");
   auto embedded = [](uint32_t id) {
@@ -137,6 +137,7 @@ TEST(HostOptions, EmbeddingRunsTheSaverInTheWindowGiven) {
   };
   const GoodLine lines[] = {
       {{"-root"}, embedded(0)},
+      {{"--root"}, embedded(0)},
       {{"-window-id", "0x400001"}, embedded(0x400001)},
       {{"-window-id", "0X1aB"}, embedded(0x1ab)},
       {{"-window-id", "12345"}, embedded(12345)},

@@ -157,6 +157,7 @@ constexpr HostOption kHostOptions[] = {
      "into the root window, as XScreenSaver runs its hacks; the input\n"
      "stays with the window's owner",
      TakeRoot},
+    {"--root", "", "the same as -root (XScreenSaver 6 writes it so)", TakeRoot},
     {"-window-id", "ID", "the saver drawn into the X window ID (decimal or 0x hexadecimal)",
      TakeWindowId},
     {"--window-id", "ID", "the same as -window-id", TakeWindowId},

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -42,27 +43,41 @@ kernel::Booted<Help> help("the help viewer");
 
 Help& State() { return *help; }
 
-std::filesystem::path HelpDirectory() {
-  if (!State().directory.empty()) return State().directory;
+// Where help files are looked for, in order: the directory a test set, else the installed help
+// directory relative to the running executable (so that an installed tree can be moved whole),
+// then the "help" folder beside it, as in the build tree.
+std::vector<std::filesystem::path> HelpDirectories() {
+  if (!State().directory.empty()) return {State().directory};
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path("help") : exe.parent_path() / "help";
+  if (error) return {"help"};
+  const std::filesystem::path bin = exe.parent_path();
+  return {(bin / WIN16_HELP_FROM_BINDIR).lexically_normal(), bin / "help"};
 }
 
-// The file of that name in the help directory, found without regard to case as the platform's
-// file names are.
+// The file of that name in one of the help directories, found without regard to case as the
+// platform's file names are.
 std::optional<std::filesystem::path> HelpFile(const std::string& name) {
-  const std::filesystem::path dir = HelpDirectory();
-  std::error_code error;
-  if (std::filesystem::is_regular_file(dir / name, error)) return dir / name;
   std::string wanted = name;
   AnsiUpper(wanted.data());
-  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-    std::string found = entry.path().filename().string();
-    AnsiUpper(found.data());
-    if (found == wanted && entry.is_regular_file(error)) return entry.path();
+  for (const std::filesystem::path& dir : HelpDirectories()) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(dir / name, error)) return dir / name;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+      std::string found = entry.path().filename().string();
+      AnsiUpper(found.data());
+      if (found == wanted && entry.is_regular_file(error)) return entry.path();
+    }
   }
   return std::nullopt;
+}
+
+// A missing help file is the installation's fault, not the user's: the caller can only say that
+// help cannot start, so the places looked in go to stderr.
+void ReportMissing(const std::string& name) {
+  std::string places;
+  for (const std::filesystem::path& dir : HelpDirectories()) places += (places.empty() ? "" : ", ") + dir.string();
+  std::fprintf(stderr, "win16: cannot show help: no file %s in %s\n", name.c_str(), places.c_str());
 }
 
 std::string Trimmed(const std::string& s) {
@@ -228,7 +243,10 @@ BOOL WINAPI WinHelp(HWND /*hWndMain*/, LPCSTR lpszHelp, UINT uCommand, DWORD dwD
   if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) return FALSE;
   if (uCommand != HELP_CONTEXT && uCommand != HELP_INDEX) return FALSE;
   const std::optional<std::filesystem::path> path = HelpFile(name);
-  if (!path) return FALSE;
+  if (!path) {
+    ReportMissing(name);
+    return FALSE;
+  }
   const std::vector<Topic> topics = ReadTopics(*path);
   const auto topic = uCommand == HELP_INDEX
                          ? topics.begin()

@@ -7,8 +7,8 @@
 
 namespace win16::user {
 
-// Bare help-file names are looked up in `directory`; empty: the "help" folder beside the
-// running executable.
+// Bare help-file names are looked up in `directory`; empty: the installed help directory
+// relative to the running executable, then the "help" folder beside it.
 void SetHelpDirectory(const std::string& directory);
 // The viewer's window while it shows a topic, else NULL_HANDLE.
 HWND HelpViewerWindow();

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Checks of what `cmake --install` and `cpack` give, each with the tools of its own ecosystem:
+#   check.sh CASE BUILD_DIR PREFIX
+# `install` installs the build into PREFIX (anew) and checks the layout; the other cases check
+# that installed tree, or (`package`) the Debian package made from the build.
+set -euo pipefail
+case_name=$1 build=$2 prefix=$3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/gyrell-install-XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The installed tree, relative to the prefix.
+layout=(
+  bin/gyrell
+  share/applications/gyrell.desktop
+  share/gyrell/control.hlp
+  share/man/man1/gyrell.1.gz
+  share/xscreensaver/config/gyrell.xml
+)
+
+check_install() {
+  rm -rf "$prefix"
+  cmake --install "$build" --prefix "$prefix"
+  local found
+  found=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
+  [ "$found" = "$(printf '%s\n' "${layout[@]}")" ] || fail "installed files:"$'\n'"$found"
+  [ -x "$prefix/bin/gyrell" ] || fail "bin/gyrell is not executable"
+}
+
+# An Xvfb server of its own; sets DISPLAY.
+start_x() {
+  exec 3>"$scratch/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+  [ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  export DISPLAY=:$(cat "$scratch/display")
+}
+
+screen_hash() { import -window root rgb:- 2>/dev/null | md5sum; }
+
+# Sends keys and waits until the screen shows something else.
+keys_changing_the_screen() {
+  local before
+  before=$(screen_hash)
+  xdotool key --delay 100 "$@"
+  for _ in $(seq 100); do [ "$(screen_hash)" != "$before" ] && return 0; sleep 0.1; done
+  fail "the screen did not change after $*"
+}
+
+# Opens setup with EXE (run from a directory of its own), opens the change-password dialog
+# and asks it for help with F1; what the program wrote to stderr is left in $scratch/stderr.
+ask_for_help() {
+  local exe=$1 profile="$scratch/profile-$RANDOM"
+  mkdir -p "$profile" "$scratch/elsewhere"
+  (cd "$scratch/elsewhere" && exec "$exe" --profile-dir "$profile" --display sdl --seconds 60 /c) \
+    2>"$scratch/stderr" &
+  local pid=$!
+  pids+=("$pid")
+  local window
+  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) ||
+    fail "$exe showed no window: $(cat "$scratch/stderr")"
+  xdotool mousemove --window "$window" 10 10
+  sleep 1  # the dialog painted
+  xdotool key alt+p                      # Password Protected
+  keys_changing_the_screen alt+s         # Set Password...
+  keys_changing_the_screen F1            # help, or the box that says it cannot start
+  kill "$pid"
+  wait "$pid" || true
+}
+
+check_help() {
+  start_x
+  # The installed copy finds its help wherever it is started from: F1 opens the viewer and
+  # nothing is reported.
+  ask_for_help "$prefix/bin/gyrell"
+  ! grep -q "cannot show help" "$scratch/stderr" || fail "the installed copy: $(cat "$scratch/stderr")"
+  # A copy alone, without its help, says where it looked.
+  mkdir -p "$scratch/alone/bin"
+  cp "$prefix/bin/gyrell" "$scratch/alone/bin/"
+  ask_for_help "$scratch/alone/bin/gyrell"
+  grep -qF "no file control.hlp in $scratch/alone/share/gyrell, $scratch/alone/bin/help" \
+    "$scratch/stderr" || fail "a copy without help: '$(cat "$scratch/stderr")'"
+}
+
+check_man() {
+  local page="$prefix/share/man/man1/gyrell.1.gz" warnings
+  warnings=$(zcat "$page" | groff -ww -z -man 2>&1)
+  [ -z "$warnings" ] || fail "groff: $warnings"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man: $warnings"
+  local text
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
+  # Every host option of --help, and every display it lists, has its place in the page.
+  local options
+  options=$("$prefix/bin/gyrell" --help | grep -oE '^  (-[-a-z]+|[a-z0-9-]+ )' | tr -d ' ')
+  for option in $options; do
+    grep -qF -- "$option" <<<"$text" || fail "the man page does not mention $option"
+  done
+  for word in xss-lock xautolock .xscreensaver XSCREENSAVER_WINDOW XDG_CONFIG_HOME \
+              XDG_RUNTIME_DIR WAYLAND_DISPLAY SDL_VIDEODRIVER control.ini "EXIT STATUS"; do
+    grep -qF -- "$word" <<<"$text" || fail "the man page does not mention $word"
+  done
+}
+
+check_desktop() {
+  desktop-file-validate "$prefix/share/applications/gyrell.desktop"
+  grep -qx 'Exec=gyrell /c' "$prefix/share/applications/gyrell.desktop" || fail "no Exec=gyrell /c"
+}
+
+check_xscreensaver() {
+  local xml="$prefix/share/xscreensaver/config/gyrell.xml"
+  xmllint --noout "$xml"
+  [ "$(xmllint --xpath 'string(/screensaver/@name)' "$xml")" = gyrell ] || fail "not named gyrell"
+  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$xml")" = --root ] ||
+    fail "the command is not gyrell --root"
+  [ -n "$(xmllint --xpath 'string(/screensaver/@_label)' "$xml")" ] || fail "no label"
+}
+
+check_package() {
+  cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" ||
+    fail "cpack: $(cat "$scratch/cpack.log")"
+  local deb
+  deb=$(ls "$scratch"/package/gyrell_*.deb)
+  [ "$(dpkg-deb -f "$deb" Package)" = gyrell ] || fail "the package is not named gyrell"
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for needed in libsdl2-2.0-0 libgif7 libfreetype6 libfontconfig1 fonts-dejavu-core; do
+    grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+  done
+  local files
+  files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./usr/||' | sort)
+  [ "$files" = "$(printf '%s\n' "${layout[@]}")" ] || fail "the package holds:"$'\n'"$files"
+  # lintian, where it is there, reports everything; only errors fail, but not those of what a
+  # package built outside Debian's tools lacks by nature: a changelog and a copyright file, and
+  # a real maintainer address (GYRELL_PACKAGE_MAINTAINER) until the packager sets one.
+  if command -v lintian >/dev/null; then
+    local tags
+    tags=$(lintian --allow-root "$deb" 2>/dev/null || true)
+    [ -n "$tags" ] && printf 'lintian:\n%s\n' "$tags"
+    local errors
+    errors=$(grep '^E:' <<<"$tags" | grep -vE ' (no-changelog|no-copyright-file|bogus-mail-host)( |$)' || true)
+    [ -z "$errors" ] || fail "lintian errors: $errors"
+  fi
+}
+
+"check_$case_name"
