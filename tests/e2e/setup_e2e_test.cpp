@@ -67,7 +67,7 @@ class SetupOnDesktop : public ::testing::Test {
         [&] {
           Image first = desktop.Screenshot();
           if (first.width != Width || count(first, FrameColour) < 2000 ||
-              count(first, FaceColour) < 20000) {
+              count(first, FaceColour) < 10000) {
             return false;
           }
           std::this_thread::sleep_for(100ms);

@@ -34,6 +34,24 @@ TEST_F(SetupTest, StartsFromAnEmptyProfileWithTheDefaults) {
   EXPECT_EQ(ProfileText(), "");  // nothing is written by looking
 }
 
+// The setup dialog has the size and place its template gives (289 x 187 dialog units at 34,32),
+// on a screen that holds it and on one that does not, where it is not moved to fit.
+TEST_F(SetupTest, LiesWhereItsTemplateSaysOnAnyScreen) {
+  for (const SIZE screen : {SIZE{640, 480}, SIZE{320, 200}}) {
+    ResetPlatform(screen.cx, screen.cy, StartTick);
+    Then([](HWND dialog) {
+      RECT client;
+      GetClientRect(dialog, &client);
+      POINT origin{0, 0};
+      ClientToScreen(dialog, &origin);
+      EXPECT_EQ((std::vector<INT>{origin.x, origin.y, client.right, client.bottom}),
+                (std::vector<INT>{51, 52, 434, 304}));
+      Press(VK_ESCAPE);
+    });
+    EXPECT_EQ(RunSetup(), 1) << screen.cx << " x " << screen.cy;
+  }
+}
+
 TEST_F(SetupTest, ShowsStoredSettingsAsLoadedAndStoresWhatTheControlsHold) {
   WriteSetting("Gyrell", "150");  // beyond the slider's range
   WriteSetting("Scale", "7");

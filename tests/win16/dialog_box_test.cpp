@@ -25,6 +25,8 @@ TEST_F(DialogTest, ControlsComeFromTheTemplateInDialogUnits) {
     const HFONT font = HFONT(SendMessage(dlg, WM_GETFONT, 0, 0));
     ASSERT_NE(font, NULL_HANDLE);
     const SIZE units = win16::gdi::DialogBaseUnits(font);
+    EXPECT_EQ(units.cx, 6);  // 8-point "MS Sans Serif", as on the platform's own desktop
+    EXPECT_EQ(units.cy, 13);
     HWND c = GetNextDlgTabItem(dlg, NULL_HANDLE, FALSE);
     EXPECT_EQ(GetDlgCtrlID(c), 11);
     for (const DLGITEMRESOURCE& item : kItems) {

@@ -30,7 +30,9 @@ TEST_F(DialogTest, RendersADialogToAPicture) {
     RECT r;
     GetWindowRect(Dialog(), &r);
     const HDC screen = GetDC(NULL_HANDLE);
-    EXPECT_EQ(GetPixel(screen, (r.left + r.right) / 2 + 60, r.top + 6), GetSysColor(COLOR_ACTIVECAPTION));
+    POINT client{0, 0};  // the caption bar ends where the client area begins
+    ClientToScreen(Dialog(), &client);
+    EXPECT_EQ(GetPixel(screen, r.left + 40, client.y - 6), GetSysColor(COLOR_ACTIVECAPTION));
     ReleaseDC(NULL_HANDLE, screen);
     EndDialog(Dialog(), 0);
   }});

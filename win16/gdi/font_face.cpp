@@ -1,6 +1,7 @@
-// Realizing logical fonts: fontconfig finds the installed file, FreeType loads it at the pixel
-// size the LOGFONT asks for and renders its characters hinted for one-bit output, so that text
-// shows no grey levels on the palette screen.
+// Realizing logical fonts: the platform's sans-serif faces at the pixel sizes of X11's bitmap
+// Helvetica come from its files; anything else is an outline face that fontconfig finds, which
+// FreeType loads at the pixel size the LOGFONT asks for.  Characters are rendered for one-bit
+// output, so that text shows no grey levels on the palette screen.
 
 #include "win16/gdi/font_face.h"
 
@@ -31,6 +32,13 @@ namespace {
 // fonts it keeps the most even stems and spacing at dialog sizes in monochrome.
 constexpr const char* kSansFamily = "DejaVu Sans";
 constexpr const char* kFallbackFamily = "sans-serif";
+
+// X11's 100 dpi Helvetica (Debian's xfonts-100dpi), drawn for the pixel grid: at 8 points, 11
+// pixels, its cell and its letters' average width give the dialog base units of the platform's
+// own 8-point dialog font, 6 x 13.  Its files are looked for by name in the directories that
+// fontconfig scans, as Debian's configuration keeps bitmap fonts out of fontconfig's matches.
+constexpr const char* kBitmapSansDir = "100dpi";
+constexpr int kBitmapSansPoints[] = {8, 10, 12, 14, 18, 24};
 
 // The System font's cell height, also the size of a LOGFONT of height 0.
 constexpr int kSystemCellHeight = 16;
@@ -150,6 +158,9 @@ class Fonts {
 
  private:
   std::unique_ptr<FontFace> Load(const FaceKey& key) {
+    if (IsPlatformSansName(key.family) && key.height < 0 && !key.italic) {
+      if (auto face = OpenBitmapSans(key)) return face;
+    }
     const std::string family = IsPlatformSansName(key.family) ? kSansFamily : key.family;
     for (const bool fallback : {false, true}) {
       const std::optional<FontFile> file = MatchFamily(
@@ -176,6 +187,80 @@ class Fonts {
       return nullptr;
     }
     return face;
+  }
+
+  // The bitmap Helvetica strike whose character height is the one `key` asks for, if installed.
+  std::unique_ptr<FontFace> OpenBitmapSans(const FaceKey& key) {
+    const std::optional<std::string>& dir = BitmapSansDir();
+    if (!dir) return nullptr;
+    for (const int points : kBitmapSansPoints) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/helv%c%02d.pcf.gz", key.bold ? 'B' : 'R', points);
+      FT_Face ft = nullptr;
+      if (FT_New_Face(library_, (*dir + name).c_str(), 0, &ft)) continue;
+      if (ft->num_fixed_sizes == 1 && ft->available_sizes[0].y_ppem == FT_Pos(-key.height) * 64 &&
+          !FT_Select_Size(ft, 0)) {
+        auto face = std::make_unique<FontFace>();
+        face->face = ft;
+        if (MeasureBitmap(*face, key)) return face;
+      }
+      FT_Done_Face(ft);
+    }
+    return nullptr;
+  }
+
+  // The first of fontconfig's font directories named for the 100 dpi fonts, found at first use.
+  const std::optional<std::string>& BitmapSansDir() {
+    if (bitmapSansDir_) return *bitmapSansDir_;
+    bitmapSansDir_.emplace();
+    FcStrList* dirs = config_ ? FcConfigGetFontDirs(config_) : nullptr;
+    if (!dirs) return *bitmapSansDir_;
+    while (FcChar8* dir = FcStrListNext(dirs)) {
+      const std::string_view path(reinterpret_cast<const char*>(dir));
+      const size_t slash = path.find_last_of('/');
+      if (path.substr(slash == std::string_view::npos ? 0 : slash + 1) == kBitmapSansDir) {
+        bitmapSansDir_->emplace(path);
+        break;
+      }
+    }
+    FcStrListDone(dirs);
+    return *bitmapSansDir_;
+  }
+
+  // The metrics of a bitmap strike as the platform reports a bitmap font's: the cell holds every
+  // character of the ANSI set, accented capitals too, so that the room above the character
+  // height is its internal leading.
+  static bool MeasureBitmap(FontFace& face, const FaceKey& key) {
+    FT_Face ft = face.face;
+    const int em = int(ft->available_sizes[0].y_ppem >> 6);
+    int ascent = 0, descent = 0, widest = 0;
+    for (int c = 0; c < 256; ++c) {
+      if (!LoadGlyph(face, uint8_t(c))) return false;
+      face.advances[c] = int((ft->glyph->advance.x + 32) >> 6);
+      widest = std::max(widest, face.advances[c]);
+      if (c < 0x20 || ft->glyph->format != FT_GLYPH_FORMAT_BITMAP) continue;
+      ascent = std::max(ascent, ft->glyph->bitmap_top);
+      descent = std::max(descent, int(ft->glyph->bitmap.rows) - ft->glyph->bitmap_top);
+    }
+    TEXTMETRIC& tm = face.metrics;
+    tm.tmAscent = INT(ascent);
+    tm.tmDescent = INT(descent);
+    tm.tmHeight = INT(ascent + descent);
+    tm.tmInternalLeading = INT(std::max(0, ascent + descent - em));
+    tm.tmExternalLeading = 0;
+    tm.tmWeight = key.bold ? FW_BOLD : FW_NORMAL;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = 0x1F;
+    tm.tmBreakChar = 0x20;
+    tm.tmPitchAndFamily = BYTE(FF_SWISS | TMPF_FIXED_PITCH);  // the bit means variable pitch
+    tm.tmCharSet = ANSI_CHARSET;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+    tm.tmMaxCharWidth = INT(widest);
+    tm.tmAveCharWidth = INT(face.advances['x']);
+    face.strikeOutRise = int(std::lround(ascent / 3.0));
+    return true;
   }
 
   // Sets the pixel size and works out the metrics as the platform reports them: the cell is the
@@ -237,6 +322,7 @@ class Fonts {
 
   FT_Library library_ = nullptr;
   FcConfig* config_ = nullptr;  // only when FreeType started
+  std::optional<std::optional<std::string>> bitmapSansDir_;  // outer: looked for yet
   std::map<FaceKey, std::unique_ptr<FontFace>> faces_;
 };
 

@@ -13,7 +13,6 @@
 #include "win16/user/timers.h"
 #include "win16/user/window.h"
 
-#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -86,15 +85,6 @@ RECT DialogUnitsToPixels(const SIZE& units, INT x, INT y, INT cx, INT cy) {
   return RECT{left, top, INT(left + MulDiv(cx, units.cx, 4)), INT(top + MulDiv(cy, units.cy, 8))};
 }
 
-// Keeps a dialog wholly on the screen where it can.
-void KeepOnScreen(RECT& r) {
-  const INT width = INT(GetSystemMetrics(SM_CXSCREEN)), height = INT(GetSystemMetrics(SM_CYSCREEN));
-  const INT dx = INT(r.right > width ? width - r.right : 0), dy = INT(r.bottom > height ? height - r.bottom : 0);
-  r.left = INT(r.left + dx), r.right = INT(r.right + dx), r.top = INT(r.top + dy), r.bottom = INT(r.bottom + dy);
-  if (r.left < 0) r.right = INT(r.right - r.left), r.left = 0;
-  if (r.top < 0) r.bottom = INT(r.bottom - r.top), r.top = 0;
-}
-
 // The dialog's background: the brush that WM_CTLCOLOR answers for CTLCOLOR_DLG.
 LRESULT EraseDialog(HWND dialog, HDC hdc) {
   HBRUSH brush = HBRUSH(SendMessage(dialog, WM_CTLCOLOR, WPARAM(hdc), MAKELONG(dialog, CTLCOLOR_DLG)));
@@ -139,7 +129,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DIALOGRESOURCE& tmpl, HW
     d.units = SIZE{INT(LOWORD(base)), INT(HIWORD(base))};
   }
 
-  // The template places the client area, relative to the owner's client area.
+  // The template places the client area, relative to the owner's client area; a dialog that
+  // does not fit on the screen stays where its template puts it.
   const DWORD exStyle = (tmpl.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0;
   const DWORD style = tmpl.style & ~WS_VISIBLE;
   RECT r = DialogUnitsToPixels(d.units, tmpl.x, tmpl.y, tmpl.cx, tmpl.cy);
@@ -151,7 +142,6 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DIALOGRESOURCE& tmpl, HW
   const Frame f = FrameOf(style, exStyle);
   r.left = INT(r.left - f.border), r.right = INT(r.right + f.border);
   r.top = INT(r.top - f.border - f.caption), r.bottom = INT(r.bottom + f.border);
-  KeepOnScreen(r);
 
   Dialogs& s = State();
   s.pending = d;
