@@ -162,6 +162,9 @@ TEST_F(SetupOnDesktop, ByMouseChangesTheSettingsAndSavesAPreset) {
   DialogGeometry g;
   auto setup = OpenSetup(&g);
   ASSERT_GT(g.unitX, 1.0);
+  // Where the template puts it: 289 x 187 dialog units at 34,32, in units of 6 x 13 pixels.
+  EXPECT_EQ((std::vector<int>{g.left, g.top, g.right - g.left, g.bottom - g.top}),
+            (std::vector<int>{51, 52, 434, 304}));
   ASSERT_TRUE(Click(g, 70, 16, 6, 12, 58));   // the Points on edge slider's left arrow: 60 to 2
   ASSERT_TRUE(Click(g, 142, 48, 6, 12, 3));   // the Amplitude slider's right arrow: 20 to 23
   ASSERT_TRUE(Click(g, 194, 34, 40, 16));     // Fade
