@@ -205,10 +205,7 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
     }
     recorder.reset();
   };
-  Ending ending(session.seconds, [&](uint64_t ms) {
-    finishRecording(ms);
-    display.reset();
-  });
+  Ending ending(session.seconds, finishRecording, [&] { display.reset(); });
   Ending::InstallSignalHandlers();
 
   display->Attach(ending);
