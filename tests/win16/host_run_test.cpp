@@ -203,7 +203,8 @@ TEST_F(HostRun, RecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(seen.commandLine, "");
   EXPECT_EQ(seen.previous, HINSTANCE(1));  // the entry never ran
-  EXPECT_NE(said.find("cannot write the recording '" + *options.recordFile + "'"), std::string::npos)
+  EXPECT_NE(said.find("cannot write the recording '" + *options.recordFile + "'"),
+            std::string::npos)
       << said;
 }
 
