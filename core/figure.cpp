@@ -15,9 +15,9 @@ static double RandomFraction() { return rand() * (double)RandomScale; }
 void StartFigure(Figure FAR* figure, const SaverSettingsRecord FAR* settings, int16_t clientWidth,
                  int16_t clientHeight, HDC deviceContext) {
   // A hand-edited profile may hold any count; the ring has room for FigureRoom points and needs
-  // at least one.
+  // at least two, since a lone point's polygons join it to itself and have no size.
   uint16_t points = settings->pointsOnEdge;
-  if (points < 1) points = 1;
+  if (points < 2) points = 2;
   if (points > FigureRoom) points = FigureRoom;
   figure->pointCount = (int16_t)points;
 
@@ -26,7 +26,9 @@ void StartFigure(Figure FAR* figure, const SaverSettingsRecord FAR* settings, in
   if (twistScale == 0) twistScale = 1;
   figure->twistDivisor = (float)((RandomFraction() + 3.0) * twistScale);
   figure->twistGain = (float)(settings->amplitude * (double)oneThreeHundredth);
-  figure->imageDurationMs = (int32_t)1000 * (int16_t)settings->imageDuration;
+  // The hold counts unsigned: one of 32768 seconds or more would lie in the past as a signed
+  // count and start a new figure at every step.
+  figure->imageDurationMs = (int32_t)1000 * settings->imageDuration;
 
   BOOL createdAnimator = FALSE;
   if (figure->animator == nullptr) {

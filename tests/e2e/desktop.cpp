@@ -187,6 +187,13 @@ Desktop::Desktop(const Options& options)
 
 Desktop::~Desktop() { Stop(); }
 
+void Desktop::KillServer() {
+  if (server_ <= 0) return;
+  kill(server_, SIGKILL);
+  waitpid(server_, nullptr, 0);
+  server_ = -1;
+}
+
 void Desktop::Stop() {
   // Without its server every X client ends too; what does not is ended after it.
   for (pid_t group : programs_) kill(-group, SIGTERM);

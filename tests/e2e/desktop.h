@@ -84,6 +84,8 @@ class Desktop {
   bool Xdotool(const std::string& arguments) const;
   // Starts another program on this desktop; it ends with the desktop.
   pid_t Start(const std::vector<std::string>& argv);
+  // Kills the X server at once (SIGKILL), as a crash would: its clients lose their connections.
+  void KillServer();
 
   // A window named `title`, mapped or not, of process `pid` unless that is 0 (a client that does
   // not tell its process); 0 when there is none.

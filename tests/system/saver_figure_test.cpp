@@ -270,7 +270,8 @@ TEST_F(FigureTest, HandEditedProfileCannotBreakTheFigure) {
     const char* spasticity;
     int16_t pointCount;
   } cases[] = {
-      {"0", "300", 1},
+      {"0", "300", 2},
+      {"1", "300", 2},
       {"500", "300", 101},
       {"40000", "300", 101},
       {"60", "301", 60},

@@ -124,6 +124,42 @@ TEST_F(FrameLoopTest, TeardownBlacksOutThenPutsThePaletteBack) {
   EXPECT_TRUE(TeardownView::animatorGone);
 }
 
+// Pixels whose palette colour is not black.
+size_t LitPixels() {
+  const win16::gdi::Screen& s = win16::gdi::TheScreen();
+  return (size_t)std::count_if(s.pixels.begin(), s.pixels.end(), [&s](uint8_t p) {
+    return s.palette[p].peRed != 0 || s.palette[p].peGreen != 0 || s.palette[p].peBlue != 0;
+  });
+}
+
+// Whatever a hand-edited profile holds, each setting read as the profile gives it (non-numbers
+// and negatives as 0, the rest cut to 16 bits), the saver draws: in its second ten seconds at
+// least a hundredth of the screen is lit at some moment.
+TEST_F(FrameLoopTest, SettingsOutOfRangeStillDraw) {
+  const struct {
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Gyrell", "0"},        {"Gyrell", "1"},        {"Gyrell", "abc"},    {"Gyrell", "65536"},
+      {"Gyrell", "65535"},    {"Scale", "0"},         {"Scale", "301"},     {"Scale", "65535"},
+      {"Amplitude", "0"},     {"Amplitude", "65535"}, {"Duration", "0"},    {"Duration", "32768"},
+      {"Duration", "65535"},  {"Tweak", "0"},         {"Tweak", "40000"},   {"Effect", "0"},
+      {"Effect", "65535"},    {"Shifted", "abc"},     {"Shifted", "65535"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+    ResetPlatform(640, 480, StartTick);
+    WriteSetting(c.key, c.value);
+    size_t mostLit = 0;
+    for (uint32_t ms = 10000; ms <= 20000; ms += 500) {
+      host.At(StartTick + ms, [&mostLit] { mostLit = std::max(mostLit, LitPixels()); });
+    }
+    RunSaver(StartTick + 20001);
+    EXPECT_GT(mostLit, 640u * 480u / 100u);
+    std::filesystem::remove(profile.File("control.ini"));
+  }
+}
+
 TEST_F(FrameLoopTest, FinishedFigureIsHeldForTheImageDuration) {
   const struct {
     const char* duration;
@@ -132,6 +168,7 @@ TEST_F(FrameLoopTest, FinishedFigureIsHeldForTheImageDuration) {
       {"0", StartTick},
       {"20", StartTick},
       {"20", 0xFFFFF000u},  // the deadline lies past the tick count's wrap
+      {"40000", StartTick},  // beyond a signed count of seconds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.duration << " s from " << c.startTick);

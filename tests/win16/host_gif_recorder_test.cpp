@@ -239,7 +239,69 @@ TEST_F(HostGifRecorder, WritesThatFailAreReportedAtTheEnd) {
     recorder.Take(ChangesOf(screen), frame * 100);
   }
   EXPECT_FALSE(recorder.Finish(6000, problem));
-  EXPECT_NE(problem.find("cannot write the recording /dev/full"), std::string::npos) << problem;
+  EXPECT_NE(problem.find("cannot write the recording '/dev/full'"), std::string::npos) << problem;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// A short whole recording, written through `open`.
+bool Record(GifRecorder& recorder, bool opened, std::string& problem) {
+  if (!opened) return false;
+  recorder.Start(TinyScreen(0), 0);
+  return recorder.Finish(100, problem);
+}
+
+TEST_F(HostGifRecorder, ANamedFileIsReplacedButNeverThroughALink) {
+  const std::string path = dir_ + "/run.gif";
+  Put(path, "an older recording");
+  GifRecorder replacing;
+  std::string problem;
+  ASSERT_TRUE(Record(replacing, replacing.Open(path, problem), problem)) << problem;
+  EXPECT_EQ(ReadBack(path).frames.size(), 1u);
+
+  // A link planted at the name, here to a file of the user's, is not written through.
+  const std::string target = dir_ + "/.bashrc";
+  Put(target, "the user's own");
+  fs::remove(path);
+  fs::create_symlink(target, path);
+  GifRecorder linked;
+  EXPECT_FALSE(linked.Open(path, problem));
+  EXPECT_EQ(problem, "cannot write the recording '" + path + "': it is a symbolic link");
+  EXPECT_EQ(Contents(target), "the user's own");
+}
+
+TEST_F(HostGifRecorder, ANewFileTakesTheFirstFreeNameAndTouchesNothingThere) {
+  const std::string path = dir_ + "/gyrell.gif";
+  GifRecorder first;
+  std::string problem;
+  ASSERT_TRUE(Record(first, first.Create(path, problem), problem)) << problem;
+  EXPECT_EQ(first.Path(), path);
+
+  // The name taken by a file and the next by a link, dangling or not: both stay as they are.
+  const std::string target = dir_ + "/target";
+  Put(target, "someone's file");
+  fs::create_symlink(target, dir_ + "/gyrell-1.gif");
+  fs::create_symlink(dir_ + "/nowhere", dir_ + "/gyrell-2.gif");
+  const std::string firstRecording = Contents(path);
+  GifRecorder second;
+  ASSERT_TRUE(Record(second, second.Create(path, problem), problem)) << problem;
+  EXPECT_EQ(second.Path(), dir_ + "/gyrell-3.gif");
+  EXPECT_EQ(ReadBack(second.Path()).frames.size(), 1u);
+  EXPECT_EQ(Contents(path), firstRecording);
+  EXPECT_EQ(Contents(target), "someone's file");
+  EXPECT_FALSE(fs::exists(dir_ + "/nowhere"));
+
+  // Every name taken: refused, with nothing written.
+  for (int n = 4; n <= 999; ++n) Put(dir_ + "/gyrell-" + std::to_string(n) + ".gif", "");
+  GifRecorder none;
+  EXPECT_FALSE(none.Create(path, problem));
+  EXPECT_EQ(problem, "cannot write the recording: '" + path + "' and '" + dir_ +
+                         "/gyrell-1.gif' to '" + dir_ + "/gyrell-999.gif' are all taken");
 }
 
 }  // namespace

@@ -125,6 +125,29 @@ TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
   }
 }
 
+TEST(HostOptions, LongInputIsCutInMessages) {
+  const std::string nines(100000, '9');
+  const std::string cut = std::string(64, '9') + "...' (100000 bytes)";
+  std::string accents = "x";
+  for (int i = 0; i < 40; ++i) accents += "\xc3\xa9";  // e acute, two bytes each
+  const std::pair<Arguments, std::string> lines[] = {
+      {{"--" + nines}, "unknown option '--" + std::string(62, '9') + "...' (100002 bytes)"},
+      {{"--seconds", nines}, "--seconds: '" + cut + " is not a whole number from 0 to 4294967295"},
+      {{"--window=" + nines}, "--window: '" + cut + " is not WxH"},
+      {{"--" + nines + "=1"}, "unknown option '--" + std::string(62, '9') + "...' (100002 bytes)"},
+      {{"-root", "/s", nines}, "-root and -window-id run the saver; the command line '/s " +
+                                   std::string(61, '9') + "...' (100003 bytes) asks for"},
+      // Never half a character: the cut falls before the one that would not fit.
+      {{"--display", accents}, "--display: '" + accents.substr(0, 63) + "...' (81 bytes) is no"},
+  };
+  for (const auto& [arguments, message] : lines) {
+    CommandLine parsed = ParseCommandLine(arguments, kDescription);
+    EXPECT_EQ(parsed.exitCode, 2);
+    EXPECT_EQ(parsed.text.rfind("gyrell: " + message, 0), 0u) << parsed.text.substr(0, 300);
+    EXPECT_LT(parsed.text.size(), 300u);
+  }
+}
+
 // -root, --root, -window-id and --window-id run the saver in another program's X window.
 TEST(HostOptions, EmbeddingRunsTheSaverInTheWindowGiven) {
   unsetenv("XSCREENSAVER_WINDOW");

@@ -203,7 +203,8 @@ TEST_F(HostRun, RecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
   std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(seen.commandLine, "");
   EXPECT_EQ(seen.previous, HINSTANCE(1));  // the entry never ran
-  EXPECT_NE(said.find("cannot write the recording " + *options.recordFile), std::string::npos)
+  EXPECT_NE(said.find("cannot write the recording '" + *options.recordFile + "'"),
+            std::string::npos)
       << said;
 }
 
@@ -250,6 +251,31 @@ TEST_F(HostRun, VideoDriversThatShowNothingAreNoDisplay) {
     EXPECT_EQ(seen.endTick, 1000u) << driver;  // virtual time: the second passed at once
     EXPECT_EQ(ReadTiming(*options.recordFile).totalDelay, 100) << driver;
   }
+}
+
+TEST_F(HostRun, WithoutADisplayTheRecordingIsANewFileReplacingNothing) {
+  ScopedEnv display("DISPLAY", ":98");
+  ScopedEnv chosen("SDL_VIDEODRIVER", "dummy");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path());
+  // An earlier recording, and a link someone planted at the next name.
+  std::ofstream("gyrell.gif") << "an earlier recording";
+  std::ofstream("victim") << "the user's own";
+  std::filesystem::create_symlink("victim", "gyrell-1.gif");
+  Options options;
+  options.commandLine = "timer";
+  options.seconds = 1;
+  ::testing::internal::CaptureStderr();
+  const int result = Run(options, false);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const Timing timing = ReadTiming("gyrell-2.gif");
+  const std::vector<char> earlier = Bytes("gyrell.gif"), victim = Bytes("victim");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(result, 7);
+  EXPECT_NE(said.find("recording to gyrell-2.gif\n"), std::string::npos) << said;
+  EXPECT_EQ(timing.totalDelay, 100);
+  EXPECT_EQ(std::string(earlier.begin(), earlier.end()), "an earlier recording");
+  EXPECT_EQ(std::string(victim.begin(), victim.end()), "the user's own");
 }
 
 TEST_F(HostRun, ADisplayAskedForByNameIsNotReplacedByAnother) {

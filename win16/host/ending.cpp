@@ -16,13 +16,33 @@ volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int) { stopSignal = 1; }
 
+// The signals that ask the run to end: an interrupt, a termination, and the terminal or the
+// session going away.
+sigset_t StopSignals() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGHUP);
+  return stops;
+}
+
 constexpr std::chrono::seconds kGracePeriod{5};
 
 }  // namespace
 
-Ending::Ending(std::optional<uint32_t> seconds, BeforeGivingUp beforeGivingUp)
-    : beforeGivingUp_(std::move(beforeGivingUp)), lastTick_(kernel::Now()) {
+Ending* Ending::current_ = nullptr;
+
+Ending::Ending(std::optional<uint32_t> seconds, FinishRun finishRun, CloseDisplay closeDisplay)
+    : finishRun_(std::move(finishRun)),
+      closeDisplay_(std::move(closeDisplay)),
+      lastTick_(kernel::Now()) {
   if (seconds) endMs_ = uint64_t{*seconds} * 1000;
+  current_ = this;
+}
+
+Ending::~Ending() {
+  if (current_ == this) current_ = nullptr;
 }
 
 void Ending::InstallSignalHandlers() {
@@ -31,18 +51,13 @@ void Ending::InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
-  sigset_t stops;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGINT);
-  sigaddset(&stops, SIGTERM);
+  sigaction(SIGHUP, &action, nullptr);
+  sigset_t stops = StopSignals();
   sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 void Ending::HoldSignals() {
-  sigset_t stops;
-  sigemptyset(&stops);
-  sigaddset(&stops, SIGINT);
-  sigaddset(&stops, SIGTERM);
+  sigset_t stops = StopSignals();
   sigprocmask(SIG_BLOCK, &stops, nullptr);
 }
 
@@ -87,7 +102,17 @@ bool Ending::Check() {
 
 void Ending::GiveUp(const std::string& why) {
   std::fprintf(stderr, "gyrell: %s\n", why.c_str());
-  if (beforeGivingUp_) beforeGivingUp_(ElapsedMs());
+  if (finishRun_) finishRun_(ElapsedMs());
+  if (closeDisplay_) closeDisplay_();
+  std::fflush(nullptr);
+  std::_Exit(kHostFailure);
+}
+
+void Ending::LoseDisplay(const std::string& why) {
+  std::fprintf(stderr, "gyrell: %s\n", why.c_str());
+  if (Ending* ending = current_; ending && ending->finishRun_) {
+    ending->finishRun_(ending->ElapsedMs());
+  }
   std::fflush(nullptr);
   std::_Exit(kHostFailure);
 }

@@ -1,8 +1,8 @@
-// Ends a run from outside: SIGINT or SIGTERM, the desktop closing the window, or the end of
-// --seconds.  The program is asked once to close its windows, the way the platform asks it, so
+// Ends a run from outside: SIGINT, SIGTERM or SIGHUP, the desktop closing the window, or the end
+// of --seconds.  The program is asked once to close its windows, the way the platform asks it, so
 // that its own teardown runs; a program still running 5 seconds (real time) later is given up on.
 // A display whose size changed asks the same way for the program to end, and then to start again
-// on a screen of the new size.
+// on a screen of the new size.  A display that is lost ends the run at once.
 #pragma once
 
 #include <chrono>
@@ -15,15 +15,20 @@ namespace win16::host {
 
 class Ending {
  public:
-  // The run ends `seconds` after now on the platform's clock, when given.  `beforeGivingUp` runs,
-  // with the milliseconds since the start, just before the process exits over a program that does
-  // not end.
-  using BeforeGivingUp = std::function<void(uint64_t elapsedMs)>;
-  Ending(std::optional<uint32_t> seconds, BeforeGivingUp beforeGivingUp);
+  // The run ends `seconds` after now on the platform's clock, when given.  `finishRun` runs, with
+  // the milliseconds since the start, just before the process exits over a program that does not
+  // end or a display that is lost; `closeDisplay` then, only when the display is still there.
+  using FinishRun = std::function<void(uint64_t elapsedMs)>;
+  using CloseDisplay = std::function<void()>;
+  Ending(std::optional<uint32_t> seconds, FinishRun finishRun, CloseDisplay closeDisplay = nullptr);
+  ~Ending();
+  Ending(const Ending&) = delete;
+  Ending& operator=(const Ending&) = delete;
 
-  // SIGINT and SIGTERM only set a flag that Check reads.  Also lets through what HoldSignals held.
+  // SIGINT, SIGTERM and SIGHUP only set a flag that Check reads.  Also lets through what
+  // HoldSignals held.
   static void InstallSignalHandlers();
-  // Blocks SIGINT and SIGTERM, which stay pending until InstallSignalHandlers (across an exec).
+  // Blocks those signals, which stay pending until InstallSignalHandlers (across an exec).
   static void HoldSignals();
 
   // Milliseconds of the platform's clock since the start.
@@ -44,12 +49,20 @@ class Ending {
   bool Check();
   bool Closing() const { return closing_; }
 
-  // Says why on stderr, runs `beforeGivingUp` and exits with the host-failure status (2).
+  // Says why on stderr, runs `finishRun` and `closeDisplay` and exits with the host-failure
+  // status (2).
   [[noreturn]] void GiveUp(const std::string& why);
+  // The display's connection is gone (a display's own error handler calls this, and must not
+  // return): says why, finishes the run of the Ending there is, if any, without touching the
+  // display, and exits with the host-failure status.
+  [[noreturn]] static void LoseDisplay(const std::string& why);
 
  private:
+  static Ending* current_;
+
   std::optional<uint64_t> endMs_;
-  BeforeGivingUp beforeGivingUp_;
+  FinishRun finishRun_;
+  CloseDisplay closeDisplay_;
   uint32_t lastTick_;
   uint64_t elapsedMs_ = 0;
   bool requested_ = false;

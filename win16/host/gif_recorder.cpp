@@ -1,8 +1,11 @@
 #include "win16/host/gif_recorder.h"
 
+#include "win16/host/options.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,16 +43,46 @@ GifRecorder::~GifRecorder() {
 }
 
 bool GifRecorder::Open(const std::string& path, std::string& problem) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
-    problem = "cannot write the recording " + path + ": " + std::strerror(errno);
+    problem = "cannot write the recording " + Quoted(path, PATH_MAX) + ": " +
+              (errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
     return false;
   }
+  return Adopt(fd, path, problem);
+}
+
+bool GifRecorder::Create(const std::string& path, std::string& problem) {
+  constexpr int kLastNumber = 999;
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = hasExtension ? path.substr(0, dot) : path;
+  const std::string extension = hasExtension ? path.substr(dot) : "";
+  for (int number = 0; number <= kLastNumber; ++number) {
+    const std::string name =
+        number == 0 ? path : stem + "-" + std::to_string(number) + extension;
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return Adopt(fd, name, problem);
+    if (errno != EEXIST) {
+      problem =
+          "cannot write the recording " + Quoted(name, PATH_MAX) + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  problem = "cannot write the recording: " + Quoted(path, PATH_MAX) + " and " +
+            Quoted(stem + "-1" + extension, PATH_MAX) + " to " +
+            Quoted(stem + "-" + std::to_string(kLastNumber) + extension, PATH_MAX) +
+            " are all taken";
+  return false;
+}
+
+bool GifRecorder::Adopt(int fd, const std::string& path, std::string& problem) {
   int error = 0;
   gif_ = EGifOpenFileHandle(fd, &error);
   if (!gif_) {
     close(fd);
-    problem = "cannot write the recording " + path + ": " + GifError(error);
+    problem = "cannot write the recording " + Quoted(path, PATH_MAX) + ": " + GifError(error);
     return false;
   }
   path_ = path;
@@ -112,7 +145,7 @@ bool GifRecorder::Finish(uint64_t ms, std::string& problem) {
   if (pending_ && problem_.empty()) WritePending(std::max(ms / 10, pendingStart_));
   int error = 0;
   if (EGifCloseFile(gif_, &error) == GIF_ERROR && problem_.empty()) {
-    problem_ = "cannot write the recording " + path_ + ": " + GifError(error);
+    problem_ = "cannot write the recording " + Quoted(path_, PATH_MAX) + ": " + GifError(error);
   }
   gif_ = nullptr;
   problem = problem_;
@@ -163,7 +196,7 @@ void GifRecorder::WriteImage(const RECT& area, uint16_t delay) {
 
 void GifRecorder::Fail() {
   int error = gif_ ? gif_->Error : 0;
-  problem_ = "cannot write the recording " + path_ + ": " +
+  problem_ = "cannot write the recording " + Quoted(path_, PATH_MAX) + ": " +
              (error == E_GIF_ERR_WRITE_FAILED ? std::string(std::strerror(errno)) : GifError(error));
 }
 

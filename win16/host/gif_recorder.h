@@ -24,8 +24,16 @@ class GifRecorder final : public FrameSink {
   GifRecorder& operator=(const GifRecorder&) = delete;
   ~GifRecorder() override;
 
-  // Creates or empties the file.  False, with the reason in `problem`, when it cannot be written.
+  // Creates or empties the file, but never through a symbolic link at `path`, which may have been
+  // planted there by whoever else can write to the directory.  False, with the reason in
+  // `problem`, when it cannot be written.
   bool Open(const std::string& path, std::string& problem);
+  // Creates a file that was not there: at `path` or, when that name is taken (by anything, a link
+  // too), at the first free one of NAME-1.EXT, NAME-2.EXT ... NAME-999.EXT.  Nothing there is ever
+  // opened, let alone emptied.  False, with the reason, when no file can be created.
+  bool Create(const std::string& path, std::string& problem);
+  // The file being written.
+  const std::string& Path() const { return path_; }
 
   // Times are milliseconds since the start of the run.
   // The first frame: the whole screen as it is at `ms`.
@@ -39,6 +47,8 @@ class GifRecorder final : public FrameSink {
   bool Finish(uint64_t ms, std::string& problem);
 
  private:
+  // Takes `fd`, just opened at `path`, as the file to write.
+  bool Adopt(int fd, const std::string& path, std::string& problem);
   void WritePending(uint64_t untilCentiseconds);
   void WriteImage(const RECT& area, uint16_t delay);
   void Fail();

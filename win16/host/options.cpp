@@ -23,13 +23,6 @@ CommandLine Failure(const std::string& what) {
   return CommandLine{std::nullopt, "gyrell: " + what + "\n" + kHint, kHostFailure};
 }
 
-std::string Quoted(std::string_view text) {
-  std::string quoted = "'";
-  quoted += text;
-  quoted += '\'';
-  return quoted;
-}
-
 // A decimal number without sign or blanks, from `low` to `high`.
 std::optional<uint32_t> ParseNumber(std::string_view text, uint32_t low, uint32_t high) {
   uint32_t value = 0;
@@ -312,6 +305,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   }
   if (std::string problem = CheckEmbedding(options); !problem.empty()) return Failure(problem);
   return CommandLine{options, "", 0};
+}
+
+std::string Quoted(std::string_view text, size_t longest) {
+  if (text.size() <= longest) return "'" + std::string(text) + "'";
+  size_t cut = longest;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return "'" + std::string(text.substr(0, cut)) + "...' (" + std::to_string(text.size()) +
+         " bytes)";
 }
 
 bool IsSaverSwitch(const std::string& commandLine) {

@@ -2,9 +2,11 @@
 // "-window-id") and the program's command line, which the remaining arguments make.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win16::host {
@@ -57,5 +59,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
 
 // True for the saver switch "/s", "-s" or "s" in either case, as the whole command line.
 bool IsSaverSwitch(const std::string& commandLine);
+
+// Input quoted in a message: 'text' whole up to `longest` bytes; longer, its first `longest`
+// bytes (never half a UTF-8 character) then "..." and its full length, as 'text...' (100000
+// bytes), so that a long argument cannot flood the terminal.  A path is shown whole up to the
+// longest path the system opens.
+std::string Quoted(std::string_view text, size_t longest = 64);
 
 }  // namespace win16::host

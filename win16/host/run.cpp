@@ -52,10 +52,12 @@ std::string WindowTitle(const MODULEDEFINITION& module) {
   return std::string(description.empty() ? "gyrell" : description);
 }
 
-std::unique_ptr<GifRecorder> OpenRecording(const std::string& path) {
+// The recording --record names, which may replace a file of that name; or, when `fresh`, a new
+// file under that name or a numbered one beside it, which replaces nothing.
+std::unique_ptr<GifRecorder> OpenRecording(const std::string& path, bool fresh = false) {
   auto recorder = std::make_unique<GifRecorder>();
   std::string problem;
-  if (!recorder->Open(path, problem)) {
+  if (!(fresh ? recorder->Create(path, problem) : recorder->Open(path, problem))) {
     std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
     return nullptr;
   }
@@ -105,11 +107,14 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session
   if (!session.display) return false;
   const uint32_t seconds = session.seconds.value_or(kSecondsWithoutDisplay);
   session.seconds = seconds;
-  const std::string path = options.recordFile.value_or(kRecordingWithoutDisplay);
+  if (!session.recorder && !(session.recorder = OpenRecording(kRecordingWithoutDisplay, true))) {
+    return false;
+  }
   std::fprintf(stderr,
                "gyrell: no display available; running %s for %u second%s, recording to %s\n",
-               session.display->Name().c_str(), seconds, seconds == 1 ? "" : "s", path.c_str());
-  return session.recorder || (session.recorder = OpenRecording(path));
+               session.display->Name().c_str(), seconds, seconds == 1 ? "" : "s",
+               session.recorder->Path().c_str());
+  return true;
 }
 
 // The program's data lives for one instance, as it did on its platform, where each instance had a
@@ -205,10 +210,7 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
     }
     recorder.reset();
   };
-  Ending ending(session.seconds, [&](uint64_t ms) {
-    finishRecording(ms);
-    display.reset();
-  });
+  Ending ending(session.seconds, finishRecording, [&] { display.reset(); });
   Ending::InstallSignalHandlers();
 
   display->Attach(ending);

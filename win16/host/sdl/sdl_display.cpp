@@ -1,6 +1,7 @@
 #include "win16/host/sdl/sdl_display.h"
 
 #include "win16/gdi/screen.h"
+#include "win16/host/x11/lost_connection.h"
 #include "win16/kernel/clock.h"
 #include "win16/user/input.h"
 
@@ -78,6 +79,7 @@ std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::st
     return fail(std::string("SDL's video driver \"") + driver + "\" shows nothing on a screen");
   }
   if (std::string why; !presentation.usable(request.named, why)) return fail(why);
+  if (OnX11()) EndRunOnLostConnection();
 
   SDL_Rect first, usable;
   if (SDL_GetDisplayBounds(0, &first) != 0) {

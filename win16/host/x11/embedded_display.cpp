@@ -2,6 +2,7 @@
 
 #include "win16/gdi/screen.h"
 #include "win16/host/image_writer.h"
+#include "win16/host/x11/lost_connection.h"
 #include "win16/kernel/clock.h"
 
 #include <X11/Xlib.h>
@@ -315,6 +316,7 @@ std::unique_ptr<Display> OpenEmbeddedDisplay(const DisplayRequest& request, std:
                     : std::string("DISPLAY is not set");
     return nullptr;
   }
+  EndRunOnLostConnection();
 
   // Errors about the window (gone, or never there) must not end the process through Xlib's
   // default handler.  Xlib's handler is one for the process; it passes on what is not ours.
