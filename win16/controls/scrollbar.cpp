@@ -363,8 +363,14 @@ void DrawArrowBox(HDC hdc, RECT box, ArrowDirection direction, bool pressed, boo
   // The triangle: `depth` rows, the widest 2 * depth - 1 pixels, centred in the box's face.
   const INT depth = std::max<INT>(1, INT((std::min(w, h) - 2 + 1) / 4));
   const INT shift = pressed ? 1 : 0;
-  const INT cx = INT(box.left + (w - 1) / 2 + shift), cy = INT(box.top + (h - 1) / 2 + shift);
+  // The arrow over a bar rises by half of what the bar adds: a gap of a row and two rows of bar.
+  const INT lift = direction == ArrowDirection::DownOverBar ? 2 : 0;
+  const INT cx = INT(box.left + (w - 1) / 2 + shift), cy = INT(box.top + (h - 1) / 2 + shift - lift);
   const INT color = enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
+  if (direction == ArrowDirection::DownOverBar) {
+    const INT below = INT(cy + depth / 2 + 2);
+    FillSysColor(hdc, RECT{INT(cx - depth + 1), below, INT(cx + depth), INT(below + 2)}, color);
+  }
   for (INT i = 0; i < depth; ++i) {
     // Row i counts from the tip; the tip lies half the depth before the centre.
     const INT tip = INT(depth / 2);
@@ -374,7 +380,8 @@ void DrawArrowBox(HDC hdc, RECT box, ArrowDirection direction, bool pressed, boo
         FillSysColor(hdc, RECT{INT(cx - i), y, INT(cx + i + 1), INT(y + 1)}, color);
         break;
       }
-      case ArrowDirection::Down: {
+      case ArrowDirection::Down:
+      case ArrowDirection::DownOverBar: {
         const INT y = INT(cy + tip - i);
         FillSysColor(hdc, RECT{INT(cx - i), y, INT(cx + i + 1), INT(y + 1)}, color);
         break;
