@@ -8,6 +8,7 @@
 #include "win16/user/dialogs/dialog.h"
 #include "win16/user/dialogs/move.h"
 #include "win16/user/frame.h"
+#include "win16/user/input.h"
 #include "win16/user/nonclient.h"
 #include "win16/user/system_colors.h"
 #include "win16/user/window.h"
@@ -212,8 +213,16 @@ int MnemonicItem(const Menu& m, char key) {
   return -1;
 }
 
-// The modal loop of an open menu: answers the chosen item's id, or 0.
-UINT RunMenu(HWND owner, const Menu& m) {
+// A press that follows the one that opened the system menu soon, on the system-menu box again,
+// is a double click there: it closes the window.
+bool DoubleClickOnMenuBox(HWND owner, const MSG& press, DWORD openedAt) {
+  return press.time - openedAt <= DoubleClickTime() &&
+         SendMessage(owner, WM_NCHITTEST, 0, MAKELONG(press.pt.x, press.pt.y)) == HTSYSMENU;
+}
+
+// The modal loop of an open menu: answers the chosen item's id, or 0.  A menu opened by a press
+// on the system-menu box knows when that was (`openedAt`); from the keyboard, nullptr.
+UINT RunMenu(HWND owner, const Menu& m, const DWORD* openedAt) {
   Tracking& t = State().tracking;
   SetCapture(t.popup);
   UINT chosen = 0;
@@ -262,7 +271,13 @@ UINT RunMenu(HWND owner, const Menu& m) {
         GetClientRect(t.popup, &rc);
         const bool inside = msg.hwnd == t.popup && pt.x >= 0 && pt.y >= 0 && pt.x < rc.right && pt.y < rc.bottom;
         if (!inside) {
-          if (msg.message == WM_LBUTTONDOWN) done = true;
+          if (msg.message != WM_LBUTTONDOWN) break;
+          done = true;
+          if (openedAt && DoubleClickOnMenuBox(owner, msg, *openedAt)) {
+            const auto close = std::find_if(m.items.begin(), m.items.end(),
+                                            [](const Item& item) { return item.id == SC_CLOSE; });
+            if (close != m.items.end()) choose(int(close - m.items.begin()));
+          }
           break;
         }
         const int i = ItemAt(m, pt);
@@ -284,7 +299,8 @@ HMENU SystemMenuOf(HWND hwnd) {
   return it != State().copies.end() ? it->second : StandardMenu(hwnd);
 }
 
-void TrackSystemMenu(HWND hwnd, bool /*byMouse*/) {
+void TrackSystemMenu(HWND hwnd, bool byMouse) {
+  const DWORD openedAt = DWORD(GetMessageTime());  // the press on the box, when by mouse
   Menus& s = State();
   Window* w = Find(hwnd);
   if (!w || s.tracking.popup || !RegisterMenuClass()) return;
@@ -328,7 +344,7 @@ void TrackSystemMenu(HWND hwnd, bool /*byMouse*/) {
   s.tracking.selected = Step(m, -1, 1);
   ShowWindow(s.tracking.popup, SW_SHOWNA);
   UpdateWindow(s.tracking.popup);
-  const UINT chosen = RunMenu(hwnd, m);
+  const UINT chosen = RunMenu(hwnd, m, byMouse ? &openedAt : nullptr);
   const HWND popup = State().tracking.popup;
   State().tracking = Tracking{};
   DestroyWindow(popup);
