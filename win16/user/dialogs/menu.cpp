@@ -26,11 +26,7 @@ namespace {
 constexpr const char* kMenuClass = "#32768";
 constexpr INT kItemHeight = 18, kSeparatorHeight = 8, kMargin = 12;
 
-struct Item {
-  UINT id = 0;  // 0 for a separator
-  UINT flags = 0;
-  std::string text;  // a tab separates the shortcut shown at the right
-};
+using Item = MenuItem;
 
 struct Menu {
   std::vector<Item> items;
@@ -292,6 +288,46 @@ UINT RunMenu(HWND owner, const Menu& m, const DWORD* openedAt) {
   return chosen;
 }
 
+// Shows menu `m` with its top left at `at` (kept on the screen), wide enough for the texts and
+// their shortcuts, and tracks it: the chosen item's id, or 0.
+UINT ShowAndTrack(HWND owner, HMENU hmenu, const Menu& m, POINT at, const DWORD* openedAt) {
+  Menus& s = State();
+  const HDC screen = GetDC(NULL_HANDLE);
+  SelectObject(screen, GetStockObject(SYSTEM_FONT));
+  INT leftWidth = 0, rightWidth = 0, height = 2;
+  for (const Item& item : m.items) {
+    const std::string left = Before(item.text, '\t'), right = After(item.text, '\t');
+    RECT r{0, 0, 0, 0};
+    DrawText(screen, left.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    leftWidth = std::max<INT>(leftWidth, r.right);
+    r = RECT{0, 0, 0, 0};
+    DrawText(screen, right.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    rightWidth = std::max<INT>(rightWidth, r.right);
+    height = INT(height + ((item.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight));
+  }
+  ReleaseDC(NULL_HANDLE, screen);
+  const INT width = INT(leftWidth + rightWidth + 3 * kMargin + 2);
+  const INT x = std::min<INT>(at.x, INT(GetSystemMetrics(SM_CXSCREEN) - width));
+  const INT y = std::min<INT>(at.y, INT(GetSystemMetrics(SM_CYSCREEN) - height));
+
+  s.tracking = Tracking{hmenu, NULL_HANDLE, -1};
+  s.tracking.popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP, std::max<INT>(x, 0),
+                                    std::max<INT>(y, 0), width, height, NULL_HANDLE, NULL_HANDLE,
+                                    NULL_HANDLE, nullptr);
+  if (!s.tracking.popup) {
+    s.tracking = Tracking{};
+    return 0;
+  }
+  s.tracking.selected = Step(m, -1, 1);
+  ShowWindow(s.tracking.popup, SW_SHOWNA);
+  UpdateWindow(s.tracking.popup);
+  const UINT chosen = RunMenu(owner, m, openedAt);
+  const HWND popup = State().tracking.popup;
+  State().tracking = Tracking{};
+  DestroyWindow(popup);
+  return chosen;
+}
+
 }  // namespace
 
 HMENU SystemMenuOf(HWND hwnd) {
@@ -310,45 +346,26 @@ void TrackSystemMenu(HWND hwnd, bool byMouse) {
   if (!IsWindow(hwnd)) return;
   const Menu m = s.menus[hmenu];  // what the window made of it, fixed while it shows
 
-  // Below the system-menu box, wide enough for the texts and their shortcuts.
-  const HDC screen = GetDC(NULL_HANDLE);
-  SelectObject(screen, GetStockObject(SYSTEM_FONT));
-  INT leftWidth = 0, rightWidth = 0, height = 2;
-  for (const Item& item : m.items) {
-    const std::string left = Before(item.text, '\t'), right = After(item.text, '\t');
-    RECT r{0, 0, 0, 0};
-    DrawText(screen, left.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
-    leftWidth = std::max<INT>(leftWidth, r.right);
-    r = RECT{0, 0, 0, 0};
-    DrawText(screen, right.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    rightWidth = std::max<INT>(rightWidth, r.right);
-    height = INT(height + ((item.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight));
-  }
-  ReleaseDC(NULL_HANDLE, screen);
-  const INT width = INT(leftWidth + rightWidth + 3 * kMargin + 2);
+  // Below the system-menu box.
+  if (!(w = Find(hwnd))) return;
   const Frame f = FrameOf(w->style, w->exStyle);
   RECT wr;
   GetWindowRect(hwnd, &wr);
-  INT x = INT(wr.left + f.border), y = INT(wr.top + f.border + f.caption);
-  x = std::min<INT>(x, INT(GetSystemMetrics(SM_CXSCREEN) - width));
-  y = std::min<INT>(y, INT(GetSystemMetrics(SM_CYSCREEN) - height));
-
-  s.tracking = Tracking{hmenu, NULL_HANDLE, -1};
-  s.tracking.popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP, std::max<INT>(x, 0),
-                                    std::max<INT>(y, 0), width, height, NULL_HANDLE, NULL_HANDLE,
-                                    NULL_HANDLE, nullptr);
-  if (!s.tracking.popup) {
-    s.tracking = Tracking{};
-    return;
-  }
-  s.tracking.selected = Step(m, -1, 1);
-  ShowWindow(s.tracking.popup, SW_SHOWNA);
-  UpdateWindow(s.tracking.popup);
-  const UINT chosen = RunMenu(hwnd, m, byMouse ? &openedAt : nullptr);
-  const HWND popup = State().tracking.popup;
-  State().tracking = Tracking{};
-  DestroyWindow(popup);
+  const POINT at{INT(wr.left + f.border), INT(wr.top + f.border + f.caption)};
+  const UINT chosen = ShowAndTrack(hwnd, hmenu, m, at, byMouse ? &openedAt : nullptr);
   if (chosen && IsWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, WPARAM(chosen), 0);
+}
+
+UINT TrackMenuAt(HWND owner, std::vector<MenuItem> items, POINT at) {
+  Menus& s = State();
+  if (!IsWindow(owner) || s.tracking.popup || !RegisterMenuClass()) return 0;
+  const HMENU hmenu = NewMenu(std::move(items));
+  if (!hmenu) return 0;
+  const Menu m = s.menus[hmenu];
+  const UINT chosen = ShowAndTrack(owner, hmenu, m, at, nullptr);
+  State().menus.erase(hmenu);
+  kernel::ReleaseHandle(hmenu);
+  return chosen;
 }
 
 HWND OpenMenuWindow() { return IsWindow(State().tracking.popup) ? State().tracking.popup : NULL_HANDLE; }
