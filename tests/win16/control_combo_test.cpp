@@ -146,6 +146,41 @@ TEST_F(ComboBoxTest, ButtonOpensTheListBelowAndAClickChoosesAnItem) {
   EXPECT_EQ(Text(), "Sparkler ..... [100,300,20,20,15,0,0]");
 }
 
+TEST_F(ComboBoxTest, ButtonShowsADownArrowOverABar) {
+  // Within the button's frame the black glyph reads, row by row: a triangle narrowing to its tip,
+  // one empty row, then two rows of bar as wide as the triangle's base and under it.
+  RECT rc;
+  GetClientRect(combo, &rc);
+  const INT width = GetSystemMetrics(SM_CXVSCROLL);
+  POINT o{INT(rc.right - width), 0};
+  ClientToScreen(combo, &o);
+  struct Row {
+    INT left, count;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> rows;
+  for (INT y = 1; y < rc.bottom - 1; ++y) {
+    Row row{-1, 0};
+    for (INT x = 1; x < width - 1; ++x) {
+      if (Pixel(o.x + x, o.y + y) != kBlack) continue;
+      if (row.left < 0) row.left = x;
+      ++row.count;
+    }
+    if (row.count > 0 || !rows.empty()) rows.push_back(row);
+  }
+  while (!rows.empty() && rows.back().count == 0) rows.pop_back();
+  ASSERT_GE(rows.size(), 5u);
+  const Row base = rows.front();
+  const size_t depth = size_t(base.count + 1) / 2;
+  ASSERT_EQ(rows.size(), depth + 3);
+  for (size_t i = 0; i < depth; ++i) {
+    EXPECT_EQ(rows[i], (Row{INT(base.left + i), INT(base.count - 2 * i)})) << i;
+  }
+  EXPECT_EQ(rows[depth].count, 0);
+  EXPECT_EQ(rows[depth + 1], base);
+  EXPECT_EQ(rows[depth + 2], base);
+}
+
 TEST_F(ComboBoxTest, PressOutsideTheOpenListClosesItWithoutAChoice) {
   Click(combo, 165, 5);
   ASSERT_TRUE(Dropped());

@@ -136,6 +136,30 @@ TEST_F(ScrollBarTest, KeysOfAFocusedBarAskForTheirCodesAndTheReleaseEnds) {
   EXPECT_EQ(SendMessage(bar, WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS);
 }
 
+TEST_F(ScrollBarTest, FocusedBarBlinksItsThumbUntilTheFocusLeaves) {
+  // The thumb's face inverts at the caret's rate (530 ms, so every 550 ms on the 55 ms timer)
+  // while the bar has the focus; its frame stays black.
+  const POINT face{110 + 80, 110 + 10}, frame{110 + 75, 110 + 10};
+  const uint8_t plain = Pixel(face.x, face.y);
+  const uint8_t inverted = uint8_t(plain ^ 0xFF);
+  SetFocus(bar);
+  Drain();
+  EXPECT_EQ(Pixel(face.x, face.y), inverted);  // at once
+  std::vector<uint8_t> seen;
+  for (int i = 0; i < 4; ++i) {
+    Wait(550);
+    seen.push_back(Pixel(face.x, face.y));
+    EXPECT_EQ(Pixel(frame.x, frame.y), kBlack);
+  }
+  EXPECT_EQ(seen, (std::vector<uint8_t>{plain, inverted, plain, inverted}));
+
+  SetFocus(parent);
+  Drain();
+  EXPECT_EQ(Pixel(face.x, face.y), plain);
+  Wait(1600);
+  EXPECT_EQ(Pixel(face.x, face.y), plain);
+}
+
 TEST_F(ScrollBarTest, DisabledBarTakesNoInputAndGreysItsArrows) {
   EnableWindow(bar, FALSE);
   Drain();

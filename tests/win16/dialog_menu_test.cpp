@@ -93,6 +93,44 @@ TEST_F(DialogTest, ChoosingCloseFromTheMenuCancels) {
 
 // By mouse: a click on the system-menu box opens the menu; a click on an item chooses it, a
 // click outside closes the menu and chooses nothing.
+// A second press on the system-menu box within the double-click time closes the dialog (SC_CLOSE),
+// unless its menu greys Close; a later one only closes the menu.
+TEST_F(DialogTest, DoubleClickOnTheSystemMenuBoxCloses) {
+  struct Case {
+    uint32_t pause;
+    bool greyed;
+    bool closes;
+  };
+  for (const Case& c : {Case{100, false, true}, Case{600, false, false}, Case{100, true, false}}) {
+    SCOPED_TRACE(c.pause);
+    dlgtest::calls.clear();
+    onInit = [greyed = c.greyed](HWND dlg, WPARAM) {
+      if (greyed) EnableMenuItem(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_GRAYED | MF_DISABLED);
+      return TRUE;
+    };
+    auto clickMenuBox = [] {
+      RECT r;
+      GetWindowRect(Dialog(), &r);
+      win16::user::MouseMoved(INT(r.left + GetSystemMetrics(SM_CXDLGFRAME) + 4),
+                              INT(r.top + GetSystemMetrics(SM_CYDLGFRAME) + 4));
+      win16::user::MouseButton(VK_LBUTTON, true);
+      win16::user::MouseButton(VK_LBUTTON, false);
+    };
+    std::vector<std::function<void()>> steps{clickMenuBox, [&] {
+                                               ASSERT_NE(win16::user::OpenMenuWindow(), NULL_HANDLE);
+                                               win16::kernel::AdvanceVirtualClock(c.pause);
+                                               clickMenuBox();
+                                             }};
+    if (!c.closes) {
+      steps.push_back([] {
+        EXPECT_EQ(win16::user::OpenMenuWindow(), NULL_HANDLE);
+        EndDialog(Dialog(), 7);
+      });
+    }
+    EXPECT_EQ(Run(NULL_HANDLE, steps), c.closes ? IDCANCEL : 7);
+  }
+}
+
 TEST_F(DialogTest, TheSystemMenuByMouse) {
   auto clickAt = [](INT x, INT y) {
     win16::user::MouseMoved(x, y);

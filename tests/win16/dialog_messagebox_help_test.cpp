@@ -4,6 +4,7 @@
 
 #include "common/temp_dir.h"
 
+#include "win16/user/dialogs/menu.h"
 #include "win16/user/dialogs/winhelp.h"
 
 #include <unistd.h>
@@ -130,43 +131,146 @@ TEST_F(HelpTest, TheShippedFileExplainsThePassword) {
   EXPECT_NE(text.find("remove"), std::string::npos);
 }
 
-// A long topic makes a taller viewer with all of its text above the Close button; one longer
-// than the screen gets the screen's height.  Escape closes the viewer.
-TEST_F(HelpTest, TheViewerGrowsToHoldTheTopic) {
+// The viewer as the period had it: a menu bar with File and Help, a row of buttons of which
+// Search and History mean nothing here, and the topic below them.  A click on a menu title or
+// Alt and its letter open its menu; File's Exit closes the viewer.
+TEST_F(HelpTest, TheViewerHasAMenuBarAButtonRowAndTheTopic) {
+  ASSERT_TRUE(WinHelp(NULL_HANDLE, "test.hlp", HELP_CONTEXT, 42));
+  const HWND viewer = win16::user::HelpViewerWindow();
+  Drain();
+  struct Case {
+    WORD id;
+    const char* text;
+    bool enabled;
+  };
+  RECT first{};
+  GetWindowRect(GetDlgItem(viewer, win16::user::kHelpContents), &first);
+  POINT client{0, 0};
+  ClientToScreen(viewer, &client);
+  EXPECT_GT(first.top, client.y + GetSystemMetrics(SM_CYMENU)) << "below the menu bar";
+  for (const Case& c : {Case{win16::user::kHelpContents, "&Contents", true}, Case{win16::user::kHelpSearch, "&Search", false},
+                        Case{win16::user::kHelpBack, "&Back", false}, Case{win16::user::kHelpHistory, "His&tory", false}}) {
+    SCOPED_TRACE(c.text);
+    const HWND button = GetDlgItem(viewer, c.id);
+    ASSERT_NE(button, NULL_HANDLE);
+    char text[32];
+    GetWindowText(button, text, sizeof text);
+    EXPECT_STREQ(text, c.text);
+    EXPECT_EQ(IsWindowEnabled(button) != FALSE, c.enabled);
+    RECT r;
+    GetWindowRect(button, &r);
+    EXPECT_EQ(r.top, first.top) << "in one row";
+  }
+  RECT topic;
+  GetWindowRect(GetDlgItem(viewer, win16::user::kHelpTopic), &topic);
+  EXPECT_GT(topic.top, first.bottom);
+
+  // The File menu by a click on its title, the Help menu by Alt+H; Escape closes each.
+  int opened = 0;
+  auto closeMenu = [&] {
+    opened += win16::user::OpenMenuWindow() != NULL_HANDLE;
+    Press(VK_ESCAPE);
+  };
+  host.steps.push_back(closeMenu);
+  win16::user::MouseMoved(INT(client.x + 8), INT(client.y + GetSystemMetrics(SM_CYMENU) / 2));
+  win16::user::MouseButton(VK_LBUTTON, true);
+  win16::user::MouseButton(VK_LBUTTON, false);
+  Drain();
+  host.steps.push_back(closeMenu);
+  WithKey(VK_MENU, 'H');
+  Drain();
+  EXPECT_EQ(opened, 2);
+  EXPECT_TRUE(IsWindow(viewer));
+
+  host.steps.push_back([] { Press('X'); });
+  WithKey(VK_MENU, 'F');
+  Drain();
+  EXPECT_FALSE(IsWindow(viewer));
+}
+
+// Contents shows the file's first topic; Back goes to the topics shown before, in turn.
+TEST_F(HelpTest, ContentsAndBackGoBetweenTopics) {
+  ASSERT_TRUE(WinHelp(NULL_HANDLE, "test.hlp", HELP_CONTEXT, 42));
+  const HWND viewer = win16::user::HelpViewerWindow();
+  Drain();
+  auto title = [&] {
+    char text[32];
+    GetWindowText(viewer, text, sizeof text);
+    return std::string(text);
+  };
+  auto click = [&](WORD id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(viewer, id), &r);
+    win16::user::MouseMoved(INT((r.left + r.right) / 2), INT((r.top + r.bottom) / 2));
+    win16::user::MouseButton(VK_LBUTTON, true);
+    win16::user::MouseButton(VK_LBUTTON, false);
+    Drain();
+  };
+  const HWND back = GetDlgItem(viewer, win16::user::kHelpBack);
+  click(win16::user::kHelpContents);
+  EXPECT_EQ(title(), "First");
+  EXPECT_TRUE(IsWindowEnabled(back));
+  ASSERT_TRUE(WinHelp(NULL_HANDLE, "test.hlp", HELP_CONTEXT, 42));  // the program asks again
+  click(win16::user::kHelpBack);
+  EXPECT_EQ(title(), "First");
+  click(win16::user::kHelpBack);
+  EXPECT_EQ(title(), "Answer");
+  EXPECT_EQ(win16::user::HelpViewerText(), "Line one line two.\n\nNext.");
+  EXPECT_FALSE(IsWindowEnabled(back));
+}
+
+// A topic longer than the area scrolls by lines, with the keys and the scroll bar; a short one
+// leaves the scroll bar disabled.  Escape closes the viewer.
+TEST_F(HelpTest, ALongTopicScrollsInItsArea) {
   std::ofstream file(dir.File("long.hlp"));
   file << "[1] Long\n";
-  for (int i = 0; i < 12; ++i) file << "Paragraph " << i << " has a few words in it.\n\n";
-  file << "[2] Endless\n";
-  for (int i = 0; i < 200; ++i) file << "Paragraph " << i << ".\n\n";
+  for (int i = 0; i < 60; ++i) file << "Paragraph " << i << " has a few words in it.\n\n";
+  file << "[2] Short\nOne line.\n";
   file.close();
 
   ASSERT_TRUE(WinHelp(NULL_HANDLE, "long.hlp", HELP_CONTEXT, 1));
   const HWND viewer = win16::user::HelpViewerWindow();
   Drain();
-  RECT window, client, button;
+  const HWND bar = GetDlgItem(viewer, win16::user::kHelpTopicScrollBar);
+  const HWND area = GetDlgItem(viewer, win16::user::kHelpTopic);
+  RECT window, topic;
   GetWindowRect(viewer, &window);
-  GetClientRect(viewer, &client);
-  GetWindowRect(GetDlgItem(viewer, IDCANCEL), &button);
-  EXPECT_GT(window.bottom - window.top, 300);
-  EXPECT_LE(window.bottom, GetSystemMetrics(SM_CYSCREEN));
-  EXPECT_LT(button.bottom, window.bottom);
-  EXPECT_GT(button.top, window.bottom - 50) << "the button sits at the bottom";
-  // The last paragraph is drawn, above the button.
-  INT lowestText = -1;
-  const HDC screen = GetDC(NULL_HANDLE);
-  for (INT y = window.top; y < window.bottom; ++y) {
-    for (INT x = INT(window.left + 12); x < INT(window.left + 200); ++x) {
-      if (GetPixel(screen, x, y) == GetSysColor(COLOR_WINDOWTEXT) && y < button.top - 2) lowestText = y;
+  GetWindowRect(area, &topic);
+  EXPECT_LE(window.bottom - window.top, GetSystemMetrics(SM_CYSCREEN)) << "the viewer keeps its size";
+  INT low = 0, high = 0;
+  GetScrollRange(bar, SB_CTL, &low, &high);
+  EXPECT_GT(high, 60);
+  EXPECT_TRUE(IsWindowEnabled(bar));
+  auto shown = [&] {
+    std::vector<uint8_t> pixels;
+    for (INT y = topic.top; y < topic.bottom; ++y) {
+      for (INT x = topic.left; x < topic.right; ++x) pixels.push_back(Pixel(x, y));
     }
-  }
-  ReleaseDC(NULL_HANDLE, screen);
-  EXPECT_GT(lowestText, button.top - 40) << "text reaches down to the button";
+    return pixels;
+  };
+  const std::vector<uint8_t> top = shown();
+  EXPECT_GT(std::count(top.begin(), top.end(), kBlack), 100) << "the text shows";
+
+  Press(VK_NEXT);
+  Drain();
+  const INT page = GetScrollPos(bar, SB_CTL);
+  EXPECT_GT(page, 5);
+  EXPECT_NE(shown(), top);
+  SendMessage(viewer, WM_VSCROLL, SB_LINEUP, MAKELONG(0, bar));
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), page - 1);
+  Press(VK_END);
+  Drain();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), high);
+  Press(VK_HOME);
+  Drain();
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+  EXPECT_EQ(shown(), top);
 
   ASSERT_TRUE(WinHelp(NULL_HANDLE, "long.hlp", HELP_CONTEXT, 2));
-  GetWindowRect(viewer, &window);
-  EXPECT_EQ(window.top, 0);
-  EXPECT_EQ(window.bottom, GetSystemMetrics(SM_CYSCREEN));
-
-  SendMessage(viewer, WM_KEYDOWN, VK_ESCAPE, 0);
+  Drain();
+  EXPECT_FALSE(IsWindowEnabled(bar));
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+  Press(VK_ESCAPE);
+  Drain();
   EXPECT_FALSE(IsWindow(viewer));
 }

@@ -33,7 +33,7 @@ int MoveMessages() {
 
 }  // namespace
 
-// While the button is held an inverted outline, as thick as a frame, follows the mouse and the
+// While the button is held a half-tone outline, as thick as a frame, follows the mouse and the
 // dialog stays; releasing moves the dialog there, and the outline is gone.
 TEST_F(DialogTest, DraggingTheCaptionMovesTheDialogWhereTheOutlineWas) {
   moveFilterCodes.clear();
@@ -56,14 +56,28 @@ TEST_F(DialogTest, DraggingTheCaptionMovesTheDialogWhereTheOutlineWas) {
         EXPECT_EQ(WindowRect(Dialog()).left, start.left) << "the dialog moves only at the end";
         const INT left = INT(start.left + 30), top = INT(start.top + 20);
         const INT right = INT(start.right + 30), bottom = INT(start.bottom + 20);
-        for (const POINT p : {POINT{left, top}, POINT{INT(left + frame - 1), INT(top + 40)},
-                              POINT{INT(right - 1), INT(bottom - 1)}, POINT{INT(left + 50), INT(bottom - frame)}}) {
-          EXPECT_EQ(PixelAt(during, p.x, p.y), uint8_t(PixelAt(before, p.x, p.y) ^ 0xFF))
-              << "outline at " << p.x << "," << p.y;
+        // Half-tone: a pixel of the outline is inverted where x + y is even, kept where odd.
+        auto outlined = [&](INT x, INT y) {
+          const uint8_t was = PixelAt(before, x, y);
+          return PixelAt(during, x, y) == ((x + y) % 2 == 0 ? uint8_t(was ^ 0xFF) : was);
+        };
+        auto untouched = [&](INT x, INT y) { return PixelAt(during, x, y) == PixelAt(before, x, y); };
+        // Across each side, in two neighbouring lines: the frame's width in half-tone, nothing
+        // beside it.
+        for (const INT along : {40, 41}) {
+          SCOPED_TRACE(along);
+          for (INT i = 0; i < frame; ++i) {
+            EXPECT_TRUE(outlined(INT(left + i), INT(top + along))) << "left side, " << i;
+            EXPECT_TRUE(outlined(INT(right - 1 - i), INT(top + along))) << "right side, " << i;
+            EXPECT_TRUE(outlined(INT(left + along), INT(top + i))) << "top side, " << i;
+            EXPECT_TRUE(outlined(INT(left + along), INT(bottom - 1 - i))) << "bottom side, " << i;
+          }
+          EXPECT_TRUE(untouched(INT(left - 1), INT(top + along)));
+          EXPECT_TRUE(untouched(INT(left + frame), INT(top + along)));
+          EXPECT_TRUE(untouched(INT(left + along), INT(top + frame)));
+          EXPECT_TRUE(untouched(INT(left + along), INT(bottom - frame - 1)));
         }
-        for (const POINT p : {POINT{INT(left + frame), INT(top + frame)}, POINT{INT(left - 1), INT(top + 40)}}) {
-          EXPECT_EQ(PixelAt(during, p.x, p.y), PixelAt(before, p.x, p.y)) << "beside it at " << p.x << "," << p.y;
-        }
+        EXPECT_TRUE(outlined(left, top) && outlined(INT(right - 1), INT(bottom - 1)));
         win16::user::MouseButton(VK_LBUTTON, false);
       },
       [&] {

@@ -62,6 +62,45 @@ TEST_F(DrawTest, PatBltRectangles) {
   EXPECT_EQ(CountPixels(kRed), 11);
 }
 
+// A pattern brush paints its set bits in the DC's background colour and its clear ones in its text
+// colour, aligned to the screen whatever the rectangle; with PATINVERT, twice leaves the screen
+// as it was.  It keeps its pattern after its bitmap is deleted.
+TEST_F(DrawTest, PatternBrushTilesFromTheScreenOrigin) {
+  // A checkerboard, a WORD per row: bits 7..0 of the first byte are pixels 0..7.
+  const uint8_t bits[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+  const HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, bits);
+  ASSERT_NE(bitmap, NULL_HANDLE);
+  const HBRUSH brush = CreatePatternBrush(bitmap);
+  ASSERT_NE(brush, NULL_HANDLE);
+  EXPECT_TRUE(DeleteObject(bitmap));
+  SelectObject(dc, brush);
+  SetTextColor(dc, RGB(0, 0, 255));
+  SetBkColor(dc, RGB(255, 0, 0));
+  EXPECT_TRUE(PatBlt(dc, 1, 1, 5, 3, PATCOPY));
+  EXPECT_EQ(Screen(7, 5), (Rows{".......", ".#b#b#.", ".b#b#b.", ".#b#b#.", "......."}));
+
+  win16::gdi::TheScreen().pixels.assign(16 * 12, 0);
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkColor(dc, RGB(255, 255, 255));
+  EXPECT_TRUE(PatBlt(dc, 0, 0, 4, 2, PATINVERT));
+  EXPECT_EQ(Screen(5, 3), (Rows{"W.W..", ".W.W.", "....."}));
+  EXPECT_TRUE(PatBlt(dc, 0, 0, 4, 2, PATINVERT));
+  EXPECT_EQ(CountPixels(0), 16 * 12);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  EXPECT_TRUE(DeleteObject(brush));
+}
+
+TEST_F(DrawTest, OnlyMonochromeBitmapsOfAFullPatternMakeBrushes) {
+  EXPECT_EQ(CreateBitmap(8, 8, 1, 8, nullptr), NULL_HANDLE);
+  EXPECT_EQ(CreateBitmap(8, 8, 4, 1, nullptr), NULL_HANDLE);
+  EXPECT_EQ(CreateBitmap(0, 8, 1, 1, nullptr), NULL_HANDLE);
+  const HBITMAP small = CreateBitmap(4, 8, 1, 1, nullptr);
+  ASSERT_NE(small, NULL_HANDLE);
+  EXPECT_EQ(CreatePatternBrush(small), NULL_HANDLE);
+  EXPECT_EQ(CreatePatternBrush(red), NULL_HANDLE);  // not a bitmap
+  DeleteObject(small);
+}
+
 TEST_F(DrawTest, FillRectExcludesRightAndBottom) {
   const RECT r{1, 1, 4, 3};
   EXPECT_NE(FillRect(dc, &r, red), 0);

@@ -4,6 +4,8 @@
 
 #include "win16/kernel/module.h"
 
+#include <map>
+
 namespace {
 
 std::vector<std::string> hookCalls;
@@ -108,6 +110,43 @@ TEST_F(UserTest, SystemIconsAreWholeIcons) {
       }
     }
     EXPECT_GT(drawn, 200) << uintptr_t(id);
+  }
+}
+
+// The message-box icons are signs in their own colours, rimmed in black with a dark grey shadow;
+// the three round ones span the icon's middle row, and their corners are left as they were.
+TEST_F(UserTest, MessageBoxIconsAreSignsInTheirColours) {
+  constexpr uint8_t kYellow = 251, kBlue = 252, kDarkGrey = 248;
+  struct Case {
+    LPCSTR id;
+    uint8_t sign, mark;
+    bool round;
+  };
+  for (const Case& c : {Case{IDI_HAND, kRed, kWhite, true}, Case{IDI_EXCLAMATION, kYellow, kBlack, true},
+                        Case{IDI_ASTERISK, kWhite, kBlue, true}, Case{IDI_QUESTION, kWhite, kBlue, false}}) {
+    SCOPED_TRACE(uintptr_t(c.id));
+    TearDown();
+    SetUp();
+    const HDC dc = GetDC(NULL_HANDLE);
+    const RECT icon{0, 0, 32, 32};
+    FillRect(dc, &icon, HBRUSH(GetStockObject(LTGRAY_BRUSH)));  // a colour no icon uses
+    const uint8_t ground = Pixel(0, 0);
+    DrawIcon(dc, 0, 0, LoadIcon(NULL_HANDLE, c.id));
+    ReleaseDC(NULL_HANDLE, dc);
+    std::map<uint8_t, int> counts;
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) counts[Pixel(x, y)]++;
+    }
+    EXPECT_GT(counts[c.sign], 250);
+    EXPECT_GT(counts[c.mark], 40);
+    EXPECT_GT(counts[kBlack], 60);  // the rim, and the exclamation's mark
+    EXPECT_GT(counts[kDarkGrey], 40);
+    if (!c.round) continue;
+    EXPECT_EQ(Pixel(1, 15), kBlack);
+    EXPECT_EQ(Pixel(28, 15), kBlack);
+    for (const POINT corner : {POINT{0, 0}, POINT{31, 0}, POINT{0, 31}, POINT{3, 3}, POINT{3, 26}}) {
+      EXPECT_EQ(Pixel(corner.x, corner.y), ground) << corner.x << "," << corner.y;
+    }
   }
 }
 

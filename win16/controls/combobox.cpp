@@ -237,7 +237,7 @@ LRESULT Create(HWND hwnd, const CREATESTRUCT& cs) {
 
 void Paint(HWND hwnd, HDC hdc, const ComboBox& cb) {
   const bool enabled = IsWindowEnabled(hwnd) != FALSE;
-  DrawArrowBox(hdc, ButtonRect(hwnd), ArrowDirection::Down, cb.dropped, enabled);
+  DrawArrowBox(hdc, ButtonRect(hwnd), ArrowDirection::DownOverBar, cb.dropped, enabled);
   if (cb.field) return;
   // The field of a drop-down list: the selected item's text in a frame, highlighted while the
   // combo has the focus.

@@ -1,5 +1,6 @@
 // The scroll bar control: two arrow boxes, the trough and a square thumb.  The mouse and the
-// keys only ask the parent to scroll; the parent moves the thumb with SetScrollPos.
+// keys only ask the parent to scroll; the parent moves the thumb with SetScrollPos.  While the
+// bar has the focus its thumb blinks at the caret's rate.
 
 #include "win16/controls/scrollbar.h"
 
@@ -16,6 +17,8 @@ namespace {
 constexpr UINT kRepeatTimer = 1;
 constexpr UINT kFirstRepeatMs = 400;  // holding an arrow or the trough repeats after this
 constexpr UINT kRepeatMs = 50;        // and then at this pace
+constexpr UINT kBlinkTimer = 2;
+constexpr UINT kBlinkMs = 530;  // the caret's blink rate
 
 enum class Part { None, LineUp, LineDown, PageUp, PageDown, Thumb };
 
@@ -29,6 +32,7 @@ struct ScrollBar {
   INT trackPos = 0;           // the position the dragged thumb stands for
   INT trackStart = 0;         // where the dragged thumb is drawn, along the bar
   bool keyScrolled = false;   // a key sent a code; its release sends SB_ENDSCROLL
+  bool blinked = false;       // the focused bar's thumb shows inverted
 };
 
 ScrollBar* TheBar(HWND hwnd) { return ControlStateOf<ScrollBar>(hwnd); }
@@ -145,6 +149,35 @@ void Paint(HWND hwnd, HDC hdc, const ScrollBar& sb) {
            INT(inner.bottom - inner.top), DSTINVERT);
   }
   DrawRaisedBox(hdc, l.Span(l.thumbStart, INT(l.thumbStart + l.thumb)));
+  if (sb.blinked && GetFocus() == hwnd) {
+    const RECT face = l.Span(INT(l.thumbStart + 1), INT(l.thumbStart + l.thumb - 1));
+    const RECT in = l.vertical ? RECT{1, face.top, INT(face.right - 1), face.bottom}
+                               : RECT{face.left, 1, face.right, INT(face.bottom - 1)};
+    PatBlt(hdc, in.left, in.top, INT(in.right - in.left), INT(in.bottom - in.top), DSTINVERT);
+  }
+}
+
+// The focus starts the thumb blinking, shown inverted at once; losing it stops the blink.
+void Focus(HWND hwnd, bool gained) {
+  ScrollBar* sb = TheBar(hwnd);
+  if (!sb) return;
+  sb->blinked = gained;
+  if (gained) {
+    SetTimer(hwnd, kBlinkTimer, kBlinkMs, nullptr);
+  } else {
+    KillTimer(hwnd, kBlinkTimer);
+  }
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void Blink(HWND hwnd) {
+  ScrollBar* sb = TheBar(hwnd);
+  if (!sb || GetFocus() != hwnd) {
+    KillTimer(hwnd, kBlinkTimer);
+    return;
+  }
+  sb->blinked = !sb->blinked;
+  InvalidateRect(hwnd, nullptr, FALSE);
 }
 
 POINT CursorInClient(HWND hwnd) {
@@ -286,7 +319,10 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_CANCELMODE: EndMouse(hwnd, false); return 0;
     case WM_TIMER:
       if (wParam == kRepeatTimer) Repeat(hwnd);
+      if (wParam == kBlinkTimer) Blink(hwnd);
       return 0;
+    case WM_SETFOCUS: Focus(hwnd, true); return 0;
+    case WM_KILLFOCUS: Focus(hwnd, false); return 0;
     case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
     case WM_KEYUP: KeyUp(hwnd); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
@@ -327,8 +363,14 @@ void DrawArrowBox(HDC hdc, RECT box, ArrowDirection direction, bool pressed, boo
   // The triangle: `depth` rows, the widest 2 * depth - 1 pixels, centred in the box's face.
   const INT depth = std::max<INT>(1, INT((std::min(w, h) - 2 + 1) / 4));
   const INT shift = pressed ? 1 : 0;
-  const INT cx = INT(box.left + (w - 1) / 2 + shift), cy = INT(box.top + (h - 1) / 2 + shift);
+  // The arrow over a bar rises by half of what the bar adds: a gap of a row and two rows of bar.
+  const INT lift = direction == ArrowDirection::DownOverBar ? 2 : 0;
+  const INT cx = INT(box.left + (w - 1) / 2 + shift), cy = INT(box.top + (h - 1) / 2 + shift - lift);
   const INT color = enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
+  if (direction == ArrowDirection::DownOverBar) {
+    const INT below = INT(cy + depth / 2 + 2);
+    FillSysColor(hdc, RECT{INT(cx - depth + 1), below, INT(cx + depth), INT(below + 2)}, color);
+  }
   for (INT i = 0; i < depth; ++i) {
     // Row i counts from the tip; the tip lies half the depth before the centre.
     const INT tip = INT(depth / 2);
@@ -338,7 +380,8 @@ void DrawArrowBox(HDC hdc, RECT box, ArrowDirection direction, bool pressed, boo
         FillSysColor(hdc, RECT{INT(cx - i), y, INT(cx + i + 1), INT(y + 1)}, color);
         break;
       }
-      case ArrowDirection::Down: {
+      case ArrowDirection::Down:
+      case ArrowDirection::DownOverBar: {
         const INT y = INT(cy + tip - i);
         FillSysColor(hdc, RECT{INT(cx - i), y, INT(cx + i + 1), INT(y + 1)}, color);
         break;

@@ -6,7 +6,8 @@
 
 namespace win16::controls {
 
-enum class ArrowDirection { Left, Right, Up, Down };
+// DownOverBar is the drop-down button's: a down arrow over a bar as wide as the arrow.
+enum class ArrowDirection { Left, Right, Up, Down, DownOverBar };
 
 // A raised box with a black frame and a black (or, disabled, grey) triangle in it; pressed, the
 // box is flat and the triangle moves one pixel down and right.

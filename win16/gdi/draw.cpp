@@ -24,7 +24,12 @@ Vertex ToScreen(const Target& t, int x, int y) { return Vertex{x + t.originX, y 
 bool BrushInk(const Target& t, HBRUSH handle, Ink& ink) {
   const Brush* brush = Find<Brush>(handle);
   if (!brush || brush->hollow) return false;
-  ink = Ink{ResolveColor(*t.dc, brush->color), false};
+  if (brush->patterned) {
+    ink = Ink{ResolveColor(*t.dc, t.dc->textColor), false, true,
+              ResolveColor(*t.dc, t.dc->bkColor), brush->pattern};
+  } else {
+    ink = Ink{ResolveColor(*t.dc, brush->color), false};
+  }
   return true;
 }
 

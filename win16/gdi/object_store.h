@@ -14,9 +14,20 @@
 
 namespace win16::gdi {
 
+// The rows of an 8 x 8 monochrome pattern, bit 7 leftmost, aligned to the screen's origin.
+using Pattern = std::array<uint8_t, 8>;
+
 struct Brush {
   COLORREF color = 0;
   bool hollow = false;  // NULL_BRUSH: paints nothing
+  bool patterned = false;  // a pattern brush: `pattern` in the DC's text and background colours
+  Pattern pattern{};
+};
+
+// A monochrome bitmap: its rows, each padded to a WORD.
+struct Bitmap {
+  INT width = 0, height = 0;
+  std::vector<uint8_t> bits;
 };
 
 struct Pen {
@@ -55,7 +66,7 @@ struct DeviceContext {
   Region extraClip;  // screen coordinates
 };
 
-using Object = std::variant<Brush, Pen, Font, Palette, DeviceContext>;
+using Object = std::variant<Brush, Pen, Font, Palette, Bitmap, DeviceContext>;
 
 struct ObjectStore {
   std::unordered_map<HANDLE, Object> objects;

@@ -1,4 +1,5 @@
-// GDI objects: stock objects, brushes, pens, and the rules for selecting and deleting them.
+// GDI objects: stock objects, brushes, pens, bitmaps for patterns, and the rules for selecting
+// and deleting them.
 
 #include "win16/gdi/objects.h"
 
@@ -6,6 +7,7 @@
 #include "win16/gdi/object_store.h"
 #include "win16/gdi/palette.h"
 
+#include <cstring>
 #include <utility>
 
 namespace win16::gdi {
@@ -53,6 +55,25 @@ HGDIOBJ WINAPI GetStockObject(INT fnObject) {
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF crColor) { return AddObject(Brush{crColor, false}); }
 
+HBITMAP WINAPI CreateBitmap(INT nWidth, INT nHeight, UINT cPlanes, UINT cBitsPerPel,
+                            const void* lpvBits) {
+  if (nWidth <= 0 || nHeight <= 0 || cPlanes != 1 || cBitsPerPel != 1) return NULL_HANDLE;
+  const size_t stride = (size_t(nWidth) + 15) / 16 * 2;
+  Bitmap bitmap{nWidth, nHeight, std::vector<uint8_t>(stride * size_t(nHeight))};
+  if (lpvBits) std::memcpy(bitmap.bits.data(), lpvBits, bitmap.bits.size());
+  return AddObject(std::move(bitmap));
+}
+
+// The brush keeps its own copy of the pattern: the bitmap may be deleted at once.
+HBRUSH WINAPI CreatePatternBrush(HBITMAP hbmp) {
+  const Bitmap* bitmap = Find<Bitmap>(hbmp);
+  if (!bitmap || bitmap->width < 8 || bitmap->height < 8) return NULL_HANDLE;
+  Brush brush{0, false, true};
+  const size_t stride = (size_t(bitmap->width) + 15) / 16 * 2;
+  for (size_t row = 0; row < brush.pattern.size(); ++row) brush.pattern[row] = bitmap->bits[row * stride];
+  return AddObject(brush);
+}
+
 // Pens draw one pixel wide whatever their width.
 HPEN WINAPI CreatePen(INT fnPenStyle, INT /*nWidth*/, COLORREF crColor) {
   switch (fnPenStyle) {
@@ -93,7 +114,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ hObject) {
 }
 
 // A palette forgets its mapping, so that the next RealizePalette maps it anew.  Brushes have
-// nothing to forget here (their pattern is solid).
+// nothing to forget here (patterns keep to the screen's origin).
 BOOL WINAPI UnrealizeObject(HGDIOBJ hObject) {
   if (auto* palette = Find<Palette>(hObject)) {
     UnmapPalette(hObject, *palette);

@@ -29,9 +29,16 @@ class Painted {
   int left_ = INT_MAX, top_ = INT_MAX, right_ = INT_MIN, bottom_ = INT_MIN;
 };
 
-void PaintRow(const Surface& surface, int y, int left, int right, Ink ink) {
+void PaintRow(const Surface& surface, int y, int left, int right, const Ink& ink) {
   uint8_t* row = surface.At(left, y);
-  if (!ink.invert) {
+  if (ink.patterned) {
+    const uint8_t bits = ink.pattern[size_t(y & 7)];
+    for (int x = left; x < right; ++x) {
+      const uint8_t value = (bits >> (7 - (x & 7))) & 1 ? ink.background : ink.value;
+      uint8_t& pixel = row[x - left];
+      pixel = ink.invert ? uint8_t(pixel ^ value) : value;
+    }
+  } else if (!ink.invert) {
     std::memset(row, ink.value, size_t(right - left));
   } else {
     for (int i = 0; i < right - left; ++i) row[i] ^= ink.value;

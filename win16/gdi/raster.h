@@ -6,6 +6,7 @@
 #include "win16/gdi/region.h"
 #include "win16/gdi/screen.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,10 +29,15 @@ struct Surface {
   }
 };
 
-// What painting does to a pixel: set it to `value`, or with `invert` XOR it with `value`.
+// What painting does to a pixel: set it to `value`, or with `invert` XOR it with `value`.  A
+// patterned ink takes `background` instead of `value` where the bit of its 8 x 8 pattern (rows
+// of bits, bit 7 leftmost, aligned to the screen's origin) is set.
 struct Ink {
   uint8_t value = 0;
   bool invert = false;
+  bool patterned = false;
+  uint8_t background = 0;
+  std::array<uint8_t, 8> pattern{};
 };
 
 struct Vertex {

@@ -229,6 +229,8 @@ bool Decide(Event& e) { return IsKey(e.message) ? DecideKey(e) : DecideMouse(e);
 
 }  // namespace
 
+DWORD DoubleClickTime() { return kDoubleClickMs; }
+
 bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove) {
   Input& in = TheInput();
   if (in.deciding) return false;  // a window procedure called while an event is decided

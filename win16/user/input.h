@@ -37,6 +37,8 @@ void SetWarpPointer(WarpPointer warp);
 // Decides the target of the queued input in order (hit-testing, activation by a click, cursor
 // shape) and takes the first resulting message that passes the filter.
 bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove);
+// How soon a second press must follow the first to make a double click.
+DWORD DoubleClickTime();
 // After windows changed under the cursor, a mouse move is queued for the window now under it.
 void RefreshCursor();
 // A window went away: it no longer holds the capture or receives queued input.

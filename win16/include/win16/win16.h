@@ -308,6 +308,11 @@ HGDIOBJ WINAPI GetStockObject(INT fnObject);
 HGDIOBJ WINAPI SelectObject(HDC hDC, HGDIOBJ hObject);
 BOOL WINAPI DeleteObject(HGDIOBJ hObject);
 HBRUSH WINAPI CreateSolidBrush(COLORREF crColor);
+// Monochrome bitmaps only (one plane of one bit per pixel, rows padded to a WORD), for pattern
+// brushes: set bits draw in the DC's background colour, clear ones in its text colour.
+HBITMAP WINAPI CreateBitmap(INT nWidth, INT nHeight, UINT cPlanes, UINT cBitsPerPel,
+                            const void* lpvBits);
+HBRUSH WINAPI CreatePatternBrush(HBITMAP hbmp);  // the bitmap's top left 8 x 8 pixels
 HPEN WINAPI CreatePen(INT fnPenStyle, INT nWidth, COLORREF crColor);
 
 BOOL WINAPI Polygon(HDC hDC, const POINT* lpPoints, INT nCount);

@@ -8,6 +8,7 @@
 #include "win16/user/dialogs/dialog.h"
 #include "win16/user/dialogs/move.h"
 #include "win16/user/frame.h"
+#include "win16/user/input.h"
 #include "win16/user/nonclient.h"
 #include "win16/user/system_colors.h"
 #include "win16/user/window.h"
@@ -25,11 +26,7 @@ namespace {
 constexpr const char* kMenuClass = "#32768";
 constexpr INT kItemHeight = 18, kSeparatorHeight = 8, kMargin = 12;
 
-struct Item {
-  UINT id = 0;  // 0 for a separator
-  UINT flags = 0;
-  std::string text;  // a tab separates the shortcut shown at the right
-};
+using Item = MenuItem;
 
 struct Menu {
   std::vector<Item> items;
@@ -212,8 +209,16 @@ int MnemonicItem(const Menu& m, char key) {
   return -1;
 }
 
-// The modal loop of an open menu: answers the chosen item's id, or 0.
-UINT RunMenu(HWND owner, const Menu& m) {
+// A press that follows the one that opened the system menu soon, on the system-menu box again,
+// is a double click there: it closes the window.
+bool DoubleClickOnMenuBox(HWND owner, const MSG& press, DWORD openedAt) {
+  return press.time - openedAt <= DoubleClickTime() &&
+         SendMessage(owner, WM_NCHITTEST, 0, MAKELONG(press.pt.x, press.pt.y)) == HTSYSMENU;
+}
+
+// The modal loop of an open menu: answers the chosen item's id, or 0.  A menu opened by a press
+// on the system-menu box knows when that was (`openedAt`); from the keyboard, nullptr.
+UINT RunMenu(HWND owner, const Menu& m, const DWORD* openedAt) {
   Tracking& t = State().tracking;
   SetCapture(t.popup);
   UINT chosen = 0;
@@ -262,7 +267,13 @@ UINT RunMenu(HWND owner, const Menu& m) {
         GetClientRect(t.popup, &rc);
         const bool inside = msg.hwnd == t.popup && pt.x >= 0 && pt.y >= 0 && pt.x < rc.right && pt.y < rc.bottom;
         if (!inside) {
-          if (msg.message == WM_LBUTTONDOWN) done = true;
+          if (msg.message != WM_LBUTTONDOWN) break;
+          done = true;
+          if (openedAt && DoubleClickOnMenuBox(owner, msg, *openedAt)) {
+            const auto close = std::find_if(m.items.begin(), m.items.end(),
+                                            [](const Item& item) { return item.id == SC_CLOSE; });
+            if (close != m.items.end()) choose(int(close - m.items.begin()));
+          }
           break;
         }
         const int i = ItemAt(m, pt);
@@ -277,24 +288,10 @@ UINT RunMenu(HWND owner, const Menu& m) {
   return chosen;
 }
 
-}  // namespace
-
-HMENU SystemMenuOf(HWND hwnd) {
-  const auto it = State().copies.find(hwnd);
-  return it != State().copies.end() ? it->second : StandardMenu(hwnd);
-}
-
-void TrackSystemMenu(HWND hwnd, bool /*byMouse*/) {
+// Shows menu `m` with its top left at `at` (kept on the screen), wide enough for the texts and
+// their shortcuts, and tracks it: the chosen item's id, or 0.
+UINT ShowAndTrack(HWND owner, HMENU hmenu, const Menu& m, POINT at, const DWORD* openedAt) {
   Menus& s = State();
-  Window* w = Find(hwnd);
-  if (!w || s.tracking.popup || !RegisterMenuClass()) return;
-  const HMENU hmenu = SystemMenuOf(hwnd);
-  SendMessage(hwnd, WM_INITMENU, hmenu, 0);
-  SendMessage(hwnd, WM_INITMENUPOPUP, hmenu, MAKELONG(0, TRUE));
-  if (!IsWindow(hwnd)) return;
-  const Menu m = s.menus[hmenu];  // what the window made of it, fixed while it shows
-
-  // Below the system-menu box, wide enough for the texts and their shortcuts.
   const HDC screen = GetDC(NULL_HANDLE);
   SelectObject(screen, GetStockObject(SYSTEM_FONT));
   INT leftWidth = 0, rightWidth = 0, height = 2;
@@ -310,12 +307,8 @@ void TrackSystemMenu(HWND hwnd, bool /*byMouse*/) {
   }
   ReleaseDC(NULL_HANDLE, screen);
   const INT width = INT(leftWidth + rightWidth + 3 * kMargin + 2);
-  const Frame f = FrameOf(w->style, w->exStyle);
-  RECT wr;
-  GetWindowRect(hwnd, &wr);
-  INT x = INT(wr.left + f.border), y = INT(wr.top + f.border + f.caption);
-  x = std::min<INT>(x, INT(GetSystemMetrics(SM_CXSCREEN) - width));
-  y = std::min<INT>(y, INT(GetSystemMetrics(SM_CYSCREEN) - height));
+  const INT x = std::min<INT>(at.x, INT(GetSystemMetrics(SM_CXSCREEN) - width));
+  const INT y = std::min<INT>(at.y, INT(GetSystemMetrics(SM_CYSCREEN) - height));
 
   s.tracking = Tracking{hmenu, NULL_HANDLE, -1};
   s.tracking.popup = CreateWindowEx(WS_EX_TOPMOST, kMenuClass, "", WS_POPUP, std::max<INT>(x, 0),
@@ -323,16 +316,56 @@ void TrackSystemMenu(HWND hwnd, bool /*byMouse*/) {
                                     NULL_HANDLE, nullptr);
   if (!s.tracking.popup) {
     s.tracking = Tracking{};
-    return;
+    return 0;
   }
   s.tracking.selected = Step(m, -1, 1);
   ShowWindow(s.tracking.popup, SW_SHOWNA);
   UpdateWindow(s.tracking.popup);
-  const UINT chosen = RunMenu(hwnd, m);
+  const UINT chosen = RunMenu(owner, m, openedAt);
   const HWND popup = State().tracking.popup;
   State().tracking = Tracking{};
   DestroyWindow(popup);
+  return chosen;
+}
+
+}  // namespace
+
+HMENU SystemMenuOf(HWND hwnd) {
+  const auto it = State().copies.find(hwnd);
+  return it != State().copies.end() ? it->second : StandardMenu(hwnd);
+}
+
+void TrackSystemMenu(HWND hwnd, bool byMouse) {
+  const DWORD openedAt = DWORD(GetMessageTime());  // the press on the box, when by mouse
+  Menus& s = State();
+  Window* w = Find(hwnd);
+  if (!w || s.tracking.popup || !RegisterMenuClass()) return;
+  const HMENU hmenu = SystemMenuOf(hwnd);
+  SendMessage(hwnd, WM_INITMENU, hmenu, 0);
+  SendMessage(hwnd, WM_INITMENUPOPUP, hmenu, MAKELONG(0, TRUE));
+  if (!IsWindow(hwnd)) return;
+  const Menu m = s.menus[hmenu];  // what the window made of it, fixed while it shows
+
+  // Below the system-menu box.
+  if (!(w = Find(hwnd))) return;
+  const Frame f = FrameOf(w->style, w->exStyle);
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  const POINT at{INT(wr.left + f.border), INT(wr.top + f.border + f.caption)};
+  const UINT chosen = ShowAndTrack(hwnd, hmenu, m, at, byMouse ? &openedAt : nullptr);
   if (chosen && IsWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, WPARAM(chosen), 0);
+}
+
+UINT TrackMenuAt(HWND owner, std::vector<MenuItem> items, POINT at) {
+  Menus& s = State();
+  if (!IsWindow(owner) || s.tracking.popup || !RegisterMenuClass()) return 0;
+  const HMENU hmenu = NewMenu(std::move(items));
+  if (!hmenu) return 0;
+  const Menu m = s.menus[hmenu];
+  const UINT chosen = ShowAndTrack(owner, hmenu, m, at, nullptr);
+  State().menus.erase(hmenu);
+  kernel::ReleaseHandle(hmenu);
+  return chosen;
 }
 
 HWND OpenMenuWindow() { return IsWindow(State().tracking.popup) ? State().tracking.popup : NULL_HANDLE; }

@@ -11,17 +11,29 @@ namespace {
 
 constexpr INT kKeyStep = 8;  // pixels per arrow key
 
-// The outline of a window rectangle, as thick as a frame, inverted on the screen so that
-// drawing it a second time takes it away again.
-void InvertOutline(const RECT& r) {
+// The outline of a window rectangle, as thick as a frame, in half-tone: every other pixel XORed
+// through a 50 % pattern brush, so that drawing it a second time takes it away again.
+void InvertOutline(const RECT& r, HBRUSH halftone) {
   const INT cx = GetSystemMetrics(SM_CXFRAME), cy = GetSystemMetrics(SM_CYFRAME);
   const INT width = INT(r.right - r.left), height = INT(r.bottom - r.top);
   const HDC screen = GetDC(NULL_HANDLE);
-  PatBlt(screen, r.left, r.top, width, cy, DSTINVERT);
-  PatBlt(screen, r.left, INT(r.bottom - cy), width, cy, DSTINVERT);
-  PatBlt(screen, r.left, INT(r.top + cy), cx, INT(height - 2 * cy), DSTINVERT);
-  PatBlt(screen, INT(r.right - cx), INT(r.top + cy), cx, INT(height - 2 * cy), DSTINVERT);
+  const HGDIOBJ previous = SelectObject(screen, halftone);
+  PatBlt(screen, r.left, r.top, width, cy, PATINVERT);
+  PatBlt(screen, r.left, INT(r.bottom - cy), width, cy, PATINVERT);
+  PatBlt(screen, r.left, INT(r.top + cy), cx, INT(height - 2 * cy), PATINVERT);
+  PatBlt(screen, INT(r.right - cx), INT(r.top + cy), cx, INT(height - 2 * cy), PATINVERT);
+  SelectObject(screen, previous);
   ReleaseDC(NULL_HANDLE, screen);
+}
+
+// A checkerboard of black and white: XORed, it inverts every other pixel.
+HBRUSH MakeHalftoneBrush() {
+  static const BYTE rows[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0,
+                                0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+  const HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, rows);
+  const HBRUSH brush = CreatePatternBrush(bitmap);
+  DeleteObject(bitmap);
+  return brush;
 }
 
 // One move in progress: where the window started, the point of it that the cursor holds, and
@@ -36,6 +48,7 @@ struct Move {
   bool done = false;
   bool taken = false;
   HCURSOR previousCursor = NULL_HANDLE;
+  HBRUSH halftone = NULL_HANDLE;
 
   // The move starts where the window lies: by mouse at the pressed point; from the keyboard at
   // the caption's middle, with the four-headed cursor (one by mouse keeps the arrow).
@@ -56,9 +69,9 @@ struct Move {
     const RECT next{INT(start.left + cursor.x - anchor.x), INT(start.top + cursor.y - anchor.y),
                     INT(start.right + cursor.x - anchor.x), INT(start.bottom + cursor.y - anchor.y)};
     if (shown && next.left == at.left && next.top == at.top) return;
-    if (shown) InvertOutline(at);
+    if (shown) InvertOutline(at, halftone);
     at = next;
-    InvertOutline(at);
+    InvertOutline(at, halftone);
     shown = true;
   }
 
@@ -107,16 +120,16 @@ struct Move {
       case WM_MBUTTONDOWN:
       case WM_MBUTTONUP: break;
       default:
-        if (shown) InvertOutline(at);
+        if (shown) InvertOutline(at, halftone);
         DispatchMessage(&msg);
-        if (shown) InvertOutline(at);
+        if (shown) InvertOutline(at, halftone);
         break;
     }
   }
 
   // Takes the outline and the capture away and gives the cursor back.
   void End() {
-    if (shown) InvertOutline(at);
+    if (shown) InvertOutline(at, halftone);
     if (GetCapture() == hwnd) ReleaseCapture();
     if (!byMouse) SetCursor(previousCursor);
   }
@@ -129,7 +142,7 @@ void TrackMove(HWND hwnd, bool byMouse, POINT pressed) {
   Window* w = Find(hwnd);
   if (moving || !w || !IsTopLevel(*w) || !Shows(*w)) return;
   moving = true;
-  Move move{.hwnd = hwnd, .byMouse = byMouse};
+  Move move{.hwnd = hwnd, .byMouse = byMouse, .halftone = MakeHalftoneBrush()};
   move.Begin(*w, pressed);
   SetCapture(hwnd);
   auto running = [&] { return !move.done && IsWindow(hwnd); };
@@ -143,6 +156,7 @@ void TrackMove(HWND hwnd, bool byMouse, POINT pressed) {
     if (!CallMsgFilter(&msg, MSGF_MOVE)) move.Take(msg);
   }
   move.End();
+  DeleteObject(move.halftone);
   moving = false;
   const RECT at = move.at, start = move.start;
   if (move.taken && IsWindow(hwnd) && (at.left != start.left || at.top != start.top)) {

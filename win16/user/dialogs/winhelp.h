@@ -7,6 +7,16 @@
 
 namespace win16::user {
 
+// The viewer's children: its row of buttons, the topic and the topic's scroll bar.
+enum : WORD {
+  kHelpContents = 1,
+  kHelpSearch,
+  kHelpBack,
+  kHelpHistory,
+  kHelpTopic = 10,
+  kHelpTopicScrollBar,
+};
+
 // Bare help-file names are looked up in `directory`; empty: the installed help directory
 // relative to the running executable, then the "help" folder beside it.
 void SetHelpDirectory(const std::string& directory);
