@@ -4,6 +4,7 @@
 #include "win16/kernel/clock.h"
 #include "win16/user/input.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,19 @@ std::optional<uint64_t> Ending::MsUntilEnd() {
   if (!endMs_ || closing_) return std::nullopt;
   uint64_t elapsed = ElapsedMs();
   return elapsed >= *endMs_ ? 0 : *endMs_ - elapsed;
+}
+
+Ending::NextWait Ending::WaitFor(std::optional<uint32_t> until, uint32_t sliceMs) {
+  NextWait next{sliceMs, false};
+  if (until) {
+    const int32_t ahead = static_cast<int32_t>(*until - kernel::Now());
+    next.due = ahead <= 0;
+    next.ms = next.due ? 0 : std::min(next.ms, static_cast<uint32_t>(ahead));
+  }
+  if (std::optional<uint64_t> untilEnd = MsUntilEnd()) {
+    next.ms = static_cast<uint32_t>(std::min<uint64_t>(next.ms, *untilEnd));
+  }
+  return next;
 }
 
 void Ending::Request() { requested_ = true; }

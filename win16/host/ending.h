@@ -36,6 +36,15 @@ class Ending {
   // Until --seconds ends the run; nothing without it or once the program has been asked to close.
   std::optional<uint64_t> MsUntilEnd();
 
+  // How long a display with real time waits for events next: at most `sliceMs`, so that signals
+  // and the end of the run are noticed soon, and no longer than until the tick count `until`.
+  // `due`: `until` has passed already (the events that are there are still taken).
+  struct NextWait {
+    uint32_t ms;
+    bool due;
+  };
+  NextWait WaitFor(std::optional<uint32_t> until, uint32_t sliceMs);
+
   // The desktop asks the run to end (its window was closed).
   void Request();
   // The display asks for the program to end and to start again (its size changed).

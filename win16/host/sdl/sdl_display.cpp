@@ -2,7 +2,6 @@
 
 #include "win16/gdi/screen.h"
 #include "win16/host/x11/lost_connection.h"
-#include "win16/kernel/clock.h"
 #include "win16/user/input.h"
 
 #include <algorithm>
@@ -194,17 +193,7 @@ void SdlDisplay::Present(const Frame& frame) {
 
 void SdlDisplay::Wait(std::optional<uint32_t> until) {
   for (;;) {
-    // When `until` has passed already, the events that are there are still taken.
-    uint32_t wait = kWaitSliceMs;
-    bool due = false;
-    if (until) {
-      int32_t ahead = static_cast<int32_t>(*until - kernel::Now());
-      due = ahead <= 0;
-      wait = due ? 0 : std::min(wait, static_cast<uint32_t>(ahead));
-    }
-    if (auto untilEnd = ending_->MsUntilEnd()) {
-      wait = static_cast<uint32_t>(std::min<uint64_t>(wait, *untilEnd));
-    }
+    const auto [wait, due] = ending_->WaitFor(until, kWaitSliceMs);
 
     bool input = false;
     SDL_Event event;

@@ -1,5 +1,7 @@
 #include "win16/host/sdl/x11_window.h"
 
+#include "win16/host/x11/visual_class.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,18 +57,6 @@ ScreenArea Union(const std::vector<Monitor>& monitors) {
 
 // Whether `mask` is 8 contiguous bits: a channel of 256 entries.
 bool EightBits(unsigned long mask) { return mask && mask >> std::countr_zero(mask) == 0xff; }
-
-const char* ClassName(int visualClass) {
-  switch (visualClass) {
-    case StaticGray: return "StaticGray";
-    case GrayScale: return "GrayScale";
-    case StaticColor: return "StaticColor";
-    case PseudoColor: return "PseudoColor";
-    case TrueColor: return "TrueColor";
-    case DirectColor: return "DirectColor";
-  }
-  return "unknown";
-}
 
 // Entry i of `colormap` set to colours[i]; a pixel picks each channel's entry by the bits at the
 // given shifts (all 0 on PseudoColor).
@@ -294,7 +284,7 @@ bool X11Window::KeepsPalette(std::string& visual) const {
       EightBits(v.green_mask) && EightBits(v.blue_mask)) {
     return true;
   }
-  visual = std::string(ClassName(v.c_class)) + " of depth " + std::to_string(attributes.depth) +
+  visual = std::string(VisualClassName(v.c_class)) + " of depth " + std::to_string(attributes.depth) +
            " and " + std::to_string(v.map_entries) + " colormap entries a channel";
   return false;
 }

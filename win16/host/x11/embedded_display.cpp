@@ -3,7 +3,7 @@
 #include "win16/gdi/screen.h"
 #include "win16/host/image_writer.h"
 #include "win16/host/x11/lost_connection.h"
-#include "win16/kernel/clock.h"
+#include "win16/host/x11/visual_class.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,18 +30,6 @@ std::string Hex(unsigned long id) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%lx", id);
   return text;
-}
-
-const char* VisualClassName(int visualClass) {
-  switch (visualClass) {
-    case StaticGray: return "StaticGray";
-    case GrayScale: return "GrayScale";
-    case StaticColor: return "StaticColor";
-    case PseudoColor: return "PseudoColor";
-    case TrueColor: return "TrueColor";
-    case DirectColor: return "DirectColor";
-  }
-  return "unknown";
 }
 
 // The bits of `mask` that an 8-bit channel value fills, scaled to the mask's width.
@@ -278,17 +266,7 @@ void EmbeddedDisplay::HandleEvents() {
 
 void EmbeddedDisplay::Wait(std::optional<uint32_t> until) {
   for (;;) {
-    // When `until` has passed already, the events that are there are still taken.
-    uint32_t wait = kWaitSliceMs;
-    bool due = false;
-    if (until) {
-      int32_t ahead = static_cast<int32_t>(*until - kernel::Now());
-      due = ahead <= 0;
-      wait = due ? 0 : std::min(wait, static_cast<uint32_t>(ahead));
-    }
-    if (auto untilEnd = ending_->MsUntilEnd()) {
-      wait = static_cast<uint32_t>(std::min<uint64_t>(wait, *untilEnd));
-    }
+    const auto [wait, due] = ending_->WaitFor(until, kWaitSliceMs);
 
     HandleEvents();
     if (wait > 0 && !gone_) {
