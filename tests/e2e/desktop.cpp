@@ -126,14 +126,11 @@ double ChangedFraction(const Image& a, const Image& b) {
   return double(changed) / (double(a.width) * a.height);
 }
 
-Desktop::Desktop(const Options& options)
-    : width_(options.width), height_(options.height), depth_(options.depth) {
+XServer StartXvfb(const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  const std::string screen =
-      std::to_string(width_) + "x" + std::to_string(height_) + "x" + std::to_string(depth_);
-  server_ = fork();
-  if (server_ == 0) {
+  const pid_t pid = fork();
+  if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     int devnull = open("/dev/null", O_RDWR);
@@ -151,10 +148,20 @@ Desktop::Desktop(const Options& options)
   while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
   if (number.empty()) {
-    Stop();
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
     throw std::runtime_error("Xvfb did not start a screen of " + screen);
   }
-  display_ = ":" + number;
+  return XServer{pid, ":" + number};
+}
+
+Desktop::Desktop(const Options& options)
+    : width_(options.width), height_(options.height), depth_(options.depth) {
+  const std::string screen =
+      std::to_string(width_) + "x" + std::to_string(height_) + "x" + std::to_string(depth_);
+  const XServer server = StartXvfb(screen);
+  server_ = server.pid;
+  display_ = server.display;
   for (int i = 0; options.monitors > 1 && i < options.monitors; i++) {
     // RandR monitors of their own over the one output, as a desktop of several monitors has.
     const int w = width_ / options.monitors;

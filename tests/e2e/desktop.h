@@ -44,6 +44,15 @@ struct WindowPlace {
   bool viewable = false;  // mapped, and all its ancestors mapped
 };
 
+// An Xvfb screen of `screen` ("WxHxD") on a display number it picks itself (-displayfd), kept
+// when its last client goes (-noreset), ending with the process that started it.  Throws when it
+// does not start.
+struct XServer {
+  pid_t pid = -1;
+  std::string display;  // ":N"
+};
+XServer StartXvfb(const std::string& screen);
+
 class Desktop {
  public:
   struct Options {

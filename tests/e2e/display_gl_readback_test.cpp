@@ -1,6 +1,7 @@
 // The "gl" display on an Xvfb server of its own, where Mesa draws in software: a window that
 // grows shows the screen at its top left (what it shows through palette steps and changes is
 // checked with every backend in display_readback_test.cpp), and it is not taken unasked.
+#include "desktop.h"
 #include "gl_drivers.h"
 #include "win16/gdi/screen.h"
 #include "win16/host/display.h"
@@ -9,7 +10,6 @@
 #include "win16/platform.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -35,38 +35,14 @@ constexpr int kWidth = 32, kHeight = 16, kScale = 2;
 // An X server for one test, on DISPLAY while it lives.
 class Xvfb {
  public:
-  Xvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(fds[1], 3);
-      dup2(open("/dev/null", O_WRONLY), 2);  // its notes on display numbers already taken
-      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0",
-             "320x240x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) {
-      display_ = ":" + number;
-      setenv("DISPLAY", display_.c_str(), 1);
-    }
-  }
+  Xvfb() : server_(e2e::StartXvfb("320x240x24")) { setenv("DISPLAY", server_.display.c_str(), 1); }
   ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    kill(server_.pid, SIGTERM);
+    waitpid(server_.pid, nullptr, 0);
   }
-  bool Running() const { return !display_.empty(); }
 
  private:
-  pid_t pid_ = -1;
-  std::string display_;
+  e2e::XServer server_;
 };
 
 struct Shot {
@@ -145,7 +121,6 @@ void SetPalette(gdi::Screen& screen, int shift) {
 class GlReadbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server_.Running()) GTEST_SKIP() << "Xvfb does not start";
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.hInstance = kInstance;

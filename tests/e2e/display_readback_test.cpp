@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <win16/win16.h>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -73,28 +72,10 @@ std::vector<uint32_t> Expected(int scale) {
 class Server {
  public:
   Server(int width, int height, int depth) {
-    int fds[2];
-    if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-    const std::string geometry =
-        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, 0), dup2(devnull, 1), dup2(devnull, 2);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", geometry.c_str(),
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) throw std::runtime_error("Xvfb did not start");
-    display_ = ":" + number;
+    const e2e::XServer server = e2e::StartXvfb(std::to_string(width) + "x" +
+                                               std::to_string(height) + "x" + std::to_string(depth));
+    pid_ = server.pid;
+    display_ = server.display;
   }
   ~Server() { Stop(pid_); }
   const std::string& Display() const { return display_; }
