@@ -58,29 +58,8 @@ TEST_F(PicturesOfPrompt, ThePromptAndTheWrongPasswordBox) {
   EXPECT_EQ(shown, 1);
 }
 
-class PicturesOfChangePassword : public PasswordDialogTest {
+class PicturesOfChangePassword : public ChangePasswordDialogTest {
  protected:
-  void SetUp() override {
-    PasswordDialogTest::SetUp();
-    appInstance = instance;
-    HelpMessage = RegisterWindowMessage("Screen Saver.Gyrell");
-    hook = HELPMESSAGEFILTERHOOKFUNCTION;
-    nextHook = SetWindowsHook(WH_MSGFILTER, hook);
-  }
-  void TearDown() override {
-    UnhookWindowsHook(WH_MSGFILTER, hook);
-    win16::user::SetHelpDirectory("");
-    PasswordDialogTest::TearDown();
-  }
-
-  // Runs the dialog as the setup dialog does; `during` runs once it is up, with its handle.
-  void Run(const std::function<void(HWND)>& during) {
-    host.At(Tick() + 100, [during] { during(GetActiveWindow()); });
-    DialogBox(instance, MAKEINTRESOURCE(DLG_CHANGEPASSWORD), NULL_HANDLE, DLGCHANGEPASSWORD);
-  }
-  void Later(std::function<void()> then) { host.At(Tick() + 50, std::move(then)); }
-
-  HOOKPROC hook = nullptr;
   int shown = 0;
 };
 

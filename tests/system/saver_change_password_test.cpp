@@ -10,40 +10,8 @@
 namespace gyrell::test {
 namespace {
 
-class ChangePasswordTest : public PasswordDialogTest {
+class ChangePasswordTest : public ChangePasswordDialogTest {
  protected:
-  void SetUp() override {
-    PasswordDialogTest::SetUp();
-    appInstance = instance;
-    HelpMessage = RegisterWindowMessage("Screen Saver.Gyrell");
-    hook = HELPMESSAGEFILTERHOOKFUNCTION;
-    nextHook = SetWindowsHook(WH_MSGFILTER, hook);
-  }
-
-  void TearDown() override {
-    UnhookWindowsHook(WH_MSGFILTER, hook);
-    PasswordDialogTest::TearDown();
-  }
-
-  // Runs the dialog as the setup dialog does and returns its end value; `during` runs once the
-  // dialog is up, with its handle.
-  INT Run(const std::function<void(HWND)>& during) {
-    bool ran = false;
-    host.At(Tick() + 100, [&] {
-      ran = true;
-      HWND dialog = GetActiveWindow();
-      EXPECT_EQ(Title(dialog), "Change Password");
-      during(dialog);
-    });
-    INT result = DialogBox(instance, MAKEINTRESOURCE(DLG_CHANGEPASSWORD), NULL_HANDLE,
-                           DLGCHANGEPASSWORD);
-    EXPECT_TRUE(ran) << "the dialog never waited for input";
-    return result;
-  }
-
-  // Runs `then` a little later, once what was typed has been handled.
-  void Later(std::function<void()> then) { host.At(Tick() + 50, std::move(then)); }
-
   // Expects a message box over `dialog` with the caption, dismisses it with Enter and then
   // runs `then`.
   void ExpectBox(HWND dialog, const std::string& caption, std::function<void()> then) {
@@ -60,7 +28,6 @@ class ChangePasswordTest : public PasswordDialogTest {
   static bool Enabled(HWND dialog, INT id) { return IsWindowEnabled(GetDlgItem(dialog, id)); }
   static WORD DefaultId(HWND dialog) { return LOWORD(SendMessage(dialog, DM_GETDEFID, 0, 0)); }
 
-  HOOKPROC hook = nullptr;
   std::vector<std::string> boxes;
 };
 

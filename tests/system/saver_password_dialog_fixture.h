@@ -1,16 +1,21 @@
 // Fixtures of the password dialog tests: the program's strings loaded, typing through the
-// platform's keyboard, and the scramble of a plain text.
+// platform's keyboard, the scramble of a plain text, and the change-password dialog run as the
+// setup dialog runs it.
 #pragma once
 
 #include "saver_fixture.h"
 
+#include "input/help_hook.h"
 #include "password/change_password.h"
 #include "password/prompt.h"
 #include "password/scramble.h"
 #include "resources/resource_ids.h"
+#include "win16/user/dialogs/winhelp.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace gyrell::test {
 
@@ -85,6 +90,45 @@ class PasswordDialogTest : public SaverTest {
     win16::user::MouseButton(VK_LBUTTON, true);
     win16::user::MouseButton(VK_LBUTTON, false);
   }
+};
+
+// The change-password dialog as the setup dialog runs it: with the program's help hook.
+class ChangePasswordDialogTest : public PasswordDialogTest {
+ protected:
+  void SetUp() override {
+    PasswordDialogTest::SetUp();
+    appInstance = instance;
+    HelpMessage = RegisterWindowMessage("Screen Saver.Gyrell");
+    hook = HELPMESSAGEFILTERHOOKFUNCTION;
+    nextHook = SetWindowsHook(WH_MSGFILTER, hook);
+  }
+
+  void TearDown() override {
+    UnhookWindowsHook(WH_MSGFILTER, hook);
+    win16::user::SetHelpDirectory("");
+    PasswordDialogTest::TearDown();
+  }
+
+  // Runs the dialog as the setup dialog does and returns its end value; `during` runs once the
+  // dialog is up, with its handle.
+  INT Run(const std::function<void(HWND)>& during) {
+    bool ran = false;
+    host.At(Tick() + 100, [&] {
+      ran = true;
+      HWND dialog = GetActiveWindow();
+      EXPECT_EQ(Title(dialog), "Change Password");
+      during(dialog);
+    });
+    INT result = DialogBox(instance, MAKEINTRESOURCE(DLG_CHANGEPASSWORD), NULL_HANDLE,
+                           DLGCHANGEPASSWORD);
+    EXPECT_TRUE(ran) << "the dialog never waited for input";
+    return result;
+  }
+
+  // Runs `then` a little later, once what was typed has been handled.
+  void Later(std::function<void()> then) { host.At(Tick() + 50, std::move(then)); }
+
+  HOOKPROC hook = nullptr;
 };
 
 }  // namespace gyrell::test
