@@ -5,10 +5,13 @@
 
 namespace win16::host {
 
+RECT RoomFor(const gdi::Screen& screen, int width, int height, int scale) {
+  return RECT{0, 0, static_cast<INT>(std::min(static_cast<int>(screen.width), width / scale)),
+              static_cast<INT>(std::min(static_cast<int>(screen.height), height / scale))};
+}
+
 RECT PresentedArea(const Frame& frame, int width, int height, int scale, bool all) {
-  const gdi::Screen& screen = frame.screen;
-  const RECT whole{0, 0, static_cast<INT>(std::min(static_cast<int>(screen.width), width / scale)),
-                   static_cast<INT>(std::min(static_cast<int>(screen.height), height / scale))};
+  const RECT whole = RoomFor(frame.screen, width, height, scale);
   if (all) return whole;
   const RECT& c = frame.changed;
   return RECT{std::max(c.left, whole.left), std::max(c.top, whole.top),

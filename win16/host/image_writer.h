@@ -15,8 +15,10 @@
 
 namespace win16::host {
 
-// The part of the frame's change, in screen pixels, that an image of `width` x `height` has room
-// for at `scale`; all of that room when `all`.
+// The part of the screen, in screen pixels, that an image of `width` x `height` has room for at
+// `scale`.
+RECT RoomFor(const gdi::Screen& screen, int width, int height, int scale);
+// The part of the frame's change within that room; all of the room when `all`.
 RECT PresentedArea(const Frame& frame, int width, int height, int scale, bool all);
 
 class ImageWriter {

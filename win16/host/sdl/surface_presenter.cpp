@@ -33,7 +33,7 @@ void SurfacePresenter::Present(const Frame& frame, bool all) {
   const gdi::Screen& screen = frame.screen;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return;
-  const RECT room = PresentedArea(frame, surface->w, surface->h, scale_, true);
+  const RECT room = RoomFor(screen, surface->w, surface->h, scale_);
   const RECT area = shown_.Of(frame, room, all);
   if (area.right <= area.left || area.bottom <= area.top) return;
   const int n = scale_;
