@@ -216,6 +216,60 @@ TEST_F(ProtectedSaverTest, RunsOnAfterAWrongPasswordAndEndsOnTheRightOne) {
   EXPECT_EQ(boxes, 1);
 }
 
+// The program's module with the prompt's template changed: taken out, or with its password box
+// of a class that does not exist, so that the dialog cannot be made.
+struct ModuleWithoutPrompt {
+  explicit ModuleWithoutPrompt(bool templateMissing) : module(ModuleDefinition) {
+    for (UINT i = 0; i < module.dialogCount; i++) {
+      DIALOGRESOURCE dialog = module.dialogs[i];
+      if (dialog.id == DLG_GETPASSWORD) {
+        if (templateMissing) continue;
+        items.assign(dialog.items, dialog.items + dialog.itemCount);
+        for (DLGITEMRESOURCE& item : items)
+          if (item.id == IDC_PASSWORD) item.className = "NOSUCHCLASS";
+        dialog.items = items.data();
+      }
+      dialogs.push_back(dialog);
+    }
+    module.dialogs = dialogs.data();
+    module.dialogCount = (UINT)dialogs.size();
+  }
+  MODULEDEFINITION module;
+  std::vector<DIALOGRESOURCE> dialogs;
+  std::vector<DLGITEMRESOURCE> items;
+};
+
+TEST_F(ProtectedSaverTest, RunsOnWhenThePromptCannotBeMade) {
+  // Both outlive the runs: the platform reads the module it was given while the saver runs.
+  const ModuleWithoutPrompt noTemplate(true), noControl(false);
+  for (const ModuleWithoutPrompt* broken : {&noTemplate, &noControl}) {
+    SCOPED_TRACE(broken == &noTemplate ? "no template" : "a control that cannot be made");
+    ResetPlatform(640, 480, StartTick);
+    instance = win16::kernel::LoadModule(broken->module);
+    ProtectWithPassword();
+    StorePassword("secret");
+    win16::user::MouseMoved(300, 200);  // where the pointer is when the saver starts
+    int checks = 0;
+    auto afterFailedCheck = [&] {
+      checks++;
+      EXPECT_EQ(GetActiveWindow(), mainWindow);
+      EXPECT_EQ(GetFocus(), mainWindow);
+      EXPECT_EQ(promptActive, 0);
+    };
+    // Each end request asks again: a key, a button, a move.
+    host.At(StartTick + 100, [] { Press(VK_SPACE); });
+    host.At(StartTick + 200, afterFailedCheck);
+    host.At(StartTick + 300, [] { win16::user::MouseButton(VK_LBUTTON, true); });
+    host.At(StartTick + 400, afterFailedCheck);
+    host.At(StartTick + 500, [] { win16::user::MouseMoved(340, 200); });
+    host.At(StartTick + 600, afterFailedCheck);
+    bool ended = true;
+    EXPECT_EQ(RunSaver(StartTick + 2000, &ended), 0);
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(checks, 3);
+  }
+}
+
 TEST_F(ProtectedSaverTest, KeepsAnimatingBehindThePrompt) {
   ProtectWithPassword();
   StorePassword("secret");
