@@ -21,20 +21,41 @@ class ScrollBarTest : public ScrollComboTest {
 };
 
 TEST_F(ScrollBarTest, PressesOnArrowsAndTroughAskForLinesAndPagesThenEnd) {
+  // Each part's first and last pixel along the bar, and the pixels just outside the bar, along
+  // it and across it; the same for a vertical bar of the same size.
   struct Case {
-    INT x;
-    WPARAM code;
+    INT along, across;
+    std::optional<WPARAM> code;  // nullopt: no scroll at all
   };
-  for (const Case& c : {Case{5, SB_LINEUP}, Case{165, SB_LINEDOWN}, Case{30, SB_PAGEUP},
-                        Case{140, SB_PAGEDOWN}}) {
-    SCOPED_TRACE(c.x);
-    probe::calls.clear();
-    Click(bar, c.x, 10);
-    const std::vector<Scroll> expected{{WM_HSCROLL, c.code, 50, bar},
-                                       {WM_HSCROLL, SB_ENDSCROLL, 50, bar}};
-    EXPECT_EQ(Scrolls(), expected);
-    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 50);  // only the parent moves the thumb
-    EXPECT_EQ(GetCapture(), NULL_HANDLE);
+  const Case cases[] = {
+      {-1, 10, std::nullopt},  {0, 10, SB_LINEUP},      {19, 10, SB_LINEUP},
+      {20, 10, SB_PAGEUP},     {74, 10, SB_PAGEUP},     {75, 10, SB_THUMBPOSITION},
+      {94, 10, SB_THUMBPOSITION}, {95, 10, SB_PAGEDOWN}, {149, 10, SB_PAGEDOWN},
+      {150, 10, SB_LINEDOWN},  {169, 10, SB_LINEDOWN},  {170, 10, std::nullopt},
+      {5, -1, std::nullopt},   {5, 0, SB_LINEUP},       {5, 19, SB_LINEUP},
+      {5, 20, std::nullopt},
+  };
+  const HWND vbar = Control("SCROLLBAR", SBS_VERT, RECT{200, 40, 220, 210}, 8);
+  SetScrollRange(vbar, SB_CTL, 0, 100, FALSE);
+  SetScrollPos(vbar, SB_CTL, 50, TRUE);
+  Drain();
+  for (const HWND b : {bar, vbar}) {
+    const UINT msg = b == vbar ? WM_VSCROLL : WM_HSCROLL;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (b == vbar ? "vertical " : "horizontal ") << c.along
+                                      << " along, " << c.across << " across");
+      probe::calls.clear();
+      if (b == vbar) {
+        Click(b, c.across, c.along);
+      } else {
+        Click(b, c.along, c.across);
+      }
+      std::vector<Scroll> expected;
+      if (c.code) expected = {{msg, *c.code, 50, b}, {msg, SB_ENDSCROLL, 50, b}};
+      EXPECT_EQ(Scrolls(), expected);
+      EXPECT_EQ(GetScrollPos(b, SB_CTL), 50);  // only the parent moves the thumb
+      EXPECT_EQ(GetCapture(), NULL_HANDLE);
+    }
   }
 }
 
@@ -169,20 +190,6 @@ TEST_F(ScrollBarTest, DisabledBarTakesNoInputAndGreysItsArrows) {
   // The arrow's triangle is grey, and no thumb shows.
   EXPECT_EQ(Pixel(110 + 9, 110 + 9), 248);
   EXPECT_EQ(Pixel(110 + 75, 110 + 10), 7);
-}
-
-TEST_F(ScrollBarTest, VerticalBarSendsVerticalScrolls) {
-  const HWND vbar = Control("SCROLLBAR", SBS_VERT, RECT{200, 10, 220, 170}, 8);
-  SetScrollRange(vbar, SB_CTL, 0, 10, FALSE);
-  Drain();
-  probe::calls.clear();
-  Click(vbar, 10, 5);
-  Click(vbar, 10, 155);
-  const std::vector<Scroll> expected{{WM_VSCROLL, SB_LINEUP, 0, vbar},
-                                     {WM_VSCROLL, SB_ENDSCROLL, 0, vbar},
-                                     {WM_VSCROLL, SB_LINEDOWN, 0, vbar},
-                                     {WM_VSCROLL, SB_ENDSCROLL, 0, vbar}};
-  EXPECT_EQ(Scrolls(), expected);
 }
 
 }  // namespace
