@@ -228,6 +228,85 @@ TEST_F(UserTest, MouseMessagesAreHitTestedAndSetTheCursorFirst) {
   }
 }
 
+// Every edge of a captioned window, of its client area and of a child in it, at the last pixel
+// inside and the first outside: what WindowFromPoint finds, what the window's hit test answers,
+// and where the mouse goes.
+TEST_F(UserTest, HitTestsTellTheLastPixelInsideFromTheFirstOutside) {
+  const HWND w = CreateWindow("Probe", "", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100,
+                              100, 200, 150, NULL_HANDLE, NULL_HANDLE, kInstance, nullptr);
+  const HWND child = Child(w, RECT{20, 30, 70, 70});
+  const HWND desktop = GetDesktopWindow();
+  RECT outer, client, inner;
+  GetWindowRect(w, &outer);
+  GetClientRect(w, &client);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  client = RECT{origin.x, origin.y, INT(origin.x + client.right), INT(origin.y + client.bottom)};
+  GetWindowRect(child, &inner);
+  ASSERT_GT(client.left, outer.left);
+  ASSERT_GT(client.top, outer.top + 1);  // a caption above the client area
+  // Away from the child and the system menu box; through the middle of the child.
+  const INT x = 250, y = 220, cx = INT((inner.left + inner.right) / 2),
+            cy = INT((inner.top + inner.bottom) / 2);
+  struct Case {
+    const char* where;
+    POINT pt;
+    HWND window;  // what WindowFromPoint finds and the mouse goes to
+    LRESULT hit;  // the window's own hit test
+  };
+  const Case cases[] = {
+      {"window's left", {outer.left, y}, w, HTBORDER},
+      {"left of the window", {INT(outer.left - 1), y}, desktop, HTNOWHERE},
+      {"window's right", {INT(outer.right - 1), y}, w, HTBORDER},
+      {"right of the window", {outer.right, y}, desktop, HTNOWHERE},
+      {"window's top", {x, outer.top}, w, HTBORDER},
+      {"above the window", {x, INT(outer.top - 1)}, desktop, HTNOWHERE},
+      {"window's bottom", {x, INT(outer.bottom - 1)}, w, HTBORDER},
+      {"below the window", {x, outer.bottom}, desktop, HTNOWHERE},
+      {"client's left", {client.left, y}, w, HTCLIENT},
+      {"left of the client", {INT(client.left - 1), y}, w, HTBORDER},
+      {"client's right", {INT(client.right - 1), y}, w, HTCLIENT},
+      {"right of the client", {client.right, y}, w, HTBORDER},
+      {"client's top", {x, client.top}, w, HTCLIENT},
+      {"above the client", {x, INT(client.top - 1)}, w, HTCAPTION},
+      {"client's bottom", {x, INT(client.bottom - 1)}, w, HTCLIENT},
+      {"below the client", {x, client.bottom}, w, HTBORDER},
+      {"child's left", {inner.left, cy}, child, HTCLIENT},
+      {"left of the child", {INT(inner.left - 1), cy}, w, HTCLIENT},
+      {"child's right", {INT(inner.right - 1), cy}, child, HTCLIENT},
+      {"right of the child", {inner.right, cy}, w, HTCLIENT},
+      {"child's top", {cx, inner.top}, child, HTCLIENT},
+      {"above the child", {cx, INT(inner.top - 1)}, w, HTCLIENT},
+      {"child's bottom", {cx, INT(inner.bottom - 1)}, child, HTCLIENT},
+      {"below the child", {cx, inner.bottom}, w, HTCLIENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.where << " " << c.pt.x << "," << c.pt.y);
+    Drain();
+    EXPECT_EQ(WindowFromPoint(c.pt), c.window);
+    EXPECT_EQ(SendMessage(c.window == child ? child : w, WM_NCHITTEST, 0,
+                          MAKELONG(c.pt.x, c.pt.y)),
+              c.hit);
+    MouseMoved(c.pt.x, c.pt.y);
+    MSG msg{};
+    if (c.window == desktop) {
+      EXPECT_FALSE(PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE)) << "the desktop's own";
+      continue;
+    }
+    msg = Take();
+    EXPECT_EQ(msg.hwnd, c.window);
+    if (c.hit == HTCLIENT) {
+      POINT at = c.pt;
+      ScreenToClient(c.window, &at);
+      EXPECT_EQ(msg.message, WM_MOUSEMOVE);
+      EXPECT_EQ(msg.lParam, MAKELONG(at.x, at.y));
+    } else {
+      EXPECT_EQ(msg.message, WM_NCMOUSEMOVE);
+      EXPECT_EQ(msg.wParam, WPARAM(c.hit));
+    }
+  }
+}
+
 TEST_F(UserTest, SetCursorNullHidesTheCursorOverTheWindow) {
   const HWND w = Popup(RECT{0, 0, 100, 100});
   Drain();
