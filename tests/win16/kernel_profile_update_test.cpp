@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -95,7 +97,7 @@ bool RunInChild(const Update& update, int killAt) {
   pid_t child = fork();
   if (child == 0) {
     int steps = 0;
-    win16::kernel::SetProfileStepHook([&] {
+    win16::kernel::SetProfileStepHook([&](const char*) {
       if (++steps == killAt) raise(SIGKILL);
     });
     for (const Write& write : update.writes) write();
@@ -140,6 +142,28 @@ TEST_F(KernelProfileUpdate, KillAtAnyStepLeavesTheOldFileOrTheNew) {
     EXPECT_TRUE(WritePrivateProfileString("s", "k", "v", "control.ini"));
     win16::kernel::CommitProfiles();
     EXPECT_EQ(TemporaryFiles(root), std::vector<std::string>()) << update.name;
+  }
+}
+
+// The commit writes the temporary file, syncs it, renames it over the file and then syncs the
+// directory: a rename that reached the disk before the data could name a file whose text a
+// crash lost, and without the directory's sync the rename itself could be lost.
+TEST_F(KernelProfileUpdate, CommitWritesSyncsRenamesThenSyncsTheDirectory) {
+  for (const Update& update : Updates()) {
+    SCOPED_TRACE(update.name);
+    Put("control.ini", kOld);
+    for (const Write& write : update.writes) EXPECT_TRUE(write());
+    // Each step with the file as it is on the disk just before it.
+    std::vector<std::string> steps;
+    win16::kernel::SetProfileStepHook([&](const char* step) {
+      std::ifstream in(PathOf("control.ini"), std::ios::binary);
+      const std::string now{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      steps.push_back(std::string(step) + (now == kOld ? ", old file" : ", new file"));
+    });
+    win16::kernel::CommitProfiles();
+    win16::kernel::SetProfileStepHook(nullptr);
+    EXPECT_EQ(steps, (std::vector<std::string>{"write, old file", "sync, old file",
+                                               "rename, old file", "sync directory, new file"}));
   }
 }
 

@@ -58,7 +58,7 @@ struct ProfileState {
   std::string directory;
   std::map<std::string, Profile> profiles;
   std::optional<size_t> room;
-  std::function<void()> stepHook;
+  std::function<void(const char*)> stepHook;
   std::set<std::pair<std::string, std::string>> told;  // path and problem
 };
 
@@ -66,8 +66,15 @@ Booted<ProfileState> profiles("the profile state");
 
 ProfileState& State() { return *profiles; }
 
-void Step() {
-  if (State().stepHook) State().stepHook();
+void Announce(const char* step) {
+  if (State().stepHook) State().stepHook(step);
+}
+
+// One call that changes a file, announced by name just before it runs.
+template <typename Call>
+auto Step(const char* name, Call call) {
+  Announce(name);
+  return call();
 }
 
 // A problem is told on stderr once, with the path cut to a readable length; once the file has
@@ -156,8 +163,7 @@ void RemoveStaleTemporaries(const ProfileLocation& where) {
   }
   ::closedir(dir);
   for (const std::string& name : stale) {
-    Step();
-    ::unlinkat(where.directory.get(), name.c_str(), 0);
+    Step("remove", [&] { return ::unlinkat(where.directory.get(), name.c_str(), 0); });
   }
 }
 
@@ -181,10 +187,11 @@ bool Begin(const std::string& path, bool bare, Profile& p) {
       return false;
     }
   }
-  Step();
   std::string lockName = "." + u.where.name + ".lock";
-  u.lock = Fd(::openat(u.where.directory.get(), lockName.c_str(),
-                       O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  u.lock = Fd(Step("lock", [&] {
+    return ::openat(u.where.directory.get(), lockName.c_str(),
+                    O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  }));
   struct stat st{};
   if (!u.lock.ok() || ::fstat(u.lock.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     Tell(path, "cannot be written: its lock file " + lockName + " cannot be opened" +
@@ -215,8 +222,7 @@ bool Begin(const std::string& path, bool bare, Profile& p) {
     u.group = u.where.directoryGroup;
   }
   RemoveStaleTemporaries(u.where);
-  Step();
-  u.temporary = MakeTemporary(u.where, u.temporaryName);
+  u.temporary = Step("create", [&] { return MakeTemporary(u.where, u.temporaryName); });
   if (!u.temporary.ok()) {
     Tell(path, "cannot be written: no temporary file can be made beside it: " + Reason());
     return false;
@@ -236,10 +242,12 @@ bool Reserve(const std::string& path, Update& u, size_t size) {
     }
     *room -= static_cast<size_t>(more);
   }
-  Step();
-  int error;
-  while ((error = ::posix_fallocate(u.temporary.get(), u.reserved, more)) == EINTR) {
-  }
+  int error = Step("reserve", [&] {
+    int result;
+    while ((result = ::posix_fallocate(u.temporary.get(), u.reserved, more)) == EINTR) {
+    }
+    return result;
+  });
   if (error != 0) {
     Tell(path, std::string("cannot be written: ") + std::strerror(error));
     return false;
@@ -257,25 +265,25 @@ bool Commit(const std::string& path, Profile& p) {
     Tell(path, std::string("could not be written (") + what + "): " + Reason());
     return false;
   };
-  Step();
-  if (!WriteAllAt(fd, text.data(), text.size(), 0)) return fail("write");
+  if (!Step("write", [&] { return WriteAllAt(fd, text.data(), text.size(), 0); })) {
+    return fail("write");
+  }
   if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) return fail("truncate");
   // The file can hold the password: it is the user's alone, whatever its mode was.
   if (::fchmod(fd, 0600) != 0) return fail("mode");
   if (!GiveToOwner(fd, u.owner, u.group)) return fail("owner");
-  Step();
-  if (::fsync(fd) != 0) return fail("sync");
+  if (Step("sync", [&] { return ::fsync(fd); }) != 0) return fail("sync");
   struct stat st{};
   if (::fstat(fd, &st) != 0) return fail("stat");
-  Step();
-  if (::renameat(u.where.directory.get(), u.temporaryName.c_str(), u.where.directory.get(),
-                 u.where.name.c_str()) != 0) {
+  if (Step("rename", [&] {
+        return ::renameat(u.where.directory.get(), u.temporaryName.c_str(),
+                          u.where.directory.get(), u.where.name.c_str());
+      }) != 0) {
     return fail("rename");
   }
   u.temporary.Close();
   // Make the rename itself durable; the new file is in place whatever this reports.
-  Step();
-  ::fsync(u.where.directory.get());
+  Step("sync directory", [&] { return ::fsync(u.where.directory.get()); });
   // Parsed afresh, the kept text drops the records of replaced and removed lines.
   p.text = ProfileDocument(std::move(text));
   p.identity = FileIdentity::Of(st);
@@ -290,7 +298,7 @@ bool WriteProfile(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
   if (!IsWritableProfileEntry(section, key, value)) return false;
   std::string path = ProfilePath(fileName);
   if (path.empty()) return false;
-  Step();
+  Announce("WritePrivateProfileString");
   Profile& p = State().profiles[path];
   if (p.failed) return false;
   if (!p.update && !Begin(path, std::strchr(fileName, '/') == nullptr, p)) {
@@ -369,7 +377,9 @@ void CommitProfiles() {
 
 void InterruptNextProfileWrite(std::optional<size_t> bytes) { State().room = bytes; }
 
-void SetProfileStepHook(std::function<void()> hook) { State().stepHook = std::move(hook); }
+void SetProfileStepHook(std::function<void(const char* step)> hook) {
+  State().stepHook = std::move(hook);
+}
 
 }  // namespace win16::kernel
 

@@ -30,9 +30,11 @@ void CommitProfiles();
 // more fails as on a full disk, and the room is unlimited again (as it is with nullopt).
 void InterruptNextProfileWrite(std::optional<std::size_t> bytes);
 
-// Tests: `hook` runs before each step that changes a file (taking the lock, removing a stale
-// temporary file, making, reserving, writing and syncing the temporary file, the rename), and
-// before each write call, so that a test's child process can die at any of them.
-void SetProfileStepHook(std::function<void()> hook);
+// Tests: `hook` runs with the step's name just before each call that changes a file ("lock",
+// "remove" a stale temporary file, "create", "reserve", "write" and "sync" the temporary file,
+// "rename" it over the file, "sync directory"), and before each write call
+// ("WritePrivateProfileString"), so that a test's child process can die at any of them and a
+// test can see their order.
+void SetProfileStepHook(std::function<void(const char* step)> hook);
 
 }  // namespace win16::kernel
