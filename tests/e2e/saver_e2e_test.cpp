@@ -6,6 +6,8 @@
 
 #include <thread>
 
+#include <X11/Xlib.h>
+
 using namespace std::chrono_literals;
 
 namespace e2e {
@@ -79,6 +81,72 @@ TEST_F(SaverOnDesktop, ThreePixelsOfMovementDoNotEndItFourDo) {
   desktop.Xdotool("mousemove 402 301");
   EXPECT_TRUE(StillRunningAfter(*saver, 500ms));
   desktop.Xdotool("mousemove 403 301");
+  EXPECT_EQ(saver->WaitExit(5s), 0);
+}
+
+// Another client on the desktop, with a connection of its own: it can hold the keyboard, and
+// tell whether someone else holds the keyboard and the pointer.
+class OtherClient {
+ public:
+  explicit OtherClient(const Desktop& desktop)
+      : display_(XOpenDisplay(desktop.Display().c_str())) {}
+  ~OtherClient() {
+    if (display_) XCloseDisplay(display_);
+  }
+  OtherClient(const OtherClient&) = delete;
+  OtherClient& operator=(const OtherClient&) = delete;
+
+  bool Connected() const { return display_ != nullptr; }
+
+  bool GrabKeyboard() {
+    int result = XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync,
+                               GrabModeAsync, CurrentTime);
+    XSync(display_, False);
+    return result == GrabSuccess;
+  }
+  void UngrabKeyboard() {
+    XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // Whether another client holds the keyboard and whether it holds the pointer: this client's
+  // own grab is refused as AlreadyGrabbed.  A grab that succeeds is let go at once.
+  bool KeyboardHeldElsewhere() {
+    int result = XGrabKeyboard(display_, DefaultRootWindow(display_), False, GrabModeAsync,
+                               GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess) XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+    return result == AlreadyGrabbed;
+  }
+  bool PointerHeldElsewhere() {
+    int result = XGrabPointer(display_, DefaultRootWindow(display_), False, ButtonPressMask,
+                              GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (result == GrabSuccess) XUngrabPointer(display_, CurrentTime);
+    XSync(display_, False);
+    return result == AlreadyGrabbed;
+  }
+
+ private:
+  ::Display* display_;
+};
+
+// The keyboard is another client's when the saver starts: the saver keeps trying until it holds
+// both grabs, and from then on the keys are its own.
+TEST_F(SaverOnDesktop, TakesTheKeyboardOnceAnotherClientLetsItGo) {
+  OtherClient other(desktop);
+  ASSERT_TRUE(other.Connected());
+  ASSERT_TRUE(other.GrabKeyboard());
+  auto saver = StartDrawing();
+  EXPECT_TRUE(WaitUntil([&] { return other.PointerHeldElsewhere(); }, 10s))
+      << "the saver never took the pointer";
+  // A while of refused keyboard grabs, then the keyboard is free.
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(saver->Running()) << "the saver ended, exit code " << saver->WaitExit(0ms);
+  other.UngrabKeyboard();
+  EXPECT_TRUE(WaitUntil(
+      [&] { return other.KeyboardHeldElsewhere() && other.PointerHeldElsewhere(); }, 10s))
+      << "the saver does not hold both grabs";
+  EXPECT_TRUE(desktop.Xdotool("key space"));
   EXPECT_EQ(saver->WaitExit(5s), 0);
 }
 
