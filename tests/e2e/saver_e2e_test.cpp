@@ -75,13 +75,26 @@ TEST_F(SaverOnDesktop, AClickEndsIt) {
 }
 
 TEST_F(SaverOnDesktop, ThreePixelsOfMovementDoNotEndItFourDo) {
-  auto saver = StartDrawing();
-  desktop.Xdotool("mousemove 402 300");
-  EXPECT_TRUE(StillRunningAfter(*saver, 500ms));
-  desktop.Xdotool("mousemove 402 301");
-  EXPECT_TRUE(StillRunningAfter(*saver, 500ms));
-  desktop.Xdotool("mousemove 403 301");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  // From 400,300: along x alone, along y alone, and along both, whose distances add up.
+  struct Case {
+    std::vector<const char*> harmless;
+    const char* ending;
+  };
+  const Case cases[] = {
+      {{"mousemove 403 300"}, "mousemove 404 300"},
+      {{"mousemove 400 297"}, "mousemove 400 296"},
+      {{"mousemove 402 300", "mousemove 402 301"}, "mousemove 403 301"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ending);
+    auto saver = StartDrawing();
+    for (const char* move : c.harmless) {
+      EXPECT_TRUE(desktop.Xdotool(move));
+      EXPECT_TRUE(StillRunningAfter(*saver, 500ms)) << move << " ended it";
+    }
+    EXPECT_TRUE(desktop.Xdotool(c.ending));
+    EXPECT_EQ(saver->WaitExit(5s), 0);
+  }
 }
 
 // Another client on the desktop, with a connection of its own: it can hold the keyboard, and
