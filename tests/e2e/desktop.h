@@ -156,6 +156,9 @@ class Saver {
         const std::string& profileDir);
   Saver(const Compositor& compositor, const std::vector<std::string>& arguments,
         const std::string& profileDir);
+  // On no desktop at all: `environment` holds NAME=VALUE to set and NAME to unset.
+  Saver(const std::vector<std::string>& arguments, const std::string& profileDir,
+        std::vector<std::string> environment);
   ~Saver();
   Saver(const Saver&) = delete;
   Saver& operator=(const Saver&) = delete;
@@ -166,10 +169,6 @@ class Saver {
   int WaitExit(std::chrono::milliseconds timeout);
 
  private:
-  // `environment` holds NAME=VALUE to set and NAME to unset.
-  Saver(const std::vector<std::string>& arguments, const std::string& profileDir,
-        std::vector<std::string> environment);
-
   pid_t pid_ = -1;
   int status_ = -1;
 };

@@ -1,10 +1,15 @@
-// A recording on a real display is a whole GIF however the run ends: the X server killed under
-// the saver drawn in its own window or in the root window, or a hangup.
+// A recording is a whole GIF however the run ends, or the file is as it was: on a real display
+// the X server killed under the saver drawn in its own window or in the root window, a hangup, or
+// a window that changes size; headless a stop signal at any moment of the start.  A file the run
+// could stall on is refused at once.
 #include "desktop.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+
+#include <X11/Xlib.h>  // after gtest, whose names Xlib's macros (None) would take
 
 #include <string>
 #include <thread>
@@ -85,6 +90,75 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"ServerKilledUnderTheRootWindow", {"-root"}, true, 2},
                       Ending{"Hangup", {}, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The saver embedded in a window that then changes size would start again, and a new run would
+// write the recording anew: a recorded run ends there instead, with the recording whole.
+TEST(EmbeddedRecording, EndsWithAWholeGifWhenTheWindowChangesSize) {
+  Desktop desktop{320, 240};
+  TempDir dir;
+  ::Display* x = XOpenDisplay(desktop.Display().c_str());
+  ASSERT_NE(x, nullptr);
+  const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 200, 150, 0, 0, 0);
+  XMapWindow(x, window);
+  XSync(x, False);
+  Saver saver(desktop, {"-window-id", std::to_string(window), "--record", dir.File("run.gif")},
+              dir.Path());
+  EXPECT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s))
+      << "the figure never appeared";
+  std::this_thread::sleep_for(1500ms);
+  XResizeWindow(x, window, 240, 180);
+  XSync(x, False);
+  EXPECT_EQ(saver.WaitExit(10s), 0);
+  XCloseDisplay(x);
+
+  const Decoded gif = Decode(dir.File("run.gif"));
+  ASSERT_TRUE(gif.ok) << gif.error;
+  EXPECT_GT(gif.frames, 10);
+  EXPECT_GE(gif.totalDelay, 150);
+}
+
+TEST(HeadlessRecording, IntoAFifoIsRefusedAtOnce) {
+  TempDir dir, profile;
+  const std::string fifo = dir.File("run.gif");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Saver saver({"--headless", "--seconds", "1", "--record", fifo, "/s"}, profile.Path(), {});
+  EXPECT_EQ(saver.WaitExit(20s), 2) << "the run waits for a reader of the FIFO";
+}
+
+// A stop signal at any moment of the start ends the run the documented way, and the recording's
+// name stands for the file that was there or for a whole recording, with nothing left beside it:
+// headless, and on a display, which takes a while to open.
+TEST(RecordingStart, StoppedAtAnyMomentLeavesAWholeGifOrTheFileAsItWas) {
+  Desktop desktop{320, 240};
+  for (const bool headless : {true, false}) {
+    for (const int ms : {0, 5, 10, 15, 20, 30, 50, 100}) {
+      SCOPED_TRACE(std::string(headless ? "headless" : "on a display") + ", SIGTERM after " +
+                   std::to_string(ms) + " ms");
+      TempDir dir, profile;
+      const std::string path = dir.File("run.gif");
+      WriteFile(path, "an older recording");
+      std::vector<std::string> arguments = {"--window", "64x48", "--seconds", "3600", "--record",
+                                            path, "/s"};
+      if (headless) arguments.insert(arguments.begin(), "--headless");
+      Saver saver(arguments, profile.Path(), {"DISPLAY=" + desktop.Display(), "WAYLAND_DISPLAY"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      kill(saver.Pid(), SIGTERM);
+      const int status = saver.WaitExit(30s);
+      const std::string text = ReadFile(path);
+      if (text != "an older recording") {
+        const Decoded gif = Decode(path);
+        EXPECT_TRUE(gif.ok) << gif.error << " (" << text.size() << " bytes)";
+        EXPECT_GT(gif.frames, 0);
+      }
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"run.gif"});
+      // Only a signal that comes before the program has started at all may end it by itself.
+      if (status != 0) {
+        EXPECT_EQ(status, 128 + SIGTERM);
+        EXPECT_EQ(text, "an older recording");
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace e2e

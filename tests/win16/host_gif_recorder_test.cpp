@@ -5,11 +5,20 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace win16::host {
@@ -217,15 +226,6 @@ TEST_F(HostGifRecorder, HoldLongerThanOneDelayKeepsTheTotalTrue) {
   EXPECT_EQ(recording.finalPixels, screen.pixels);
 }
 
-TEST_F(HostGifRecorder, FileThatCannotBeWrittenIsReported) {
-  GifRecorder recorder;
-  std::string problem;
-  const std::string path = dir_ + "/missing/run.gif";
-  EXPECT_FALSE(recorder.Open(path, problem));
-  EXPECT_NE(problem.find(path), std::string::npos) << problem;
-  EXPECT_NE(problem.find("No such file or directory"), std::string::npos) << problem;
-}
-
 TEST_F(HostGifRecorder, WritesThatFailAreReportedAtTheEnd) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
   GifRecorder recorder;
@@ -256,13 +256,30 @@ bool Record(GifRecorder& recorder, bool opened, std::string& problem) {
   return recorder.Finish(100, problem);
 }
 
-TEST_F(HostGifRecorder, ANamedFileIsReplacedButNeverThroughALink) {
+TEST_F(HostGifRecorder, ANamedFileIsReplacedOnlyByAFinishedRecordingButNeverThroughALink) {
   const std::string path = dir_ + "/run.gif";
   Put(path, "an older recording");
-  GifRecorder replacing;
+  fs::permissions(path, fs::perms(0640));
   std::string problem;
+  {
+    // Until the recording is finished the file stays as it was; one not finished leaves nothing.
+    GifRecorder unfinished;
+    ASSERT_TRUE(unfinished.Open(path, problem)) << problem;
+    gdi::Screen screen = TinyScreen(0);
+    unfinished.Start(screen, 0);
+    Fill(screen, RECT{0, 0, kWidth, kHeight}, 3);
+    unfinished.Take(ChangesOf(screen), 100);
+    EXPECT_EQ(Contents(path), "an older recording");
+  }
+  EXPECT_EQ(Contents(path), "an older recording");
+  EXPECT_EQ(temp_.Names(), std::vector<std::string>{"run.gif"});
+
+  // Finished, it takes the file's place, with the file's mode.
+  GifRecorder replacing;
   ASSERT_TRUE(Record(replacing, replacing.Open(path, problem), problem)) << problem;
   EXPECT_EQ(ReadBack(path).frames.size(), 1u);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+  EXPECT_EQ(temp_.Names(), std::vector<std::string>{"run.gif"});
 
   // A link planted at the name, here to a file of the user's, is not written through.
   const std::string target = dir_ + "/.bashrc";
@@ -273,6 +290,103 @@ TEST_F(HostGifRecorder, ANamedFileIsReplacedButNeverThroughALink) {
   EXPECT_FALSE(linked.Open(path, problem));
   EXPECT_EQ(problem, "cannot write the recording '" + path + "': it is a symbolic link");
   EXPECT_EQ(Contents(target), "the user's own");
+}
+
+TEST_F(HostGifRecorder, ARecordingThatDoesNotStartOrFailsLeavesTheNameAsItWas) {
+  const std::string path = dir_ + "/run.gif";
+  std::string problem;
+  {
+    GifRecorder started;  // and never finished
+    ASSERT_TRUE(started.Open(path, problem)) << problem;
+    started.Start(TinyScreen(0), 0);
+  }
+  EXPECT_EQ(temp_.Names(), std::vector<std::string>{});
+  // A run that ends before it records has nothing to show: no file, and no failure.
+  GifRecorder notStarted;
+  ASSERT_TRUE(notStarted.Open(path, problem)) << problem;
+  EXPECT_TRUE(notStarted.Finish(100, problem)) << problem;
+  EXPECT_EQ(temp_.Names(), std::vector<std::string>{});
+
+  // The disk fills during the run: the writes fail, the file there stays as it was.
+  Put(path, "an older recording");
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit small = saved;
+  small.rlim_cur = 16 * 1024;
+  void (*savedHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  GifRecorder full;
+  bool opened = full.Open(path, problem);
+  gdi::Screen screen = TinyScreen(0);
+  full.Start(screen, 0);
+  for (int frame = 1; opened && frame <= 200; ++frame) {  // some 160 kB, each palette 768 bytes
+    screen.palette = TinyScreen(frame).palette;
+    screen.paletteChanged = true;
+    full.Take(ChangesOf(screen), frame * 100);
+  }
+  bool finished = opened && full.Finish(20'100, problem);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, savedHandler);
+  ASSERT_TRUE(opened) << problem;
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(problem, "cannot write the recording '" + path + "': File too large");
+  EXPECT_EQ(Contents(path), "an older recording");
+  EXPECT_EQ(temp_.Names(), std::vector<std::string>{"run.gif"});
+}
+
+TEST_F(HostGifRecorder, ANameThatCannotBeWrittenWithoutStallingIsRefusedAtOnce) {
+  fs::create_directory(dir_ + "/directory");
+  fs::create_symlink(dir_ + "/nowhere", dir_ + "/dangling");
+  ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  // A FIFO with a reader at its other end, whom the recording would hold up or be held up by.
+  const int reader = open((dir_ + "/fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = dir_ + "/socket";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+
+  struct Case {
+    std::string name;
+    std::string why;
+  };
+  std::vector<Case> cases = {
+      {"directory", "it is a directory"},
+      {"directory/", "it is a directory"},
+      {"dangling", "it is a symbolic link"},
+      {"fifo", "it is a FIFO"},
+      {"socket", "it is a socket"},
+      {"missing/run.gif", "No such file or directory"},
+  };
+  if (geteuid() != 0) {  // root may write anything
+    fs::create_directory(dir_ + "/locked");
+    fs::permissions(dir_ + "/locked", fs::perms(0555));
+    Put(dir_ + "/readonly.gif", "kept");
+    fs::permissions(dir_ + "/readonly.gif", fs::perms(0444));
+    cases.push_back({"locked/run.gif", "Permission denied"});
+    cases.push_back({"readonly.gif", "Permission denied"});
+  }
+  const std::vector<std::string> before = temp_.Names();
+  for (const Case& c : cases) {
+    GifRecorder recorder;
+    std::string problem;
+    const std::string path = dir_ + "/" + c.name;
+    EXPECT_FALSE(recorder.Open(path, problem)) << c.name;
+    EXPECT_EQ(problem, "cannot write the recording '" + path + "': " + c.why);
+    EXPECT_EQ(temp_.Names(), before) << c.name;
+  }
+  if (geteuid() != 0) fs::permissions(dir_ + "/locked", fs::perms(0755));
+  close(reader);
+  close(listener);
+
+  // A device is written directly.
+  GifRecorder device;
+  std::string problem;
+  EXPECT_TRUE(Record(device, device.Open("/dev/null", problem), problem)) << problem;
 }
 
 TEST_F(HostGifRecorder, ANewFileTakesTheFirstFreeNameAndTouchesNothingThere) {
@@ -289,19 +403,29 @@ TEST_F(HostGifRecorder, ANewFileTakesTheFirstFreeNameAndTouchesNothingThere) {
   fs::create_symlink(dir_ + "/nowhere", dir_ + "/gyrell-2.gif");
   const std::string firstRecording = Contents(path);
   GifRecorder second;
-  ASSERT_TRUE(Record(second, second.Create(path, problem), problem)) << problem;
+  ASSERT_TRUE(second.Create(path, problem)) << problem;
   EXPECT_EQ(second.Path(), dir_ + "/gyrell-3.gif");
+  // Until it is finished the name stays free; taken meanwhile, the next free one is taken.
+  second.Start(TinyScreen(0), 0);
+  EXPECT_FALSE(fs::exists(dir_ + "/gyrell-3.gif"));
+  Put(dir_ + "/gyrell-3.gif", "made meanwhile");
+  ASSERT_TRUE(second.Finish(100, problem)) << problem;
+  EXPECT_EQ(second.Path(), dir_ + "/gyrell-4.gif");
   EXPECT_EQ(ReadBack(second.Path()).frames.size(), 1u);
+  EXPECT_EQ(Contents(dir_ + "/gyrell-3.gif"), "made meanwhile");
   EXPECT_EQ(Contents(path), firstRecording);
   EXPECT_EQ(Contents(target), "someone's file");
   EXPECT_FALSE(fs::exists(dir_ + "/nowhere"));
+  EXPECT_EQ(temp_.Names(), (std::vector<std::string>{"gyrell-1.gif", "gyrell-2.gif", "gyrell-3.gif",
+                                                     "gyrell-4.gif", "gyrell.gif", "target"}));
 
   // Every name taken: refused, with nothing written.
-  for (int n = 4; n <= 999; ++n) Put(dir_ + "/gyrell-" + std::to_string(n) + ".gif", "");
+  for (int n = 5; n <= 999; ++n) Put(dir_ + "/gyrell-" + std::to_string(n) + ".gif", "");
   GifRecorder none;
   EXPECT_FALSE(none.Create(path, problem));
   EXPECT_EQ(problem, "cannot write the recording: '" + path + "' and '" + dir_ +
                          "/gyrell-1.gif' to '" + dir_ + "/gyrell-999.gif' are all taken");
+  EXPECT_EQ(temp_.Names().size(), 1001u);
 }
 
 }  // namespace

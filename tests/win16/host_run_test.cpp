@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 #include <win16/win16.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace win16::host {
@@ -33,6 +36,9 @@ struct Seen {
   uint32_t endTick = 0;
 } seen;
 
+// With "stubborn" on its command line the stand-in does not close when asked to.
+bool stubborn = false;
+
 // Every 100 ms a one-pixel-wide bar moves on by one column, so the picture follows the clock.
 LRESULT CALLBACK StandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -45,6 +51,7 @@ LRESULT CALLBACK StandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_CLOSE:
       seen.closed = true;
+      if (stubborn) return 0;
       break;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -57,6 +64,7 @@ LRESULT CALLBACK StandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 INT PASCAL StandInEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT) {
   seen.commandLine = commandLine;
   seen.previous = previous;
+  stubborn = std::string(commandLine).find("stubborn") != std::string::npos;
   WNDCLASS wc{};
   wc.lpfnWndProc = StandInProc;
   wc.hInstance = instance;
@@ -100,6 +108,11 @@ Timing ReadTiming(const std::string& path) {
 std::vector<char> Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Text(const std::string& path) {
+  const std::vector<char> bytes = Bytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 class HostRun : public ::testing::Test {
@@ -208,6 +221,57 @@ TEST_F(HostRun, RecordingThatCannotBeWrittenStopsTheRunBeforeItStarts) {
       << said;
 }
 
+// The run goes on when its recording fails, and the program ends as it would, by its own
+// teardown; the run then reports the failure as a host failure.  The file there stays as it was.
+TEST_F(HostRun, RecordingThatFailsDuringTheRunIsAHostFailureOnceTheProgramHasEnded) {
+  // Forked as it is, so that the run's child sees this directory.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const gyrell::test::TempDir recordings{"gyrell-run-recordings"};
+  const std::string path = recordings.File("run.gif");
+  std::ofstream(path) << "an older recording";
+  auto run = [&] {
+    // The disk fills: writes beyond 16 kB fail, some 8 seconds into a 20-second recording.
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 16 * 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+    Options options;
+    options.commandLine = "/s timer";
+    options.seconds = 20;
+    options.recordFile = path;
+    const int result = Run(options);
+    std::fprintf(stderr, "the program %s at %u ms\n", seen.closed ? "closed" : "ran", seen.endTick);
+    std::_Exit(result);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(kHostFailure),
+              "^gyrell: cannot write the recording '" + path +
+                  "': File too large\nthe program closed at 20000 ms\n$");
+  EXPECT_EQ(Text(path), "an older recording");
+  EXPECT_EQ(recordings.Names(), std::vector<std::string>{"run.gif"});
+}
+
+// A program given up on still leaves a whole recording, up to the moment it was given up on.
+TEST_F(HostRun, ProgramGivenUpOnLeavesAWholeRecording) {
+  // Forked as it is, so that the run's child sees this directory.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const gyrell::test::TempDir recordings{"gyrell-run-recordings"};
+  const std::string path = recordings.File("run.gif");
+  auto run = [&] {
+    Options options;
+    options.commandLine = "/s timer stubborn";
+    options.seconds = 2;
+    options.recordFile = path;
+    std::_Exit(Run(options));
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(kHostFailure),
+              "^gyrell: the program did not end within 5 seconds of being asked to close\n$");
+  const Timing timing = ReadTiming(path);
+  EXPECT_GT(timing.frames, 10);
+  EXPECT_GT(timing.totalDelay, 200);
+  EXPECT_EQ(recordings.Names(), std::vector<std::string>{"run.gif"});
+}
+
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
  public:
@@ -290,6 +354,26 @@ TEST_F(HostRun, ADisplayAskedForByNameIsNotReplacedByAnother) {
   EXPECT_NE(said.find("gyrell: the display 'sdl' cannot be opened: "), std::string::npos) << said;
   EXPECT_EQ(said.find("running headless"), std::string::npos) << said;
   EXPECT_EQ(seen.commandLine, "");  // the entry never ran
+}
+
+// The recording is checked before the display opens, but nothing is written until the run
+// records: a run that ends before leaves the name as it was, a file or none.
+TEST_F(HostRun, RunThatEndsBeforeItRecordsLeavesTheRecordingsNameAsItWas) {
+  ScopedEnv chosen("SDL_VIDEODRIVER", "dummy");
+  const gyrell::test::TempDir recordings{"gyrell-run-recordings"};
+  std::ofstream(recordings.File("old.gif")) << "an older recording";
+  for (const char* name : {"old.gif", "new.gif"}) {
+    Options options;
+    options.display = "sdl";
+    options.commandLine = "timer";
+    options.seconds = 1;
+    options.recordFile = recordings.File(name);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(options, false), kHostFailure) << name;
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Text(recordings.File("old.gif")), "an older recording") << name;
+    EXPECT_EQ(recordings.Names(), std::vector<std::string>{"old.gif"}) << name;
+  }
 }
 
 }  // namespace

@@ -7,14 +7,21 @@
 #include <algorithm>
 #include <climits>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace win16::host {
 namespace {
 
 constexpr uint16_t kLongestDelay = 65535;  // hundredths of a second, the most one frame can say
+constexpr size_t kBlock = 64 * 1024;       // bytes written at a time
+constexpr int kLastNumber = 999;           // NAME-999.EXT, the last name a fresh recording takes
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -36,61 +43,185 @@ std::string GifError(int code) {
   return text ? text : "GIF error " + std::to_string(code);
 }
 
-}  // namespace
-
-GifRecorder::~GifRecorder() {
-  if (gif_) EGifCloseFile(gif_, nullptr);
+std::string Problem(const std::string& path, const std::string& why) {
+  return "cannot write the recording " + Quoted(path, PATH_MAX) + ": " + why;
 }
 
+// Why a file of this kind cannot be the recording, or nothing when it can: a link may lead
+// anywhere, and opening or writing a FIFO or a socket waits for whoever is at the other end.
+const char* Unfit(mode_t mode) {
+  if (S_ISLNK(mode)) return "it is a symbolic link";
+  if (S_ISDIR(mode)) return "it is a directory";
+  if (S_ISFIFO(mode)) return "it is a FIFO";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  if (S_ISREG(mode) || S_ISCHR(mode) || S_ISBLK(mode)) return nullptr;
+  return "it is not a file";
+}
+
+// NAME.EXT as NAME-number.EXT; itself for 0.
+std::string Numbered(const std::string& name, int number) {
+  if (number == 0) return name;
+  const size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+  return stem + "-" + std::to_string(number) + extension;
+}
+
+}  // namespace
+
+GifRecorder::~GifRecorder() { Abandon(); }
+
 bool GifRecorder::Open(const std::string& path, std::string& problem) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    problem = "cannot write the recording " + Quoted(path, PATH_MAX) + ": " +
-              (errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
+  path_ = path;
+  struct stat st {};
+  std::optional<mode_t> mode;
+  if (lstat(path.c_str(), &st) == 0) {
+    if (const char* why = Unfit(st.st_mode)) {
+      problem = Problem(path, why);
+      return false;
+    }
+    if (!S_ISREG(st.st_mode)) return OpenDevice(path, problem);
+    // The file is replaced, not written into, so it is not opened; but a file the user may not
+    // write stays a file the recording does not replace.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      problem = Problem(path, std::strerror(errno));
+      return false;
+    }
+    mode = st.st_mode & 0777;
+  } else if (errno != ENOENT) {
+    problem = Problem(path, std::strerror(errno));
     return false;
   }
-  return Adopt(fd, path, problem);
+  return OpenDirectory(path, problem) && MakeTemporary(mode, problem) && Adopt(problem);
 }
 
 bool GifRecorder::Create(const std::string& path, std::string& problem) {
-  constexpr int kLastNumber = 999;
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('/');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string stem = hasExtension ? path.substr(0, dot) : path;
-  const std::string extension = hasExtension ? path.substr(dot) : "";
-  for (int number = 0; number <= kLastNumber; ++number) {
-    const std::string name =
-        number == 0 ? path : stem + "-" + std::to_string(number) + extension;
-    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return Adopt(fd, name, problem);
-    if (errno != EEXIST) {
-      problem =
-          "cannot write the recording " + Quoted(name, PATH_MAX) + ": " + std::strerror(errno);
+  fresh_ = true;
+  if (!OpenDirectory(path, problem)) return false;
+  const std::string prefix = path.substr(0, path.size() - name_.size());
+  for (number_ = 0; number_ <= kLastNumber; ++number_) {
+    path_ = prefix + Numbered(name_, number_);
+    struct stat st {};
+    if (fstatat(directory_, Numbered(name_, number_).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      continue;
+    }
+    if (errno != ENOENT) {
+      problem = Problem(path_, std::strerror(errno));
       return false;
     }
+    return MakeTemporary(std::nullopt, problem) && Adopt(problem);
   }
   problem = "cannot write the recording: " + Quoted(path, PATH_MAX) + " and " +
-            Quoted(stem + "-1" + extension, PATH_MAX) + " to " +
-            Quoted(stem + "-" + std::to_string(kLastNumber) + extension, PATH_MAX) +
-            " are all taken";
+            Quoted(prefix + Numbered(name_, 1), PATH_MAX) + " to " +
+            Quoted(prefix + Numbered(name_, kLastNumber), PATH_MAX) + " are all taken";
   return false;
 }
 
-bool GifRecorder::Adopt(int fd, const std::string& path, std::string& problem) {
-  int error = 0;
-  gif_ = EGifOpenFileHandle(fd, &error);
-  if (!gif_) {
-    close(fd);
-    problem = "cannot write the recording " + Quoted(path, PATH_MAX) + ": " + GifError(error);
+bool GifRecorder::OpenDirectory(const std::string& path, std::string& problem) {
+  const size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  name_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name_.empty() || name_ == "." || name_ == "..") {
+    problem = Problem(path, "it is a directory");
     return false;
   }
-  path_ = path;
+  directory_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directory_ < 0) {
+    problem = Problem(path, std::strerror(errno));
+    return false;
+  }
   return true;
+}
+
+bool GifRecorder::OpenDevice(const std::string& path, std::string& problem) {
+  // Without blocking: a device that would wait fails instead, and so does a device that was
+  // swapped for a FIFO since it was looked at.
+  fd_ = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st {};
+  const char* why = nullptr;
+  if (fd_ < 0) {
+    why = errno == ELOOP ? Unfit(S_IFLNK) : std::strerror(errno);
+  } else if (fstat(fd_, &st) != 0) {
+    why = std::strerror(errno);
+  } else if ((why = Unfit(st.st_mode)) == nullptr && S_ISREG(st.st_mode)) {
+    why = "it was replaced while it was opened";
+  }
+  if (why) {
+    problem = Problem(path, why);
+    Abandon();
+    return false;
+  }
+  return Adopt(problem);
+}
+
+bool GifRecorder::MakeTemporary(std::optional<mode_t> mode, std::string& problem) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  // The name's start, short enough that the whole stays within a name's longest.
+  const std::string stem = "." + name_.substr(0, 200) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) break;
+    temporary_ = stem;
+    for (unsigned char r : random) temporary_ += kLetters[r % (sizeof kLetters - 1)];
+    fd_ = openat(directory_, temporary_.c_str(),
+                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode.value_or(0666));
+    if (fd_ >= 0) {
+      // A file that is replaced keeps its mode, as one written over would, the umask aside.
+      if (mode) fchmod(fd_, *mode);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  temporary_.clear();
+  problem = Problem(path_, std::strerror(error));
+  Abandon();
+  return false;
+}
+
+bool GifRecorder::Adopt(std::string& problem) {
+  int error = 0;
+  gif_ = EGifOpen(this, Output, &error);
+  if (!gif_) {
+    problem = Problem(path_, GifError(error));
+    Abandon();
+    return false;
+  }
+  buffer_.reserve(kBlock);
+  return true;
+}
+
+int GifRecorder::Output(GifFileType* gif, const uint8_t* bytes, int length) {
+  auto* self = static_cast<GifRecorder*>(gif->UserData);
+  if (self->writeError_ != 0) return 0;
+  self->buffer_.insert(self->buffer_.end(), bytes, bytes + length);
+  if (self->buffer_.size() >= kBlock && !self->Flush()) return 0;
+  return length;
+}
+
+bool GifRecorder::Flush() {
+  if (writeError_ != 0) return false;
+  const uint8_t* data = buffer_.data();
+  size_t size = fd_ >= 0 ? buffer_.size() : 0;
+  while (size > 0) {
+    const ssize_t n = write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      writeError_ = errno;
+      break;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  buffer_.clear();
+  return writeError_ == 0;
 }
 
 void GifRecorder::Start(const gdi::Screen& screen, uint64_t ms) {
   if (!gif_) return;
+  started_ = true;
   width_ = screen.width;
   height_ = screen.height;
   pixels_ = screen.pixels;
@@ -141,15 +272,65 @@ void GifRecorder::Take(const Frame& frame, uint64_t ms) {
 }
 
 bool GifRecorder::Finish(uint64_t ms, std::string& problem) {
-  if (!gif_) return problem_.empty();
+  if (!gif_ || !started_) {
+    Abandon();
+    problem = problem_;
+    return problem_.empty();
+  }
   if (pending_ && problem_.empty()) WritePending(std::max(ms / 10, pendingStart_));
   int error = 0;
-  if (EGifCloseFile(gif_, &error) == GIF_ERROR && problem_.empty()) {
-    problem_ = "cannot write the recording " + Quoted(path_, PATH_MAX) + ": " + GifError(error);
+  if (EGifCloseFile(std::exchange(gif_, nullptr), &error) == GIF_ERROR) Fail(GifError(error));
+  // The file's bytes are on the disk before it takes the name, so that the name never stands for
+  // less than a whole recording.
+  if (problem_.empty() && !Flush()) Fail();
+  if (problem_.empty() && !temporary_.empty() && fsync(fd_) != 0) Fail(std::strerror(errno));
+  if (problem_.empty() && close(std::exchange(fd_, -1)) != 0) Fail(std::strerror(errno));
+  if (problem_.empty() && !temporary_.empty() && PutInPlace()) {
+    temporary_.clear();
+    // Makes the new name itself durable; the recording is in place whatever this reports.
+    fsync(directory_);
   }
-  gif_ = nullptr;
+  Abandon();
   problem = problem_;
   return problem_.empty();
+}
+
+bool GifRecorder::PutInPlace() {
+  if (!fresh_) {
+    if (renameat(directory_, temporary_.c_str(), directory_, name_.c_str()) == 0) return true;
+    Fail(std::strerror(errno));
+    return false;
+  }
+  // A name that was free at the start may have been taken since: the next free one then.
+  const std::string prefix = path_.substr(0, path_.size() - Numbered(name_, number_).size());
+  for (; number_ <= kLastNumber; ++number_) {
+    const std::string name = Numbered(name_, number_);
+    path_ = prefix + name;
+    const char* from = temporary_.c_str();
+    if (renameat2(directory_, from, directory_, name.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+      // A file system without that kind of rename: a link takes a free name alike.
+      if (linkat(directory_, from, directory_, name.c_str(), 0) == 0) {
+        unlinkat(directory_, from, 0);
+        return true;
+      }
+    }
+    if (errno != EEXIST) {
+      Fail(std::strerror(errno));
+      return false;
+    }
+  }
+  Fail("every free name has been taken meanwhile");
+  return false;
+}
+
+void GifRecorder::Abandon() {
+  if (fd_ >= 0) close(std::exchange(fd_, -1));  // first, so that nothing more is written
+  if (gif_) EGifCloseFile(std::exchange(gif_, nullptr), nullptr);
+  buffer_.clear();
+  if (!temporary_.empty()) unlinkat(directory_, temporary_.c_str(), 0);
+  temporary_.clear();
+  if (directory_ >= 0) close(std::exchange(directory_, -1));
 }
 
 void GifRecorder::WritePending(uint64_t untilCentiseconds) {
@@ -194,10 +375,14 @@ void GifRecorder::WriteImage(const RECT& area, uint16_t delay) {
   if (!ok) Fail();
 }
 
+void GifRecorder::Fail(const std::string& why) {
+  if (problem_.empty()) problem_ = Problem(path_, why);
+}
+
+// After giflib said that a step failed.
 void GifRecorder::Fail() {
-  int error = gif_ ? gif_->Error : 0;
-  problem_ = "cannot write the recording " + Quoted(path_, PATH_MAX) + ": " +
-             (error == E_GIF_ERR_WRITE_FAILED ? std::string(std::strerror(errno)) : GifError(error));
+  const int error = gif_ ? gif_->Error : 0;
+  Fail(writeError_ != 0 ? std::string(std::strerror(writeError_)) : GifError(error));
 }
 
 }  // namespace win16::host

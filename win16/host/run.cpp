@@ -203,10 +203,15 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
 
   bool recordingFailed = false;
   auto finishRecording = [&](uint64_t ms) {
+    if (!recorder) return;
     std::string problem;
-    if (recorder && !recorder->Finish(ms, problem)) {
+    const std::string announced = recorder->Path();
+    if (!recorder->Finish(ms, problem)) {
       std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
       recordingFailed = true;
+    } else if (recorder->Path() != announced) {
+      std::fprintf(stderr, "gyrell: %s was taken meanwhile; the recording is %s\n",
+                   announced.c_str(), recorder->Path().c_str());
     }
     recorder.reset();
   };
