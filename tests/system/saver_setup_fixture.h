@@ -126,7 +126,8 @@ class SetupTest : public SaverTest {
   // SAVED_0, SAVED_1, ... up to the first missing one.
   static std::vector<std::string> StoredPresets() {
     std::vector<std::string> presets;
-    for (int n = 0; !Preset(n).empty(); n++) presets.push_back(Preset(n));
+    for (std::string preset; !(preset = Preset((int)presets.size())).empty();)
+      presets.push_back(preset);
     return presets;
   }
 
