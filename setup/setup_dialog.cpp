@@ -33,6 +33,10 @@ static const char PresetsNotShownText[] =
     "it does not show are kept.\n\nTo see them, delete presets you no longer need, and then open "
     "the setup again.";
 
+// Posted by the dialog's start to itself, so that the box that says the list left presets out
+// shows over the dialog.
+static const UINT WM_PRESETSNOTSHOWN = WM_USER + 100;
+
 // A box under the dialog's own caption: a stop sign for a profile write that failed, an
 // exclamation mark for a full presets list.
 static void Tell(HWND dialog, LPCSTR text, UINT icon) {
@@ -191,7 +195,11 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wPara
   switch (message) {
     case WM_INITDIALOG:
       StartSetup(dialog);
-      if (unlistedPresets.count > 0) Tell(dialog, PresetsNotShownText, MB_ICONEXCLAMATION);
+      if (unlistedPresets.count > 0) PostMessage(dialog, WM_PRESETSNOTSHOWN, 0, 0);
+      return TRUE;
+
+    case WM_PRESETSNOTSHOWN:
+      Tell(dialog, PresetsNotShownText, MB_ICONEXCLAMATION);
       return TRUE;
 
     case WM_HSCROLL:

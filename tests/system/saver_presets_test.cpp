@@ -42,12 +42,13 @@ class PresetsTest : public SetupTest {
     std::ofstream(profile.File("control.ini"), std::ios::binary) << text;
   }
 
-  // The box of a full list, under the setup's caption; Enter closes it.
+  // The box of a full list, under the setup's caption, over the dialog; Enter closes it.
   void ExpectListFullBox(const char* text) {
     Then([text](HWND box) {
       EXPECT_EQ(Text(box), "Gyrell Setup");
       EXPECT_EQ(Item(box, IDC_PRESETS), NULL_HANDLE) << "a box, not the setup dialog";
       EXPECT_EQ(Text(box, 0xFFFF), text);
+      EXPECT_TRUE(IsWindowVisible(GetParent(setupDialog.okButton))) << "over the setup dialog";
       Press(VK_RETURN);
     });
   }
