@@ -35,7 +35,7 @@ static const char PresetsNotShownText[] =
 
 // Posted by the dialog's start to itself, so that the box that says the list left presets out
 // shows over the dialog.
-static const UINT WM_PRESETSNOTSHOWN = WM_USER + 100;
+static const UINT presetsNotShownMessage = WM_USER + 100;
 
 // A box under the dialog's own caption: a stop sign for a profile write that failed, an
 // exclamation mark for a full presets list.
@@ -195,10 +195,10 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wPara
   switch (message) {
     case WM_INITDIALOG:
       StartSetup(dialog);
-      if (unlistedPresets.count > 0) PostMessage(dialog, WM_PRESETSNOTSHOWN, 0, 0);
+      if (unlistedPresets.count > 0) PostMessage(dialog, presetsNotShownMessage, 0, 0);
       return TRUE;
 
-    case WM_PRESETSNOTSHOWN:
+    case presetsNotShownMessage:
       Tell(dialog, PresetsNotShownText, MB_ICONEXCLAMATION);
       return TRUE;
 
