@@ -17,7 +17,12 @@ static const char* const builtInPresets[] = {
 
 static const char presetSeparator[] = " ..... [";
 
-static void PresetKey(char* key, INT n) { wsprintf(key, "SAVED_%d", n); }
+UnlistedPresets unlistedPresets;
+
+// Room of a preset key: "SAVED_" and a 32-bit number.
+static const INT presetKeyRoom = 20;
+
+static void PresetKey(char* key, int32_t n) { wsprintf(key, "SAVED_%ld", n); }
 
 static HWND PresetList(HWND dialog) { return GetDlgItem(dialog, IDC_PRESETS); }
 
@@ -29,9 +34,12 @@ static BOOL ReadPresetItem(HWND list, INT n, char* text) {
   return SendMessage(list, CB_GETLBTEXT, n, PtrToLParam(text)) != CB_ERR;
 }
 
+// Once the list is full, the stored presets that follow are counted, not added.
 void FillPresetList(HWND list) {
-  for (INT n = 0;; n++) {
-    char key[16];
+  unlistedPresets.first = 0;
+  unlistedPresets.count = 0;
+  for (int32_t n = 0;; n++) {
+    char key[presetKeyRoom];
     char value[presetRoom];
     PresetKey(key, n);
     GetPrivateProfileString(SaverStrings.settingsSection, key, "", value, presetRoom,
@@ -40,7 +48,10 @@ void FillPresetList(HWND list) {
       if (n == 0) AddBuiltInPresets(list);
       return;
     }
-    SendMessage(list, CB_ADDSTRING, 0, PtrToLParam(value));
+    if (unlistedPresets.count == 0 && SendMessage(list, CB_ADDSTRING, 0, PtrToLParam(value)) >= 0)
+      continue;
+    if (unlistedPresets.count == 0) unlistedPresets.first = n;
+    unlistedPresets.count++;
   }
 }
 
@@ -50,7 +61,7 @@ void AddBuiltInPresets(HWND list) {
 
 // The name comes from the list's field; a chosen item can put a text there that leaves no room
 // for the values, so the name is cut to keep the whole preset within presetRoom - 1 characters.
-void SavePreset(HWND dialog) {
+BOOL SavePreset(HWND dialog) {
   HWND list = PresetList(dialog);
   char name[presetRoom];
   GetWindowText(list, name, presetRoom);
@@ -69,7 +80,7 @@ void SavePreset(HWND dialog) {
   char preset[presetRoom];
   lstrcpy(preset, name);
   lstrcat(preset, values);
-  SendMessage(list, CB_ADDSTRING, 0, PtrToLParam(preset));
+  return SendMessage(list, CB_ADDSTRING, 0, PtrToLParam(preset)) >= 0;
 }
 
 // Deletes the first item, in list order, whose text begins with the field's text.
@@ -81,30 +92,66 @@ void DeletePreset(HWND dialog) {
   if (found != CB_ERR) SendMessage(list, CB_DELETESTRING, (WPARAM)found, 0);
 }
 
+static BOOL WritePreset(int32_t n, LPCSTR preset) {
+  char key[presetKeyRoom];
+  PresetKey(key, n);
+  return WritePrivateProfileString(SaverStrings.settingsSection, key, preset,
+                                   SaverStrings.profileFile);
+}
+
+static BOOL MovePreset(int32_t from, int32_t to) {
+  char key[presetKeyRoom];
+  char preset[presetRoom];
+  PresetKey(key, from);
+  GetPrivateProfileString(SaverStrings.settingsSection, key, "", preset, presetRoom,
+                          SaverStrings.profileFile);
+  return WritePreset(to, preset);
+}
+
+// The unlisted presets go from SAVED_first on to SAVED_count on, after the `count` items of the
+// store.  Only those on keys that the items now take, or past the presets' new end, move: into
+// the keys that the presets gain.
+static BOOL KeepUnlistedPresets(int32_t count) {
+  int32_t first = unlistedPresets.first;
+  int32_t total = unlistedPresets.count;
+  BOOL kept = TRUE;
+  if (count < first) {
+    int32_t moving = first - count < total ? first - count : total;
+    for (int32_t i = 0; i < moving; i++) kept &= MovePreset(first + total - 1 - i, count + i);
+    for (int32_t n = count + total; n < first + total; n++) kept &= WritePreset(n, nullptr);
+  } else if (count > first) {
+    int32_t moving = count - first < total ? count - first : total;
+    int32_t end = first + total > count ? first + total : count;
+    for (int32_t i = 0; i < moving; i++) kept &= MovePreset(first + i, end + i);
+  }
+  return kept;
+}
+
+// With unlisted presets, SAVED_count is the first of them, so it stays.
 BOOL StorePresetList(HWND dialog) {
   HWND list = PresetList(dialog);
   INT count = (INT)SendMessage(list, CB_GETCOUNT, 0, 0);
-  BOOL stored = RemovePresetKeys(count);
+  BOOL stored = TRUE;
+  if (unlistedPresets.count > 0) {
+    stored &= KeepUnlistedPresets(count);
+    stored &= RemovePresetKeys((INT)(count - 1));
+  } else {
+    stored &= RemovePresetKeys(count);
+  }
   for (INT n = 0; n < count; n++) {
     char preset[presetRoom];
     if (!ReadPresetItem(list, n, preset)) continue;
-    char key[16];
-    PresetKey(key, n);
-    stored &= WritePrivateProfileString(SaverStrings.settingsSection, key, preset,
-                                        SaverStrings.profileFile);
+    stored &= WritePreset(n, preset);
   }
+  // A store that failed left the profile as it was, the unlisted presets where they were.
+  if (stored) unlistedPresets.first = count;
   return stored;
 }
 
 // Removes SAVED_0 up to and including SAVED_count, so that reading stops after the last item.
 BOOL RemovePresetKeys(INT count) {
   BOOL removed = TRUE;
-  for (INT n = 0; n <= count; n++) {
-    char key[16];
-    PresetKey(key, n);
-    removed &= WritePrivateProfileString(SaverStrings.settingsSection, key, nullptr,
-                                         SaverStrings.profileFile);
-  }
+  for (int32_t n = 0; n <= count; n++) removed &= WritePreset(n, nullptr);
   return removed;
 }
 

@@ -25,12 +25,24 @@ static const char SettingsNotStoredText[] =
 static const char PresetsNotStoredText[] =
     "The presets could not be stored, so this change to the list is lost when the setup "
     "closes.\n\nCheck that control.ini can be written, and then try again.";
+static const char PresetListFullText[] =
+    "The presets list is full, so this preset cannot be added to it.\n\nDelete a preset you no "
+    "longer need, and then try again.";
+static const char PresetsNotShownText[] =
+    "The presets list is full, so it does not show all the presets stored in control.ini; those "
+    "it does not show are kept.\n\nTo see them, delete presets you no longer need, and then open "
+    "the setup again.";
 
-// A profile write failed: the box says so, under the dialog's own caption.
-static void TellNotStored(HWND dialog, LPCSTR text) {
+// Posted by the dialog's start to itself, so that the box that says the list left presets out
+// shows over the dialog.
+static const UINT presetsNotShownMessage = WM_USER + 100;
+
+// A box under the dialog's own caption: a stop sign for a profile write that failed, an
+// exclamation mark for a full presets list.
+static void Tell(HWND dialog, LPCSTR text, UINT icon) {
   char caption[64];
   GetWindowText(dialog, caption, sizeof caption);
-  MessageBox(dialog, text, caption, MB_OK | MB_ICONHAND);
+  MessageBox(dialog, text, caption, MB_OK | icon);
 }
 
 // The effect buttons in effect order, with the PaletteEffect value each stands for.
@@ -183,6 +195,11 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wPara
   switch (message) {
     case WM_INITDIALOG:
       StartSetup(dialog);
+      if (unlistedPresets.count > 0) PostMessage(dialog, presetsNotShownMessage, 0, 0);
+      return TRUE;
+
+    case presetsNotShownMessage:
+      Tell(dialog, PresetsNotShownText, MB_ICONEXCLAMATION);
       return TRUE;
 
     case WM_HSCROLL:
@@ -195,7 +212,7 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wPara
           // Settings that could not be stored must not look stored: the dialog says so and
           // stays open for another try, or Cancel.
           if (!StoreSetup(dialog)) {
-            TellNotStored(dialog, SettingsNotStoredText);
+            Tell(dialog, SettingsNotStoredText, MB_ICONHAND);
             return TRUE;
           }
           EndDialog(dialog, TRUE);
@@ -213,12 +230,14 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wPara
           if (HIWORD(lParam) == CBN_SELCHANGE) ApplySelectedPreset(dialog);
           break;
         case IDC_SAVEPRESET:
-          SavePreset(dialog);
-          if (!StorePresetList(dialog)) TellNotStored(dialog, PresetsNotStoredText);
+          if (!SavePreset(dialog))
+            Tell(dialog, PresetListFullText, MB_ICONEXCLAMATION);
+          else if (!StorePresetList(dialog))
+            Tell(dialog, PresetsNotStoredText, MB_ICONHAND);
           break;
         case IDC_DELETEPRESET:
           DeletePreset(dialog);
-          if (!StorePresetList(dialog)) TellNotStored(dialog, PresetsNotStoredText);
+          if (!StorePresetList(dialog)) Tell(dialog, PresetsNotStoredText, MB_ICONHAND);
           break;
       }
       return FALSE;

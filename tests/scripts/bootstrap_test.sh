@@ -59,6 +59,9 @@ install="apt-get install -y --no-install-recommends"
 check "nothing missing" run "" 0 free 0 ""
 check "a test tool missing, for running" run "xvfb" 1000 password 0 ""
 check "a test tool missing, for the tests" test "xvfb" 0 none 0 "apt-get update|$install xvfb|"
+check "the fuzzer's compiler is no test tool" test "clang-14 libclang-rt-14-dev" 0 none 0 ""
+check "the fuzzer's compiler, for fuzzing" fuzz "clang-14 libclang-rt-14-dev xvfb" 0 none 0 \
+  "apt-get update|$install clang-14 libclang-rt-14-dev|"
 check "root installs what running needs" run "libxext-dev fonts-dejavu-core xvfb" 0 none 0 \
   "apt-get update|$install libxext-dev fonts-dejavu-core|" "missing: libxext-dev fonts-dejavu-core"
 check "through sudo without a password" run "cmake" 1000 free 0 \

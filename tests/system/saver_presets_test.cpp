@@ -1,6 +1,8 @@
 // The presets of the setup dialog: the built-in ones, saving, deleting, choosing, storing.
 #include "saver_setup_fixture.h"
 
+#include <algorithm>
+#include <fstream>
 #include <map>
 
 namespace gyrell::test {
@@ -20,6 +22,45 @@ class PresetsTest : public SetupTest {
     Then([](HWND dialog) { Click(Item(dialog, IDC_PRESETS), 0.3); });
     Then([name](HWND) { Type(name); });
   }
+
+  // Preset n of a long stored list; their names sort in the order of their numbers.
+  static std::string Name(int n) {
+    std::string number = std::to_string(n);
+    return "P " + std::string(5 - number.size(), '0') + number;
+  }
+  static std::vector<std::string> Made(int count) {
+    std::vector<std::string> presets;
+    for (int n = 0; n < count; n++) presets.push_back(Name(n) + " ..... [2,3,4,5,6,1,3]");
+    return presets;
+  }
+  // A profile that holds `count` presets, SAVED_0 on.
+  void PutPresets(int count) const {
+    std::string text = "[Screen Saver.Gyrell]\n";
+    int n = 0;
+    for (const std::string& preset : Made(count))
+      text += "SAVED_" + std::to_string(n++) + "=" + preset + "\n";
+    std::ofstream(profile.File("control.ini"), std::ios::binary) << text;
+  }
+
+  // The box of a full list, under the setup's caption, over the dialog; Enter closes it.
+  void ExpectListFullBox(const char* text) {
+    Then([text](HWND box) {
+      EXPECT_EQ(Text(box), "Gyrell Setup");
+      EXPECT_EQ(Item(box, IDC_PRESETS), NULL_HANDLE) << "a box, not the setup dialog";
+      EXPECT_EQ(Text(box, 0xFFFF), text);
+      EXPECT_TRUE(IsWindowVisible(GetParent(setupDialog.okButton))) << "over the setup dialog";
+      Press(VK_RETURN);
+    });
+  }
+  static constexpr const char* saveText =
+      "The presets list is full, so this preset cannot be added to it.\n\nDelete a preset you "
+      "no longer need, and then try again.";
+  static constexpr const char* startText =
+      "The presets list is full, so it does not show all the presets stored in control.ini; "
+      "those it does not show are kept.\n\nTo see them, delete presets you no longer need, and "
+      "then open the setup again.";
+  static constexpr INT full = 32767;  // the most items a list holds
+  std::string storedBefore;
 
   // Selects item n as the list does and tells the dialog, as the list tells it.
   static void Choose(HWND dialog, INT n) {
@@ -189,6 +230,94 @@ TEST_F(PresetsTest, DeletingEverythingBringsBackTheBuiltInPresets) {
 
   Then([this](HWND dialog) {
     EXPECT_EQ(Presets(dialog), builtIn);
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunSetup(), 1);
+}
+
+// The list holds at most 32767 presets: "Save Selection" into a full list says so and stores
+// nothing, and a store with 32767 items writes them all.
+TEST_F(PresetsTest, SavingIntoAFullListSaysSoAndStoresNothing) {
+  PutPresets(full - 1);
+  Then([](HWND dialog) {
+    EXPECT_NE(Item(dialog, IDC_PRESETS), NULL_HANDLE) << "no box at the start";
+    SetWindowText(Item(dialog, IDC_PRESETS), "Calm");
+    Click(Item(dialog, IDC_SAVEPRESET));
+  });
+  Then([](HWND dialog) {
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_PRESETS), CB_GETCOUNT, 0, 0), full);
+    SetWindowText(Item(dialog, IDC_PRESETS), "Calmer");
+    Click(Item(dialog, IDC_SAVEPRESET));
+  });
+  ExpectListFullBox(saveText);
+  Then([this](HWND dialog) {
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_PRESETS), CB_GETCOUNT, 0, 0), full);
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_PRESETS), CB_FINDSTRING, (WPARAM)-1,
+                          PtrToLParam("Calmer")), CB_ERR);
+    storedBefore = ProfileText();
+    Press(VK_ESCAPE);
+  });
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(ProfileText(), storedBefore) << "the refused save stored nothing";
+  std::vector<std::string> expected = Made(full - 1);
+  expected.insert(expected.begin(), "Calm ..... [60,300,20,20,15,1,4]");
+  EXPECT_EQ(StoredPresets(), expected);
+}
+
+// Presets stored beyond the list's 32767 are said to be left out, and stay stored through every
+// save and delete, also after a store that failed; deleting makes room for them.
+TEST_F(PresetsTest, PresetsTheFullListCannotShowStayStored) {
+  PutPresets(full + 3);
+  ExpectListFullBox(startText);
+  Then([](HWND dialog) {
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(GetFocus(), Item(dialog, IDOK)) << "the dialog starts as it does without the box";
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_PRESETS), CB_GETCOUNT, 0, 0), full);
+    SetWindowText(Item(dialog, IDC_PRESETS), Name(10).c_str());
+    win16::kernel::InterruptNextProfileWrite(0);  // this store fails as on a full disk
+    Click(Item(dialog, IDC_DELETEPRESET));
+  });
+  Then([](HWND box) {
+    EXPECT_EQ(Text(box, 0xFFFF).rfind("The presets could not be stored", 0), 0u);
+    Press(VK_RETURN);
+  });
+  Then([](HWND dialog) {
+    SetWindowText(Item(dialog, IDC_PRESETS), Name(20).c_str());
+    Click(Item(dialog, IDC_DELETEPRESET));
+  });
+  for (const char* name : {"Calm", "Calmer", "Calmest"}) {
+    Then([name](HWND dialog) {
+      SetWindowText(Item(dialog, IDC_PRESETS), name);
+      Click(Item(dialog, IDC_SAVEPRESET));
+    });
+  }
+  ExpectListFullBox(saveText);  // the third
+  Then([](HWND) { Press(VK_ESCAPE); });
+  EXPECT_EQ(RunSetup(), 1);
+
+  std::vector<std::string> expected = Made(full + 3);
+  std::erase(expected, Made(21)[20]);
+  std::erase(expected, Made(11)[10]);
+  expected.push_back("Calm ..... [60,300,20,20,15,1,4]");
+  expected.push_back("Calmer ..... [60,300,20,20,15,1,4]");
+  std::vector<std::string> stored = StoredPresets();
+  std::sort(stored.begin(), stored.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(stored.size(), expected.size());
+  EXPECT_TRUE(stored == expected) << "every preset stored once, none lost";
+
+  // Three are still left out; once one is deleted, one of them shows at the next start.
+  ExpectListFullBox(startText);
+  Then([](HWND dialog) {
+    SetWindowText(Item(dialog, IDC_PRESETS), "Calm");
+    Click(Item(dialog, IDC_DELETEPRESET));
+  });
+  Then([](HWND) { Press(VK_ESCAPE); });
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(StoredPresets().size(), expected.size() - 1);
+  ExpectListFullBox(startText);
+  Then([](HWND dialog) {
+    EXPECT_EQ(SendMessage(Item(dialog, IDC_PRESETS), CB_GETCOUNT, 0, 0), full);
     Press(VK_ESCAPE);
   });
   EXPECT_EQ(RunSetup(), 1);

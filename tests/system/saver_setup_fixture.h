@@ -117,16 +117,17 @@ class SetupTest : public SaverTest {
     return text.str();
   }
 
-  static std::string Preset(INT n) {
-    char key[16], value[presetRoom];
-    wsprintf(key, "SAVED_%d", n);
-    GetPrivateProfileString("Screen Saver.Gyrell", key, "", value, sizeof value, "control.ini");
+  static std::string Preset(int n) {
+    char value[presetRoom];
+    GetPrivateProfileString("Screen Saver.Gyrell", ("SAVED_" + std::to_string(n)).c_str(), "",
+                            value, sizeof value, "control.ini");
     return value;
   }
   // SAVED_0, SAVED_1, ... up to the first missing one.
   static std::vector<std::string> StoredPresets() {
     std::vector<std::string> presets;
-    for (INT n = 0; !Preset(n).empty(); n++) presets.push_back(Preset(n));
+    for (std::string preset; !(preset = Preset((int)presets.size())).empty();)
+      presets.push_back(preset);
     return presets;
   }
 

@@ -14,6 +14,7 @@
 #include "palette/wave_table.h"
 #include "password/change_password.h"
 #include "password/prompt.h"
+#include "setup/presets.h"
 #include "setup/setup_dialog.h"
 
 #include <cstring>
@@ -47,6 +48,7 @@ inline void ResetSystemState() {
   wrongBoxClosing = 0;
   // setup/
   setupDialog = {};
+  unlistedPresets = {};
 }
 
 }  // namespace gyrell::test

@@ -73,13 +73,17 @@ std::vector<Write> SettingsStore() {
 
 std::vector<Write> PasswordStore() { return {Set("ScreenSaver", "Password", "'x~y'")}; }
 
+// A key of a section the file does not have yet.
+std::vector<Write> NewSectionStore() { return {Set("Other", "Key", "value")}; }
+
 struct Update {
   const char* name;
   std::vector<Write> writes;
 };
 
 std::vector<Update> Updates() {
-  return {{"presets", PresetStore()}, {"settings", SettingsStore()}, {"password", PasswordStore()}};
+  return {{"presets", PresetStore()}, {"settings", SettingsStore()}, {"password", PasswordStore()},
+          {"new section", NewSectionStore()}};
 }
 
 std::vector<std::string> TemporaryFiles(const std::string& root) {
@@ -173,6 +177,8 @@ struct Outcome {
   std::string file;
 };
 
+// Each of these updates ends with the longest text it makes, so the room for that text is
+// enough: an update whose result just fits the disk succeeds.
 TEST_F(KernelProfileUpdate, FullDiskFailsTheUpdateWholeAndSaysSo) {
   for (const Update& update : Updates()) {
     Put("control.ini", kOld);
@@ -190,6 +196,9 @@ TEST_F(KernelProfileUpdate, FullDiskFailsTheUpdateWholeAndSaysSo) {
       win16::kernel::InterruptNextProfileWrite(std::nullopt);
 
       auto failed = std::find(results.begin(), results.end(), FALSE);
+      if (room == after.size()) {
+        EXPECT_TRUE(failed == results.end()) << update.name << " just fits";
+      }
       if (failed == results.end()) {
         EXPECT_EQ(file, after) << update.name << ", room " << room;
         continue;

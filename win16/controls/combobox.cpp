@@ -348,6 +348,8 @@ LRESULT PartNotice(HWND hwnd, const ComboBox* cb, LPARAM lParam) {
       Notify(hwnd, CBN_SELCHANGE);
     } else if (notice == kListChosen || notice == kListCancelled) {
       Close(hwnd);
+    } else if (notice == WORD(LBN_ERRSPACE)) {
+      Notify(hwnd, WORD(CBN_ERRSPACE));  // the list is full: CB_ADDSTRING answers CB_ERRSPACE
     }
   } else if (from == cb->field && !cb->settingText) {
     // Typing leaves no item selected.

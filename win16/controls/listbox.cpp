@@ -1,6 +1,7 @@
 // The list box: items (strings), one selected item, a vertical scroll bar of its own when the
 // items do not fit, the mouse and the keys.  With LBS_SORT every added item takes its place in
-// order without regard to case.
+// order without regard to case.  As on the platform, indices and the count are INTs: the list
+// holds at most kMaxItems items, and an item more is refused with LB_ERRSPACE.
 
 #include "win16/controls/listbox.h"
 
@@ -9,6 +10,7 @@
 #include <win16/win16.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ namespace win16::controls {
 namespace {
 
 constexpr INT kMargin = 2;  // between the list's edge and an item's text
+// The most items whose count, and so every index, fits a signed 16-bit INT.
+constexpr INT kMaxItems = INT16_MAX;
 
 struct ListBox {
   std::vector<std::string> items;
@@ -73,14 +77,20 @@ void Changed(HWND hwnd) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// LBS_NOTIFY asks for the notices of what the user does; LBN_ERRSPACE goes to the owner always.
 void NotifyOwner(HWND hwnd, WORD notice) {
   const ListBox* lb = TheList(hwnd);
   if (!lb) return;
   if (lb->combo) {
     SendMessage(lb->combo, WM_COMMAND, GetWindowWord(hwnd, GWW_ID), MAKELONG(hwnd, notice));
-  } else if (GetWindowLong(hwnd, GWL_STYLE) & LBS_NOTIFY) {
+  } else if (notice == WORD(LBN_ERRSPACE) || (GetWindowLong(hwnd, GWL_STYLE) & LBS_NOTIFY)) {
     Notify(hwnd, notice);
   }
+}
+
+// An index reckoned in int, brought within the items (or -1 before them, `Count` after them).
+INT WithinItems(const ListBox& lb, int index) {
+  return INT(std::clamp(index, -1, int(Count(lb))));
 }
 
 void ShowItem(HWND hwnd, ListBox& lb, INT index) {
@@ -124,6 +134,10 @@ LRESULT FindPrefix(const ListBox& lb, WPARAM start, const char* prefix) {
 
 LRESULT Insert(HWND hwnd, ListBox& lb, INT index, const char* text, bool sorted) {
   if (!text) text = "";
+  if (Count(lb) >= kMaxItems) {
+    NotifyOwner(hwnd, WORD(LBN_ERRSPACE));
+    return LB_ERRSPACE;
+  }
   if (sorted) {
     // After every item that does not sort after it, so equal texts keep their order of adding;
     // in items that are in order, a binary search finds that place.
@@ -259,8 +273,8 @@ void KeyDown(HWND hwnd, WPARAM vk) {
   switch (vk) {
     case VK_UP: Choose(hwnd, at < 0 ? INT(0) : INT(at - 1)); break;
     case VK_DOWN: Choose(hwnd, INT(at + 1)); break;
-    case VK_PRIOR: Choose(hwnd, INT(std::max<INT>(at, 0) - page)); break;
-    case VK_NEXT: Choose(hwnd, INT(std::max<INT>(at, 0) + page)); break;
+    case VK_PRIOR: Choose(hwnd, WithinItems(*lb, std::max<int>(at, 0) - page)); break;
+    case VK_NEXT: Choose(hwnd, WithinItems(*lb, std::max<int>(at, 0) + page)); break;
     case VK_HOME: Choose(hwnd, 0); break;
     case VK_END: Choose(hwnd, INT(Count(*lb) - 1)); break;
     default: break;

@@ -175,6 +175,19 @@ uint32_t ProfileDocument::Append(Line line) {
   return static_cast<uint32_t>(lines_.size() - 1);
 }
 
+// A line of `kind` holding `content`, with the file's line ending; it counts in the size once
+// it is linked.
+uint32_t ProfileDocument::NewLine(Kind kind, std::string_view content) {
+  Line line;
+  line.kind = kind;
+  line.ending = ending_;
+  line.begin = added_.size();
+  line.length = static_cast<uint32_t>(content.size());
+  line.added = true;
+  added_ += content;
+  return Append(line);
+}
+
 // Puts the unlinked line `id` after `at` (kNone: at the end of the file).
 void ProfileDocument::LinkAfter(uint32_t at, uint32_t id) {
   Line& line = lines_[id];
@@ -198,6 +211,7 @@ void ProfileDocument::Unlink(uint32_t id) {
   size_ -= line.length + kEndings[line.ending].size();
 }
 
+// Replaces the content of the linked line `id`.
 void ProfileDocument::SetLine(uint32_t id, std::string_view content) {
   Line& line = lines_[id];
   size_ -= line.length;
@@ -253,30 +267,18 @@ void ProfileDocument::AddSection(std::string_view section, std::string_view entr
       tail.ending = ending_;
       size_ += kEndings[ending_].size();
     }
-    if (!TrimBlanks(content).empty()) {
-      Line blank;
-      blank.ending = ending_;
-      LinkAfter(kNone, Append(blank));
-    }
+    if (!TrimBlanks(content).empty()) LinkAfter(kNone, NewLine(Other, ""));
   }
-  Line header;
-  header.kind = Section;
-  header.ending = ending_;
-  uint32_t headerId = Append(header);
   std::string text(1, '[');
   text.append(section).append(1, ']');
-  SetLine(headerId, text);
+  uint32_t headerId = NewLine(Section, text);
   LinkAfter(kNone, headerId);
   SectionRecord& s = sections_.emplace_back();
   s.header = headerId;
   s.indexed = true;
   sectionIndex_.Insert(NameIndex::Hash(section), static_cast<uint32_t>(sections_.size() - 1));
 
-  Line key;
-  key.kind = Key;
-  key.ending = ending_;
-  uint32_t keyId = Append(key);
-  SetLine(keyId, entry);
+  uint32_t keyId = NewLine(Key, entry);
   LinkAfter(headerId, keyId);
   s.lastKey = keyId;
   s.keys.Insert(NameIndex::Hash(NameOf(lines_[keyId])), keyId);
@@ -349,11 +351,7 @@ bool ProfileDocument::Edit(std::string_view section, const char* key, const char
     after.ending = ending_;
     size_ += kEndings[ending_].size();
   }
-  Line line;
-  line.kind = Key;
-  line.ending = ending_;
-  uint32_t id = Append(line);
-  SetLine(id, std::string(name) + "=" + value);
+  uint32_t id = NewLine(Key, std::string(name) + "=" + value);
   LinkAfter(s->lastKey, id);
   s->lastKey = id;
   s->keys.Insert(NameIndex::Hash(name), id);

@@ -68,6 +68,7 @@ class ProfileDocument {
   bool Edit(std::string_view section, const char* key, const char* value);
 
   std::string Text() const;
+  // The length of Text(), kept as the text is edited.
   size_t size() const { return size_; }
 
  private:
@@ -97,6 +98,7 @@ class ProfileDocument {
   std::string_view Content(const Line& line) const;
   std::string_view NameOf(const Line& line) const;
   uint32_t Append(Line line);
+  uint32_t NewLine(Kind kind, std::string_view content);
   void LinkAfter(uint32_t at, uint32_t id);
   void Unlink(uint32_t id);
   void SetLine(uint32_t id, std::string_view content);

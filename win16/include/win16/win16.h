@@ -1309,7 +1309,9 @@ void WINAPI GetScrollRange(HWND hWnd, INT nBar, LPINT lpMinPos, LPINT lpMaxPos);
 #define LBS_STANDARD (LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER)
 
 // List box messages.  Texts travel as PtrToLParam tokens.
-#define LB_ADDSTRING (WM_USER + 1)     // the item's index, LB_ERR
+// A list holds at most 32767 items; LB_ADDSTRING and LB_INSERTSTRING answer LB_ERRSPACE, and
+// send LBN_ERRSPACE, when it is full.
+#define LB_ADDSTRING (WM_USER + 1)     // the item's index, LB_ERR, LB_ERRSPACE
 #define LB_INSERTSTRING (WM_USER + 2)  // wParam the index, -1 at the end
 #define LB_DELETESTRING (WM_USER + 3)  // the number of items left, LB_ERR
 #define LB_RESETCONTENT (WM_USER + 5)
@@ -1349,7 +1351,7 @@ void WINAPI GetScrollRange(HWND hWnd, INT nBar, LPINT lpMinPos, LPINT lpMaxPos);
 #define CB_GETEDITSEL (WM_USER + 0)
 #define CB_LIMITTEXT (WM_USER + 1)
 #define CB_SETEDITSEL (WM_USER + 2)
-#define CB_ADDSTRING (WM_USER + 3)     // the item's index, CB_ERR
+#define CB_ADDSTRING (WM_USER + 3)     // the item's index, CB_ERR, CB_ERRSPACE (CBN_ERRSPACE)
 #define CB_DELETESTRING (WM_USER + 4)  // the number of items left, CB_ERR
 #define CB_GETCOUNT (WM_USER + 6)
 #define CB_GETCURSEL (WM_USER + 7)     // CB_ERR when none is selected
