@@ -121,6 +121,7 @@ void SetPalette(gdi::Screen& screen, int shift) {
 class GlReadbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    e2e::KeepGlDriversLoaded();
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.hInstance = kInstance;
@@ -145,7 +146,6 @@ class GlReadbackTest : public ::testing::Test {
   void Present(Display& display) {
     display.Present(ChangesOf(screen()));
     gdi::ClearChanges();
-    e2e::KeepGlDriversLoaded();
   }
 
   static gdi::Screen& screen() { return gdi::TheScreen(); }

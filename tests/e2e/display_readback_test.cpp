@@ -204,6 +204,7 @@ class BackendWindow {
     // The surface presentation asks SDL for true colour through the environment, which stays so
     // for the rest of the process: each backend starts from the user's environment.
     unsetenv("SDL_VIDEO_X11_NODIRECTCOLOR");
+    e2e::KeepGlDriversLoaded();
     // A program's window, so that the display opens its own.
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
@@ -244,7 +245,6 @@ class BackendWindow {
   void Present() {
     display_->Present(win16::host::ChangesOf(TheScreen()));
     win16::gdi::ClearChanges();
-    e2e::KeepGlDriversLoaded();
   }
   void Step() {
     Present();
