@@ -117,6 +117,7 @@ class Desktop {
   // Runs a program on this desktop and returns what it wrote, or nothing when it failed.
   std::optional<std::string> Run(const std::vector<std::string>& argv) const;
   bool WindowManagerReady() const;
+  bool ManagesWindows() const;
   void Stop();
 
   int width_;
