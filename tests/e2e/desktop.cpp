@@ -186,7 +186,7 @@ Desktop::Desktop(const Options& options)
     }
   }
   const pid_t manager = Start({options.windowManager});
-  if (!WaitUntil([&] { return WindowManagerReady() || Exited(manager); }, 10s) ||
+  if (!WaitUntil([&] { return WindowManagerReady() || Exited(manager); }) ||
       !WindowManagerReady() || !ManagesWindows()) {
     Stop();
     throw std::runtime_error(options.windowManager + " did not take the screen " +
@@ -261,7 +261,7 @@ bool Desktop::ManagesWindows() const {
                        &after, &data);
     if (data) XFree(data);
     return type == wmState;  // ICCCM: the window manager's mark on the windows it manages
-  }, 10s);
+  });
   XDestroyWindow(x, probe);
   XCloseDisplay(x);
   return framed;
@@ -370,7 +370,7 @@ Compositor::Compositor(const Desktop& desktop) {
   if (!WaitUntil([&] {
         Image shot = desktop.Screenshot();
         return shot.width == desktop.Width() && shot.CountOther(Background) < area / 100;
-      }, std::chrono::seconds(10))) {
+      })) {
     Stop(pid_);
     throw std::runtime_error("weston did not start");
   }
@@ -417,6 +417,20 @@ bool Saver::Running() {
 int Saver::WaitExit(std::chrono::milliseconds timeout) {
   WaitUntil([&] { return !Running(); }, timeout);
   return Running() ? -1 : status_;
+}
+
+bool WaitUntilFigureWhole(const Desktop& desktop, std::chrono::milliseconds still) {
+  size_t most = 0;
+  auto grown = std::chrono::steady_clock::now();
+  return WaitUntil([&] {
+    const size_t drawn = desktop.Screenshot().CountOther(0x000000);
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn > most) {
+      most = drawn;
+      grown = now;
+    }
+    return most > 0 && now - grown >= still;
+  });
 }
 
 std::string ReadFile(const std::string& path) {

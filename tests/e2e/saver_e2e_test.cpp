@@ -23,7 +23,7 @@ class SaverOnDesktop : public ::testing::Test {
   std::unique_ptr<Saver> StartDrawing() {
     desktop.Xdotool("mousemove 400 300");
     auto saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"/s"}, profile.Path());
-    bool drawing = WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s);
+    bool drawing = WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; });
     EXPECT_TRUE(drawing) << "the figure never appeared";
     return saver;
   }
@@ -45,8 +45,7 @@ TEST_F(SaverOnDesktop, FillsTheScreenAndRecoloursTheHeldFigure) {
         first = desktop.Screenshot();
         return first.width == Width && first.DistinctColours() > 50 &&
                first.CountOther(0x000000) > size_t(Width * Height / 2);
-      },
-      10s))
+      }))
       << "the figure never filled the screen: " << first.DistinctColours() << " colours, "
       << first.CountOther(0x000000) << " pixels not black";
   double changed = 0;
@@ -54,8 +53,7 @@ TEST_F(SaverOnDesktop, FillsTheScreenAndRecoloursTheHeldFigure) {
       [&] {
         changed = ChangedFraction(first, desktop.Screenshot());
         return changed > 0.2;
-      },
-      5s))
+      }))
       << "only " << int(changed * 100) << "% of the screen was recoloured";
   EXPECT_TRUE(saver->Running());
 }
@@ -63,13 +61,13 @@ TEST_F(SaverOnDesktop, FillsTheScreenAndRecoloursTheHeldFigure) {
 TEST_F(SaverOnDesktop, AKeyEndsIt) {
   auto saver = StartDrawing();
   desktop.Xdotool("key space");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_F(SaverOnDesktop, AClickEndsIt) {
   auto saver = StartDrawing();
   desktop.Xdotool("click 1");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_F(SaverOnDesktop, ThreePixelsOfMovementDoNotEndItFourDo) {
@@ -79,13 +77,13 @@ TEST_F(SaverOnDesktop, ThreePixelsOfMovementDoNotEndItFourDo) {
   desktop.Xdotool("mousemove 402 301");
   EXPECT_TRUE(StillRunningAfter(*saver, 500ms));
   desktop.Xdotool("mousemove 403 301");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_F(SaverOnDesktop, ACursorInTheBottomRightCornerRefusesToStart) {
   desktop.Xdotool("mousemove 799 599");
   Saver saver(desktop, {"/s"}, profile.Path());
-  EXPECT_EQ(saver.WaitExit(5s), 0);
+  EXPECT_EQ(saver.WaitExit(), 0);
   EXPECT_EQ(desktop.Screenshot().DistinctColours(), 1u);
 }
 
