@@ -17,6 +17,8 @@
 #include <thread>
 #include <unordered_set>
 
+#include <X11/Xlib.h>
+
 namespace e2e {
 
 using namespace std::chrono_literals;
@@ -184,8 +186,8 @@ Desktop::Desktop(const Options& options)
     }
   }
   const pid_t manager = Start({options.windowManager});
-  if (!WaitUntil([&] { return WindowManagerReady() || Exited(manager); }, 10s) ||
-      !WindowManagerReady()) {
+  if (!WaitUntil([&] { return WindowManagerReady() || Exited(manager); }) ||
+      !WindowManagerReady() || !ManagesWindows()) {
     Stop();
     throw std::runtime_error(options.windowManager + " did not take the screen " +
                              "(scripts/bootstrap installs the window managers the tests use)");
@@ -237,6 +239,32 @@ bool Desktop::WindowManagerReady() const {
   if (check.size() != 1) return false;
   auto own = Run({"xprop", "-id", Hex(check[0]), "-notype", "_NET_SUPPORTING_WM_CHECK"});
   return own && WindowIds(*own) == check;
+}
+
+// A window manager names its check window once it has taken the screen, which can be before it
+// answers clients: openbox reads its configuration and theme after that, and a request that
+// reaches it meanwhile can stay unanswered (a window asked to map is never shown).  It answers
+// once it has framed a window of the test's own, asked to map again each time round until then.
+bool Desktop::ManagesWindows() const {
+  ::Display* x = XOpenDisplay(display_.c_str());
+  if (!x) return false;
+  const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+  const Atom wmState = XInternAtom(x, "WM_STATE", False);
+  const bool framed = WaitUntil([&] {
+    XMapWindow(x, probe);
+    XSync(x, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, probe, wmState, 0, 2, False, AnyPropertyType, &type, &format, &count,
+                       &after, &data);
+    if (data) XFree(data);
+    return type == wmState;  // ICCCM: the window manager's mark on the windows it manages
+  });
+  XDestroyWindow(x, probe);
+  XCloseDisplay(x);
+  return framed;
 }
 
 std::optional<std::string> Desktop::Run(const std::vector<std::string>& argv) const {
@@ -342,7 +370,7 @@ Compositor::Compositor(const Desktop& desktop) {
   if (!WaitUntil([&] {
         Image shot = desktop.Screenshot();
         return shot.width == desktop.Width() && shot.CountOther(Background) < area / 100;
-      }, std::chrono::seconds(10))) {
+      })) {
     Stop(pid_);
     throw std::runtime_error("weston did not start");
   }
@@ -389,6 +417,20 @@ bool Saver::Running() {
 int Saver::WaitExit(std::chrono::milliseconds timeout) {
   WaitUntil([&] { return !Running(); }, timeout);
   return Running() ? -1 : status_;
+}
+
+bool WaitUntilFigureWhole(const Desktop& desktop, std::chrono::milliseconds still) {
+  size_t most = 0;
+  auto grown = std::chrono::steady_clock::now();
+  return WaitUntil([&] {
+    const size_t drawn = desktop.Screenshot().CountOther(0x000000);
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn > most) {
+      most = drawn;
+      grown = now;
+    }
+    return most > 0 && now - grown >= still;
+  });
 }
 
 std::string ReadFile(const std::string& path) {

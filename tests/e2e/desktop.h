@@ -16,6 +16,15 @@
 
 namespace e2e {
 
+// How long a test waits for what must come: long, since on a loaded machine and under the
+// sanitizers the saver, the X server and the window managers take their time, and a wait whose
+// condition comes ends when it comes.
+inline constexpr std::chrono::milliseconds kWaitLimit = std::chrono::seconds(30);
+
+// Polls `condition` every 50 ms until it holds or `timeout` passes.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = kWaitLimit);
+
 struct Image {
   int width = 0;
   int height = 0;
@@ -117,6 +126,7 @@ class Desktop {
   // Runs a program on this desktop and returns what it wrote, or nothing when it failed.
   std::optional<std::string> Run(const std::vector<std::string>& argv) const;
   bool WindowManagerReady() const;
+  bool ManagesWindows() const;
   void Stop();
 
   int width_;
@@ -166,19 +176,21 @@ class Saver {
   pid_t Pid() const { return pid_; }
   bool Running();
   // Waits for the program to end; returns its exit code, or -1 when it is still running.
-  int WaitExit(std::chrono::milliseconds timeout);
+  int WaitExit(std::chrono::milliseconds timeout = kWaitLimit);
 
  private:
   pid_t pid_ = -1;
   int status_ = -1;
 };
 
+// Waits until the saver's figure is whole: what is not black on the screen has stopped growing
+// for `still`.  The rings are drawn one a frame, so how long that takes depends on the machine.
+bool WaitUntilFigureWhole(const Desktop& desktop,
+                          std::chrono::milliseconds still = std::chrono::seconds(1));
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& text);
 // Writes a screenshot as a PNG file (through ImageMagick's convert); true when it is written.
 bool WritePng(const Image& image, const std::string& path);
-
-// Polls `condition` every 50 ms until it holds or `timeout` passes.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 }  // namespace e2e

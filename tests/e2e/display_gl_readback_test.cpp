@@ -121,6 +121,7 @@ void SetPalette(gdi::Screen& screen, int shift) {
 class GlReadbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    e2e::KeepGlDriversLoaded();
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
     wc.hInstance = kInstance;
@@ -145,7 +146,6 @@ class GlReadbackTest : public ::testing::Test {
   void Present(Display& display) {
     display.Present(ChangesOf(screen()));
     gdi::ClearChanges();
-    e2e::KeepGlDriversLoaded();
   }
 
   static gdi::Screen& screen() { return gdi::TheScreen(); }
@@ -170,14 +170,11 @@ TEST_F(GlReadbackTest, AWindowGrownShowsTheScreenAtItsTopLeftAndBlackBeyond) {
   SDL_SetWindowSize(window, kGrown[0], kGrown[1]);
   // The window's new size comes as an event, which the display takes as it waits.
   Shot shot;
-  for (int tries = 0; tries < 100; ++tries) {
+  e2e::WaitUntil([&] {
     display->Wait(kernel::Now());
     shot = ReadWindow();
-    if (shot.width == kGrown[0] && shot.height == kGrown[1] && Mismatch(shot, screen()).empty()) {
-      break;
-    }
-    SDL_Delay(20);
-  }
+    return shot.width == kGrown[0] && shot.height == kGrown[1] && Mismatch(shot, screen()).empty();
+  });
   EXPECT_EQ(shot.width, kGrown[0]);
   EXPECT_EQ(shot.height, kGrown[1]);
   EXPECT_EQ(Mismatch(shot, screen()), "");

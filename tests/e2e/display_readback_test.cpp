@@ -204,6 +204,7 @@ class BackendWindow {
     // The surface presentation asks SDL for true colour through the environment, which stays so
     // for the rest of the process: each backend starts from the user's environment.
     unsetenv("SDL_VIDEO_X11_NODIRECTCOLOR");
+    e2e::KeepGlDriversLoaded();
     // A program's window, so that the display opens its own.
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
@@ -232,7 +233,7 @@ class BackendWindow {
       Step();
       if ((window_ = client_.Find(kTitle))) window_ = client_.Content(window_);
       return window_ && client_.Viewable(window_);
-    }, 5s);
+    });
   }
 
   const XClient& Client() const { return client_; }
@@ -244,7 +245,6 @@ class BackendWindow {
   void Present() {
     display_->Present(win16::host::ChangesOf(TheScreen()));
     win16::gdi::ClearChanges();
-    e2e::KeepGlDriversLoaded();
   }
   void Step() {
     Present();
@@ -258,7 +258,7 @@ class BackendWindow {
       Step();
       const Colormap through = colormap ? colormap : client_.ColormapOf(window_);
       return client_.Shown(window_, Width(), Height(), through) == expected;
-    }, 5s);
+    });
   }
 
  private:
@@ -353,7 +353,7 @@ TEST(ColormapReadback, KeepsThePaletteWhileInstalledAndTrueColourWhileNot) {
   ASSERT_NE(window, 0u);
   ::Display* d = *x;
   auto installedByHost = [&] {
-    return e2e::WaitUntil([&] { return shown.Step(), x.Installed(window); }, 5s);
+    return e2e::WaitUntil([&] { return shown.Step(), x.Installed(window); });
   };
 
   // Focused, with no window manager to install its colormap, the window installs its own; its
@@ -384,8 +384,8 @@ TEST(ColormapReadback, KeepsThePaletteWhileInstalledAndTrueColourWhileNot) {
   XSync(d, False);
   ASSERT_TRUE(installedByHost());
   EXPECT_TRUE(shown.ShowsScreen());
-  EXPECT_TRUE(e2e::WaitUntil([&] { return shown.Step(), x.Pixels(window, kWidth, kHeight) == indices; },
-                             5s));
+  EXPECT_TRUE(
+      e2e::WaitUntil([&] { return shown.Step(), x.Pixels(window, kWidth, kHeight) == indices; }));
 }
 
 // Where its colormap would not show, the backend does not open and says why; without --display
@@ -447,7 +447,7 @@ TEST(ColormapReadback, TheSaverShowsItsFigureOnAnEightBitScreen) {
     black = counts[0];
     // Many colours, through the colormap; how much stays black depends on the figure.
     return colours > 50 && black < screen.size() / 2;
-  }, 10s);
+  });
   Server::Stop(saver);
   EXPECT_TRUE(shows) << colours << " colours, " << black << " black pixels";
 }

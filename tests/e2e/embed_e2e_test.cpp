@@ -97,9 +97,8 @@ class EmbeddedSaver : public ::testing::Test {
   }
 
   // True once the figure shows in `area`: many colours where the window had one.
-  bool DrawsIn(Area area, std::chrono::milliseconds timeout = 10s) const {
-    return WaitUntil([&] { return Crop(desktop.Screenshot(), area).DistinctColours() > 20; },
-                     timeout);
+  bool DrawsIn(Area area) const {
+    return WaitUntil([&] { return Crop(desktop.Screenshot(), area).DistinctColours() > 20; });
   }
 };
 
@@ -128,7 +127,7 @@ TEST_F(EmbeddedSaver, DrawsIntoTheWindowOnlyKeepsOnThroughInputAndEndsWithZeroOn
   EXPECT_TRUE(saver->Running());
 
   kill(saver->Pid(), SIGTERM);
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_F(EmbeddedSaver, TwoCopiesRunBesideEachOtherAndEachEndsWithItsWindow) {
@@ -141,10 +140,10 @@ TEST_F(EmbeddedSaver, TwoCopiesRunBesideEachOtherAndEachEndsWithItsWindow) {
   EXPECT_TRUE(DrawsIn(kOther));
 
   first.Destroy();
-  EXPECT_EQ(one->WaitExit(5s), 0);
+  EXPECT_EQ(one->WaitExit(), 0);
   EXPECT_TRUE(two->Running());
   second.Destroy();
-  EXPECT_EQ(two->WaitExit(5s), 0);
+  EXPECT_EQ(two->WaitExit(), 0);
 }
 
 TEST_F(EmbeddedSaver, AResizedWindowGetsAFigureOfItsNewSize) {
@@ -169,13 +168,13 @@ TEST_F(EmbeddedSaver, RootDrawsIntoTheWindowXScreenSaverNamesElseIntoTheRootWind
     EXPECT_TRUE(DrawsIn(kWindow));
     EXPECT_EQ(ChangedFraction(before, Crop(desktop.Screenshot(), outside)), 0.0);
     kill(saver->Pid(), SIGTERM);
-    EXPECT_EQ(saver->WaitExit(5s), 0);
+    EXPECT_EQ(saver->WaitExit(), 0);
   }
   auto saver = Start({"-root"});
   EXPECT_TRUE(DrawsIn(Area{0, 0, 800, 600}));
   EXPECT_TRUE(DrawsIn(Area{600, 450, 200, 150})) << "the figure does not cover the root window";
   kill(saver->Pid(), SIGTERM);
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class PasswordOnDesktop : public ::testing::Test {
   std::unique_ptr<Saver> StartDrawing() {
     desktop.Xdotool("mousemove 400 300");
     auto saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"/s"}, profile.Path());
-    bool drawing = WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s);
+    bool drawing = WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; });
     EXPECT_TRUE(drawing) << "the figure never appeared";
     return saver;
   }
@@ -46,15 +46,14 @@ class PasswordOnDesktop : public ::testing::Test {
   // Presses a key that brings up the prompt, and waits until it shows.
   void KeyForThePrompt(const std::string& keys) {
     Key(keys);
-    EXPECT_TRUE(WaitUntil([&] { return PromptShows(desktop.Screenshot()); }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return PromptShows(desktop.Screenshot()); }))
         << "no prompt after " << keys;
   }
   // Presses a key that changes what stands where the prompt is, and waits for the change.
   void KeyChangingThePrompt(const std::string& keys) {
     Image before = desktop.Screenshot();
     Key(keys);
-    EXPECT_TRUE(WaitUntil([&] { return Changed(before, desktop.Screenshot(), PromptArea) > 0.05; },
-                          5s))
+    EXPECT_TRUE(WaitUntil([&] { return Changed(before, desktop.Screenshot(), PromptArea) > 0.05; }))
         << "nothing changed where the prompt stands after " << keys;
   }
 };
@@ -65,7 +64,7 @@ TEST_F(PasswordOnDesktop, WithoutAStoredPasswordAnEmptyEnterEndsIt) {
   KeyForThePrompt("space");
   EXPECT_TRUE(saver->Running());
   Key("Return");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_F(PasswordOnDesktop, AWrongPasswordKeepsItAnimatingTheRightOneEndsIt) {
@@ -79,17 +78,17 @@ TEST_F(PasswordOnDesktop, AWrongPasswordKeepsItAnimatingTheRightOneEndsIt) {
   // The prompt and the box stand in the middle; the figure's colours go on changing at the sides.
   Image first = desktop.Screenshot();
   EXPECT_TRUE(WaitUntil(
-      [&] { return ChangedInColumns(first, desktop.Screenshot(), 0, 150) > 0.05; }, 5s))
+      [&] { return ChangedInColumns(first, desktop.Screenshot(), 0, 150) > 0.05; }))
       << "the figure's colours at the side stopped changing";
 
   Key("Return");  // dismisses the box; the prompt goes with it
-  EXPECT_TRUE(WaitUntil([&] { return !PromptShows(desktop.Screenshot()); }, 5s))
+  EXPECT_TRUE(WaitUntil([&] { return !PromptShows(desktop.Screenshot()); }))
       << "the prompt stayed";
   EXPECT_TRUE(saver->Running());
   KeyForThePrompt("space");  // a new prompt
   Type("secret");
   Key("Return");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_F(PasswordOnDesktop, AltF4AndCtrlEscDoNotLeaveThePrompt) {
@@ -104,7 +103,7 @@ TEST_F(PasswordOnDesktop, AltF4AndCtrlEscDoNotLeaveThePrompt) {
   // Still the same prompt: the password typed now ends the saver.
   Type("secret");
   Key("Return");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 }  // namespace

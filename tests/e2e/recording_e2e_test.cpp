@@ -12,7 +12,6 @@
 #include <X11/Xlib.h>  // after gtest, whose names Xlib's macros (None) would take
 
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -67,15 +66,24 @@ TEST_P(RecordingEnds, WithAWholeGif) {
   std::vector<std::string> arguments = ending.arguments;
   arguments.insert(arguments.end(), {"--record", dir.File("run.gif"), "/s"});
   Saver saver(desktop, arguments, dir.Path());
-  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s))
+  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }))
       << "the figure never appeared";
-  std::this_thread::sleep_for(1500ms);
+  // A second and a half of drawing, and enough changes of the screen for more than ten frames
+  // (one a change).
+  const auto drawing = std::chrono::steady_clock::now();
+  Image last;
+  int changes = 0;
+  ASSERT_TRUE(WaitUntil([&] {
+    Image shot = desktop.Screenshot();
+    if (shot.rgb != last.rgb) ++changes, last = std::move(shot);
+    return changes > 11 && std::chrono::steady_clock::now() - drawing >= 1500ms;
+  })) << changes << " changes of the screen";
   if (ending.killServer) {
     desktop.KillServer();
   } else {
     kill(saver.Pid(), SIGHUP);
   }
-  EXPECT_EQ(saver.WaitExit(10s), ending.status);
+  EXPECT_EQ(saver.WaitExit(), ending.status);
 
   const Decoded gif = Decode(dir.File("run.gif"));
   ASSERT_TRUE(gif.ok) << gif.error;

@@ -25,7 +25,7 @@ class SaverOnDesktop : public ::testing::Test {
   std::unique_ptr<Saver> StartDrawing() {
     desktop.Xdotool("mousemove 400 300");
     auto saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"/s"}, profile.Path());
-    bool drawing = WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s);
+    bool drawing = WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; });
     EXPECT_TRUE(drawing) << "the figure never appeared";
     return saver;
   }
@@ -47,8 +47,7 @@ TEST_F(SaverOnDesktop, FillsTheScreenAndRecoloursTheHeldFigure) {
         first = desktop.Screenshot();
         return first.width == Width && first.DistinctColours() > 50 &&
                first.CountOther(0x000000) > size_t(Width * Height / 2);
-      },
-      10s))
+      }))
       << "the figure never filled the screen: " << first.DistinctColours() << " colours, "
       << first.CountOther(0x000000) << " pixels not black";
   double changed = 0;
@@ -56,8 +55,7 @@ TEST_F(SaverOnDesktop, FillsTheScreenAndRecoloursTheHeldFigure) {
       [&] {
         changed = ChangedFraction(first, desktop.Screenshot());
         return changed > 0.2;
-      },
-      5s))
+      }))
       << "only " << int(changed * 100) << "% of the screen was recoloured";
   EXPECT_TRUE(saver->Running());
 }
@@ -65,13 +63,13 @@ TEST_F(SaverOnDesktop, FillsTheScreenAndRecoloursTheHeldFigure) {
 TEST_F(SaverOnDesktop, AKeyEndsIt) {
   auto saver = StartDrawing();
   desktop.Xdotool("key space");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_F(SaverOnDesktop, AClickEndsIt) {
   auto saver = StartDrawing();
   desktop.Xdotool("click 1");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_F(SaverOnDesktop, ThreePixelsOfMovementDoNotEndItFourDo) {
@@ -93,7 +91,7 @@ TEST_F(SaverOnDesktop, ThreePixelsOfMovementDoNotEndItFourDo) {
       EXPECT_TRUE(StillRunningAfter(*saver, 500ms)) << move << " ended it";
     }
     EXPECT_TRUE(desktop.Xdotool(c.ending));
-    EXPECT_EQ(saver->WaitExit(5s), 0);
+    EXPECT_EQ(saver->WaitExit(), 0);
   }
 }
 
@@ -150,23 +148,23 @@ TEST_F(SaverOnDesktop, TakesTheKeyboardOnceAnotherClientLetsItGo) {
   ASSERT_TRUE(other.Connected());
   ASSERT_TRUE(other.GrabKeyboard());
   auto saver = StartDrawing();
-  EXPECT_TRUE(WaitUntil([&] { return other.PointerHeldElsewhere(); }, 10s))
+  EXPECT_TRUE(WaitUntil([&] { return other.PointerHeldElsewhere(); }))
       << "the saver never took the pointer";
   // A while of refused keyboard grabs, then the keyboard is free.
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(saver->Running()) << "the saver ended, exit code " << saver->WaitExit(0ms);
   other.UngrabKeyboard();
   EXPECT_TRUE(WaitUntil(
-      [&] { return other.KeyboardHeldElsewhere() && other.PointerHeldElsewhere(); }, 10s))
+      [&] { return other.KeyboardHeldElsewhere() && other.PointerHeldElsewhere(); }))
       << "the saver does not hold both grabs";
   EXPECT_TRUE(desktop.Xdotool("key space"));
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_F(SaverOnDesktop, ACursorInTheBottomRightCornerRefusesToStart) {
   desktop.Xdotool("mousemove 799 599");
   Saver saver(desktop, {"/s"}, profile.Path());
-  EXPECT_EQ(saver.WaitExit(5s), 0);
+  EXPECT_EQ(saver.WaitExit(), 0);
   EXPECT_EQ(desktop.Screenshot().DistinctColours(), 1u);
 }
 

@@ -42,8 +42,7 @@ Image SettledSetup(const Desktop& desktop) {
         std::this_thread::sleep_for(150ms);
         shot = desktop.Screenshot();
         return shot.rgb == first.rgb;
-      },
-      10s);
+      });
   return shot;
 }
 
@@ -103,12 +102,11 @@ TEST(Scale, SetupOnALargeDesktopIsItsUnscaledPictureDoubled) {
         if (!now) return false;
         after = OffDesktop(*now);
         return after.left == before.left - 40 && after.top == before.top + 30;
-      },
-      5s))
+      }))
       << "the dialog is at " << after.left << "," << after.top << ", was at " << before.left
       << "," << before.top;
   desktop.Xdotool("key Escape");
-  EXPECT_EQ(setup.WaitExit(5s), 1);
+  EXPECT_EQ(setup.WaitExit(), 1);
 }
 
 // --scale on the saver: a screen a third of the desktop's size each way, every pixel 3 x 3.
@@ -117,11 +115,11 @@ TEST(Scale, SaverAtScaleThreeDrawsThreeByThreePixels) {
   TempDir profile;
   desktop.Xdotool("mousemove 480 360");
   Saver saver(desktop, {"--scale", "3", "/s"}, profile.Path());
-  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }));
   const Image shot = desktop.Screenshot();
   EXPECT_TRUE(Shrink(shot, 0, 0, 320, 240, 3)) << "some pixel is not 3 x 3 of one colour";
   desktop.Xdotool("key space");
-  EXPECT_EQ(saver.WaitExit(5s), 0);
+  EXPECT_EQ(saver.WaitExit(), 0);
 }
 
 }  // namespace

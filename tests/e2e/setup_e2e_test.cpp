@@ -73,8 +73,7 @@ class SetupOnDesktop : public ::testing::Test {
           std::this_thread::sleep_for(100ms);
           shot = desktop.Screenshot();
           return shot.rgb == first.rgb;
-        },
-        10s);
+        });
     EXPECT_TRUE(shown) << "the setup dialog never appeared";
     if (!shown) return setup;
     const auto [left, top, right, bottom] = OffDesktop(shot);
@@ -105,7 +104,7 @@ class SetupOnDesktop : public ::testing::Test {
   bool KeyChangingTheScreen(const std::string& keys) {
     Image before = desktop.Screenshot();
     return Key(keys) &&
-           WaitUntil([&] { return ChangedFraction(before, desktop.Screenshot()) > 0.01; }, 5s);
+           WaitUntil([&] { return ChangedFraction(before, desktop.Screenshot()) > 0.01; });
   }
   bool Type(const std::string& text) { return desktop.Xdotool("type --delay 60 '" + text + "'"); }
   bool Click(const DialogGeometry& g, int x, int y, int cx, int cy, int times = 1) {
@@ -133,7 +132,7 @@ TEST_F(SetupOnDesktop, ByKeyboardSetsAPasswordThatTheSaverThenAsksFor) {
   ASSERT_TRUE(Key("Tab space"));  // Save Selection
   ASSERT_TRUE(Key("shift+Tab Down Down Down Down Down"));  // Default, Keys, Rose, Sparkler, Spiral
   ASSERT_TRUE(Key("Return"));  // OK
-  ASSERT_EQ(setup->WaitExit(5s), 1);
+  ASSERT_EQ(setup->WaitExit(), 1);
 
   std::string stored = Profile();
   EXPECT_TRUE(Has(stored, "SAVED_1=Keys ..... [60,300,20,20,15,1,4]\n")) << stored;
@@ -146,16 +145,16 @@ TEST_F(SetupOnDesktop, ByKeyboardSetsAPasswordThatTheSaverThenAsksFor) {
   // The saver now asks for the password: a key shows the prompt and the saver keeps running.
   desktop.Xdotool("mousemove 320 240");
   Saver saver(desktop, {"/s"}, profile.Path());
-  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s));
-  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }));
+  WaitUntilFigureWhole(desktop);
   Shoot("saver.png");
   Key("space");
-  EXPECT_TRUE(WaitUntil([&] { return PromptShows(desktop.Screenshot()); }, 5s))
+  EXPECT_TRUE(WaitUntil([&] { return PromptShows(desktop.Screenshot()); }))
       << "no prompt after a key";
   EXPECT_TRUE(saver.Running());
   Type("secret");
   Key("Return");
-  EXPECT_EQ(saver.WaitExit(5s), 0);
+  EXPECT_EQ(saver.WaitExit(), 0);
 }
 
 TEST_F(SetupOnDesktop, ByMouseChangesTheSettingsAndSavesAPreset) {
@@ -172,23 +171,23 @@ TEST_F(SetupOnDesktop, ByMouseChangesTheSettingsAndSavesAPreset) {
   ASSERT_TRUE(Click(g, 9, 111, 120, 12));     // the presets list's field
   ASSERT_TRUE(Type("Mouse"));
   ASSERT_TRUE(Click(g, 9, 129, 84, 12));      // Save Selection
-  EXPECT_TRUE(WaitUntil([&] { return Has(Profile(), "=Mouse ..... [2,300,23,20,15,0,1]\n"); }, 5s))
+  EXPECT_TRUE(WaitUntil([&] { return Has(Profile(), "=Mouse ..... [2,300,23,20,15,0,1]\n"); }))
       << Profile();
   ASSERT_TRUE(Click(g, 239, 6, 46, 26));      // OK
-  ASSERT_EQ(setup->WaitExit(5s), 1);
+  ASSERT_EQ(setup->WaitExit(), 1);
   EXPECT_TRUE(Has(Profile(), "Gyrell=2\nScale=300\nAmplitude=23\nDuration=20\nEffect=1\n"))
       << Profile();
 
   // Two points on the edge cover far less of the screen than the sixty of the default.
   desktop.Xdotool("mousemove 320 240");
   Saver saver(desktop, {"/s"}, profile.Path());
-  std::this_thread::sleep_for(3s);
+  EXPECT_TRUE(WaitUntilFigureWhole(desktop)) << "the figure never appeared";
   Image shot = desktop.Screenshot();
   EXPECT_TRUE(saver.Running());
   EXPECT_GT(shot.CountOther(0x000000), 0u);
   EXPECT_LT(shot.CountOther(0x000000), size_t(Width * Height / 4));
   desktop.Xdotool("key space");
-  EXPECT_EQ(saver.WaitExit(5s), 0);
+  EXPECT_EQ(saver.WaitExit(), 0);
 }
 
 // The caption dragged with the mouse moves the dialog by as much, and the place it left shows
@@ -207,11 +206,11 @@ TEST_F(SetupOnDesktop, DraggingTheCaptionMovesTheDialog) {
   EXPECT_TRUE(WaitUntil([&] {
     after = OffDesktop(desktop.Screenshot());
     return after.left == before.left - 40 && after.top == before.top + 30;
-  }, 5s)) << "the dialog is at " << after.left << "," << after.top << ", was at " << before.left
+  })) << "the dialog is at " << after.left << "," << after.top << ", was at " << before.left
           << "," << before.top;
   EXPECT_EQ(after.right, before.right - 40) << "nothing of the dialog stayed behind";
   ASSERT_TRUE(Key("Escape"));
-  EXPECT_EQ(setup->WaitExit(5s), 1);
+  EXPECT_EQ(setup->WaitExit(), 1);
 }
 
 }  // namespace

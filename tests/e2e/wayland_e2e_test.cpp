@@ -64,15 +64,14 @@ TEST(SetupOnWayland, TheWindowHasATitleBarAndTheProgramEndsAsOnX) {
       [&] {
         shot = desktop.Screenshot();
         return FindWindow(shot, 640, window) && HasTitleBar(shot, window);
-      },
-      10s);
+      });
   EXPECT_TRUE(titled) << "no title bar above the window at " << window.left << "," << window.top;
   EXPECT_EQ(window.width, 640);
 
   // Escape reaches the dialog through the compositor: Cancel ends configure mode.
   desktop.Xdotool("mousemove " + std::to_string(window.left + 320) + " " +
                   std::to_string(window.top + 240) + " key Escape");
-  EXPECT_EQ(setup.WaitExit(5s), 1);
+  EXPECT_EQ(setup.WaitExit(), 1);
 }
 
 }  // namespace

@@ -60,8 +60,7 @@ class SaverUnderWindowManager : public ::testing::TestWithParam<const char*> {
         [&] {
           auto place = desktop.Place(desktop.FindWindow("xmessage"));
           return place && place->viewable;
-        },
-        5s);
+        });
     EXPECT_TRUE(shown) << "the other program's window never appeared";
   }
 
@@ -71,21 +70,19 @@ class SaverUnderWindowManager : public ::testing::TestWithParam<const char*> {
     saver.reset();
     ASSERT_TRUE(desktop.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)));
     saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"/s"}, profile.Path());
-    ASSERT_NO_FATAL_FAILURE(WaitUntilCovering(10s));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilCovering());
     std::this_thread::sleep_for(1s);
     ASSERT_TRUE(saver->Running()) << "the saver ended by itself, exit code "
                                   << saver->WaitExit(0ms);
   }
 
-  void WaitUntilCovering(std::chrono::milliseconds timeout) {
+  void WaitUntilCovering() {
     std::string problem;
-    bool covering = WaitUntil(
-        [&] {
-          if (!window) window = desktop.FindWindow(Title, saver->Pid());
-          problem = NotCovering();
-          return problem.empty() || !saver->Running();
-        },
-        timeout);
+    bool covering = WaitUntil([&] {
+      if (!window) window = desktop.FindWindow(Title, saver->Pid());
+      problem = NotCovering();
+      return problem.empty() || !saver->Running();
+    });
     ASSERT_TRUE(saver->Running()) << "the saver ended, exit code " << saver->WaitExit(0ms)
                                   << "; its window: " << problem;
     ASSERT_TRUE(covering) << "the saver's window does not cover the screen: " << problem;
@@ -119,7 +116,7 @@ class SaverUnderWindowManager : public ::testing::TestWithParam<const char*> {
     ASSERT_TRUE(saver->Running()) << "the saver ended, exit code " << saver->WaitExit(0ms);
     // A window manager under load may take a moment over its own part (a restack, a state).
     std::string notCovering;
-    EXPECT_TRUE(WaitUntil([&] { return (notCovering = NotCovering()).empty(); }, 2s))
+    EXPECT_TRUE(WaitUntil([&] { return (notCovering = NotCovering()).empty(); }))
         << "the saver's window does not cover the screen: " << notCovering;
     std::string missing;
     bool everywhere = WaitUntil(
@@ -128,13 +125,12 @@ class SaverUnderWindowManager : public ::testing::TestWithParam<const char*> {
           std::this_thread::sleep_for(150ms);
           missing = WhereTheFigureIsNot(a, desktop.Screenshot());
           return missing.empty();
-        },
-        3s);
+        });
     EXPECT_TRUE(everywhere) << "no figure at " << missing;
   }
 
-  bool Prompting(std::chrono::milliseconds timeout) {
-    return WaitUntil([&] { return PromptShows(desktop.Screenshot()); }, timeout);
+  bool Prompting() {
+    return WaitUntil([&] { return PromptShows(desktop.Screenshot()); });
   }
 
   void EnterPassword(const std::string& text) {
@@ -172,7 +168,7 @@ TEST_P(SaverUnderWindowManager, AKeyAClickAndAMoveOfFourPixelsEndItAMoveOfThreeD
       EXPECT_TRUE(saver->Running()) << c.harmless << " ended it";
     }
     EXPECT_TRUE(desktop.Xdotool(c.ending));
-    EXPECT_EQ(saver->WaitExit(5s), 0);
+    EXPECT_EQ(saver->WaitExit(), 0);
   }
 }
 
@@ -187,13 +183,12 @@ TEST_P(SaverUnderWindowManager, InAWindowOpenedUnderThePointerItStaysUntilMoved)
         window = desktop.FindWindow(Title, saver->Pid());
         auto place = desktop.Place(window);
         return (place && place->viewable) || !saver->Running();
-      },
-      10s);
+      });
   ASSERT_TRUE(shown) << "the saver's window never appeared";
   std::this_thread::sleep_for(1500ms);
   ASSERT_TRUE(saver->Running()) << "the saver ended by itself, exit code " << saver->WaitExit(0ms);
   EXPECT_TRUE(desktop.Xdotool("mousemove_relative 2 2"));
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_P(SaverUnderWindowManager, ProtectedItAsksForThePasswordOnlyOnInput) {
@@ -202,9 +197,9 @@ TEST_P(SaverUnderWindowManager, ProtectedItAsksForThePasswordOnlyOnInput) {
   std::this_thread::sleep_for(1s);
   EXPECT_FALSE(PromptShows(desktop.Screenshot())) << "the prompt came up without input";
   EXPECT_TRUE(desktop.Xdotool("key space"));
-  EXPECT_TRUE(Prompting(3s)) << "no prompt after a key";
+  EXPECT_TRUE(Prompting()) << "no prompt after a key";
   EnterPassword("secret");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_P(SaverUnderWindowManager, ProtectedAltTabLeavesItCoveringTheScreen) {
@@ -219,10 +214,10 @@ TEST_P(SaverUnderWindowManager, ProtectedACloseRequestAsksForThePasswordAndLeave
   Protect(profile, "SECRET");
   ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
   ASSERT_TRUE(desktop.RequestClose(window));
-  EXPECT_TRUE(Prompting(3s)) << "no prompt after a close request";
+  EXPECT_TRUE(Prompting()) << "no prompt after a close request";
   ExpectCoveringWithTheFigure();
   EnterPassword("secret");
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_P(SaverUnderWindowManager, ProtectedMinimisedOrUnmappedItComesBackAtOnce) {
@@ -235,7 +230,7 @@ TEST_P(SaverUnderWindowManager, ProtectedMinimisedOrUnmappedItComesBackAtOnce) {
   for (const auto& [what, action] : actions) {
     SCOPED_TRACE(what);
     ASSERT_TRUE((desktop.*action)(window));
-    ASSERT_NO_FATAL_FAILURE(WaitUntilCovering(3s));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilCovering());
   }
   ExpectCoveringWithTheFigure();
 }
@@ -243,32 +238,39 @@ TEST_P(SaverUnderWindowManager, ProtectedMinimisedOrUnmappedItComesBackAtOnce) {
 TEST_P(SaverUnderWindowManager, UnprotectedACloseRequestEndsIt) {
   ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
   ASSERT_TRUE(desktop.RequestClose(window));
-  EXPECT_EQ(saver->WaitExit(5s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_P(SaverUnderWindowManager, WhereAnEarlyPromptStoodTheFigureShowsOnceItGoes) {
   Protect(profile, "SECRET");
   EXPECT_TRUE(desktop.Xdotool("mousemove 100 100"));
   saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"/s"}, profile.Path());
-  ASSERT_NO_FATAL_FAILURE(WaitUntilCovering(10s));
+  ASSERT_NO_FATAL_FAILURE(WaitUntilCovering());
   // The rings start at the edges; the prompt comes up before they reach the middle.
   EXPECT_TRUE(desktop.Xdotool("key space"));
-  ASSERT_TRUE(Prompting(3s)) << "no prompt after a key";
-  std::this_thread::sleep_for(3s);  // the rings pass under the prompt to the centre
+  ASSERT_TRUE(Prompting()) << "no prompt after a key";
+  // The rings pass under the prompt to the centre: what shows around it has stopped growing for a
+  // while.
+  EXPECT_TRUE(WaitUntilFigureWhole(desktop, 2s));
   EXPECT_TRUE(desktop.Xdotool("key Escape"));
-  ASSERT_TRUE(WaitUntil([&] { return !PromptShows(desktop.Screenshot()); }, 3s))
+  ASSERT_TRUE(WaitUntil([&] { return !PromptShows(desktop.Screenshot()); }))
       << "Escape did not close the prompt";
   ASSERT_TRUE(saver->Running());
 
-  std::this_thread::sleep_for(200ms);
-  Image a = desktop.Screenshot();
-  std::this_thread::sleep_for(150ms);
-  Image b = desktop.Screenshot();
+  // Once the figure is whole, two screenshots with a palette step between them.
+  EXPECT_TRUE(WaitUntilFigureWhole(desktop));
   const Area& p = PromptArea;
-  const double inside = Changed(a, b, p);
-  const double around = (Changed(a, b, {p.left - 40, p.top - 40, p.right + 40, p.top}) +
-                         Changed(a, b, {p.left - 40, p.bottom, p.right + 40, p.bottom + 40})) /
-                        2;
+  double inside = 0, around = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    Image a = desktop.Screenshot();
+    std::this_thread::sleep_for(150ms);
+    Image b = desktop.Screenshot();
+    inside = Changed(a, b, p);
+    around = (Changed(a, b, {p.left - 40, p.top - 40, p.right + 40, p.top}) +
+              Changed(a, b, {p.left - 40, p.bottom, p.right + 40, p.bottom + 40})) /
+             2;
+    return around > 0.25;
+  })) << "the figure around the prompt's place is not recoloured";
   EXPECT_GT(inside, around / 2) << "where the prompt stood " << int(inside * 100)
                                 << "% is recoloured, around it " << int(around * 100) << "%";
 }
@@ -294,17 +296,21 @@ TEST(SaverOverMonitors, CoversEveryMonitor) {
           auto place = desktop.Place(window);
           return place && place->viewable && place->x == 0 && place->y == 0 &&
                  place->width == 1200 && place->height == 400;
-        },
-        10s);
+        });
     ASSERT_TRUE(saver.Running()) << "the saver ended, exit code " << saver.WaitExit(0ms);
     EXPECT_TRUE(covering) << "the window does not cover both monitors";
-    std::this_thread::sleep_for(1s);
-    Image a = desktop.Screenshot();
-    std::this_thread::sleep_for(150ms);
-    Image b = desktop.Screenshot();
-    for (const Area& half : {Area{0, 0, 600, 400}, Area{600, 0, 1200, 400}}) {
-      EXPECT_GT(Changed(a, b, half), 0.25) << "no figure at " << Describe(half);
-    }
+    std::string missing;
+    const bool everywhere = WaitUntil([&] {
+      Image a = desktop.Screenshot();
+      std::this_thread::sleep_for(150ms);
+      Image b = desktop.Screenshot();
+      missing.clear();
+      for (const Area& half : {Area{0, 0, 600, 400}, Area{600, 0, 1200, 400}}) {
+        if (Changed(a, b, half) <= 0.25) missing = Describe(half);
+      }
+      return missing.empty();
+    });
+    EXPECT_TRUE(everywhere) << "no figure at " << missing;
     EXPECT_TRUE(saver.Running());
   }
 }

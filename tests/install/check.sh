@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks of what `cmake --install` and `cpack` give, each with the tools of its own ecosystem:
 #   check.sh CASE BUILD_DIR PREFIX
-# `install` installs the build into PREFIX (anew) and checks the layout; the other cases check
-# that installed tree, or (`package`) the Debian package made from the build.
+# `install` installs the build into PREFIX (anew) and checks the layout; `makefiles` builds and
+# installs the sources anew with CMake's Unix Makefiles generator; the other cases check that
+# installed tree, or (`package`) the Debian package made from the build.
 set -euo pipefail
 case_name=$1 build=$2 prefix=$3
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/gyrell-install-XXXXXX")
@@ -23,51 +24,89 @@ layout=(
   share/xscreensaver/config/gyrell.xml
 )
 
+# The tree installed into PREFIX is the layout, and its program can be run.
+check_layout() {
+  local found
+  found=$(cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort)
+  [ "$found" = "$(printf '%s\n' "${layout[@]}")" ] || fail "installed files:"$'\n'"$found"
+  [ -x "$1/bin/gyrell" ] || fail "bin/gyrell is not executable"
+}
+
 check_install() {
   rm -rf "$prefix"
   cmake --install "$build" --prefix "$prefix"
-  local found
-  found=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
-  [ "$found" = "$(printf '%s\n' "${layout[@]}")" ] || fail "installed files:"$'\n'"$found"
-  [ -x "$prefix/bin/gyrell" ] || fail "bin/gyrell is not executable"
+  check_layout "$prefix"
+}
+
+# CMake's default generator on Linux, Unix Makefiles (the one Debian's packaging tools use),
+# in a build directory of its own: what is installed builds, and installs as the layout.
+check_makefiles() {
+  local source tree="$scratch/makefiles"
+  source=$(cd "$(dirname "$0")/../.." && pwd)
+  cmake -S "$source" -B "$tree" -G "Unix Makefiles" >"$scratch/configure.log" 2>&1 ||
+    fail "configuring: $(cat "$scratch/configure.log")"
+  cmake --build "$tree" --target gyrell gyrell_man_page -- -j4 >"$scratch/build.log" 2>&1 ||
+    fail "building: $(tail -n 30 "$scratch/build.log")"
+  cmake --install "$tree" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
+    fail "installing: $(cat "$scratch/install.log")"
+  check_layout "$scratch/prefix"
+}
+
+# How long a wait for what must come lasts, in seconds: long, since a loaded machine takes its
+# time, and a wait whose condition comes ends when it comes.
+wait_limit=30
+
+# Polls COMMAND... every 0.1 s until it succeeds; fails when it has not within the wait limit.
+wait_until() {
+  local end=$((SECONDS + wait_limit))
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
 }
 
 # An Xvfb server of its own; sets DISPLAY.
 start_x() {
   exec 3>"$scratch/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
-  for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-  [ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  wait_until test -s "$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
   export DISPLAY=:$(cat "$scratch/display")
 }
 
 screen_hash() { import -window root rgb:- 2>/dev/null | md5sum; }
+screen_is_not() { [ "$(screen_hash)" != "$1" ]; }
+# The screen shows something other than HASH, and the same a moment later.
+screen_settled_off() {
+  local now
+  now=$(screen_hash)
+  [ "$now" != "$1" ] && sleep 0.3 && [ "$(screen_hash)" = "$now" ]
+}
 
 # Sends keys and waits until the screen shows something else.
 keys_changing_the_screen() {
   local before
   before=$(screen_hash)
   xdotool key --delay 100 "$@"
-  for _ in $(seq 100); do [ "$(screen_hash)" != "$before" ] && return 0; sleep 0.1; done
-  fail "the screen did not change after $*"
+  wait_until screen_is_not "$before" || fail "the screen did not change after $*"
 }
 
 # Opens setup with EXE (run from a directory of its own), opens the change-password dialog
 # and asks it for help with F1; what the program wrote to stderr is left in $scratch/stderr.
 ask_for_help() {
-  local exe=$1 profile="$scratch/profile-$RANDOM"
+  local exe=$1 profile="$scratch/profile-$RANDOM" before
   mkdir -p "$profile" "$scratch/elsewhere"
-  (cd "$scratch/elsewhere" && exec "$exe" --profile-dir "$profile" --display sdl --seconds 60 /c) \
+  before=$(screen_hash)
+  (cd "$scratch/elsewhere" && exec "$exe" --profile-dir "$profile" --display sdl --seconds 120 /c) \
     2>"$scratch/stderr" &
   local pid=$!
   pids+=("$pid")
   local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) ||
+  window=$(timeout "$wait_limit" xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) ||
     fail "$exe showed no window: $(cat "$scratch/stderr")"
   xdotool mousemove --window "$window" 10 10
-  sleep 1  # the dialog painted
+  wait_until screen_settled_off "$before" || fail "$exe never painted its dialog"
   xdotool key alt+p                      # Password Protected
   keys_changing_the_screen alt+s         # Set Password...
   keys_changing_the_screen F1            # help, or the box that says it cannot start
