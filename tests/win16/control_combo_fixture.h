@@ -60,7 +60,8 @@ class ScrollComboTest : public UserTest {
   static void Type(const std::string& text) {
     for (char c : text) {
       const bool upper = c >= 'A' && c <= 'Z';
-      const UINT vk = UINT(c == ' ' ? VK_SPACE : upper ? c : (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+      const bool lower = c >= 'a' && c <= 'z';
+      const UINT vk = UINT(c == ' ' ? VK_SPACE : lower ? c - 'a' + 'A' : c);
       if (upper) {
         Chord(VK_SHIFT, vk);
       } else {
