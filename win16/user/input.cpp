@@ -7,9 +7,8 @@
 #include "win16/kernel/booted.h"
 #include "win16/user/input.h"
 
-#include "win16/kernel/ansi.h"
-
 #include "win16/gdi/screen.h"
+#include "win16/kernel/ansi.h"
 #include "win16/kernel/clock.h"
 #include "win16/kernel/handles.h"
 #include "win16/user/focus.h"

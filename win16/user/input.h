@@ -50,8 +50,8 @@ void SetWarpPointer(WarpPointer warp);
 // Decides the target of the queued input in order (hit-testing, activation by a click, cursor
 // shape) and takes the first resulting message that passes the filter.
 bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove);
-// The characters, in the ANSI set, that the layout made of the key press `msg` is, when it is the
-// last key press taken from the input queue; none otherwise.
+// The characters (in the ANSI set) that the layout made of the key press `msg`, when it is the
+// last key press taken from the input queue and the layout made any; null otherwise.
 const std::string* LayoutCharactersOf(const MSG& msg);
 // How soon a second press must follow the first to make a double click.
 DWORD DoubleClickTime();

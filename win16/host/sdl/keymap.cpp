@@ -31,18 +31,6 @@ UINT UsKeyOfSign(SDL_Keycode sign) {
 
 }  // namespace
 
-UINT VirtualKeyOfLayout(SDL_Scancode scancode, SDL_Keycode layoutKey, bool numLock) {
-  const UINT place = VirtualKeyOfPlace(scancode, numLock);
-  if (!IsCharacterKey(place)) return place;
-  if (layoutKey >= 'a' && layoutKey <= 'z') return UINT('A' + (layoutKey - 'a'));
-  // A letter's place that the layout gives no Latin letter keeps its letter (a Cyrillic or Greek
-  // layout's), unless a sign of the US keyboard stands there.
-  if (IsLetter(place)) {
-    if (const UINT sign = UsKeyOfSign(layoutKey)) return sign;
-  }
-  return place;
-}
-
 UINT VirtualKeyOfPlace(SDL_Scancode scancode, bool numLock) {
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
     return static_cast<UINT>('A' + (scancode - SDL_SCANCODE_A));
@@ -122,6 +110,18 @@ UINT VirtualKeyOfPlace(SDL_Scancode scancode, bool numLock) {
 
     default: return 0;
   }
+}
+
+UINT VirtualKeyOfLayout(SDL_Scancode scancode, SDL_Keycode layoutKey, bool numLock) {
+  const UINT place = VirtualKeyOfPlace(scancode, numLock);
+  if (!IsCharacterKey(place)) return place;
+  if (layoutKey >= 'a' && layoutKey <= 'z') return UINT('A' + (layoutKey - 'a'));
+  // A letter's place that the layout gives no Latin letter keeps its letter (a Cyrillic or Greek
+  // layout's), unless a sign of the US keyboard stands there.
+  if (IsLetter(place)) {
+    if (const UINT sign = UsKeyOfSign(layoutKey)) return sign;
+  }
+  return place;
 }
 
 }  // namespace win16::host
