@@ -349,6 +349,12 @@ bool Desktop::Xdotool(const std::string& arguments) const {
   return system(command.c_str()) == 0;
 }
 
+bool Desktop::SetKeyboardLayout(const std::string& layout, const std::string& variant) const {
+  std::vector<std::string> argv = {"setxkbmap", "-display", display_, layout};
+  if (!variant.empty()) argv.insert(argv.end(), {"-variant", variant});
+  return Run(argv).has_value();
+}
+
 bool Compositor::Installed() { return system("command -v weston >/dev/null 2>&1") == 0; }
 
 Compositor::Compositor(const Desktop& desktop) {

@@ -100,6 +100,8 @@ class Desktop {
   bool ColormapInstalled(WindowId window) const;
   // Runs xdotool with the given arguments on this desktop; true when it succeeded.
   bool Xdotool(const std::string& arguments) const;
+  // The keyboard's layout, as setxkbmap names it ("de"; "us" with the variant "intl").
+  bool SetKeyboardLayout(const std::string& layout, const std::string& variant = "") const;
   // Starts another program on this desktop; it ends with the desktop.
   pid_t Start(const std::vector<std::string>& argv);
   // Kills the X server at once (SIGKILL), as a crash would: its clients lose their connections.

@@ -4,9 +4,7 @@
 
 namespace e2e {
 
-namespace {
-
-// The saver's scramble with its default end byte, for texts of upper-case letters and digits.
+// The saver's scramble with its default end byte.
 std::string Scrambled(std::string text) {
   const uint8_t endByte = 0xB7;
   auto accepted = [](uint8_t b) {
@@ -35,8 +33,6 @@ std::string Scrambled(std::string text) {
   if (n > 1) pass(n - 1, -1);
   return text;
 }
-
-}  // namespace
 
 void Protect(const TempDir& profile, const char* password) {
   std::string ini = "[Screen Saver.Gyrell]\nPWProtected=1\n";

@@ -4,6 +4,7 @@
 #include "desktop.h"
 
 #include <functional>
+#include <string>
 
 namespace e2e {
 
@@ -28,8 +29,10 @@ double Changed(const Image& a, const Image& b, const Area& area);
 // The prompt (or the wrong-password box over it) shows on the screenshot.
 bool PromptShows(const Image& shot);
 
-// Writes the profile with protection on and the scramble of `password` stored, unless it is null
-// (then any password, the empty one too, ends the saver).
+// The scramble that the saver stores of a password already in capitals (Windows-1252 bytes).
+std::string Scrambled(std::string upperCased);
+// Writes the profile with protection on and the scramble of `password`, in capitals, stored,
+// unless it is null (then any password, the empty one too, ends the saver).
 void Protect(const TempDir& profile, const char* password);
 
 }  // namespace e2e

@@ -157,6 +157,56 @@ TEST_F(SetupOnDesktop, ByKeyboardSetsAPasswordThatTheSaverThenAsksFor) {
   EXPECT_EQ(saver.WaitExit(), 0);
 }
 
+// On a German keyboard a preset's name and a password are what its keys say, accented letters,
+// AltGr's signs and the Z and Y of their labels, stored as the Windows-1252 bytes they are; the
+// saver then takes the password typed in either case.
+TEST_F(SetupOnDesktop, OnAGermanKeyboardNamesAndPasswordsAreWhatItsKeysSay) {
+  ASSERT_TRUE(desktop.SetKeyboardLayout("de"));
+  DialogGeometry g;
+  auto setup = OpenSetup(&g);
+  ASSERT_TRUE(Key("alt+p"));
+  ASSERT_TRUE(KeyChangingTheScreen("alt+s"));
+  ASSERT_TRUE(Key("G r udiaeresis ssharp e Tab G r udiaeresis ssharp e"));
+  ASSERT_TRUE(KeyChangingTheScreen("Tab Return"));
+  ASSERT_TRUE(Key("shift+Tab shift+Tab shift+Tab"));  // from OK back to the presets list
+  ASSERT_TRUE(Key("Z y space adiaeresis space EuroSign at dead_acute e"));
+  ASSERT_TRUE(Key("Tab space"));  // Save Selection
+  EXPECT_TRUE(WaitUntil([&] { return Has(Profile(), "\nSAVED_4="); }, 5s)) << Profile();
+  ASSERT_TRUE(Click(g, 239, 6, 46, 26));  // OK
+  ASSERT_EQ(setup->WaitExit(5s), 1);
+
+  const std::string stored = Profile();
+  EXPECT_TRUE(Has(stored, "\nSAVED_4=Zy \xE4 \x80@\xE9 ..... [60,300,20,20,15,1,4]\n")) << stored;
+  EXPECT_TRUE(Has(stored, "\nPassword=" + Scrambled("GR\xDC\xDF" "E") + "\n")) << stored;
+
+  desktop.Xdotool("mousemove 320 240");
+  Saver saver(desktop, {"/s"}, profile.Path());
+  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s));
+  Key("space");
+  ASSERT_TRUE(WaitUntil([&] { return PromptShows(desktop.Screenshot()); }, 5s));
+  Key("g R Udiaeresis ssharp E Return");
+  EXPECT_EQ(saver.WaitExit(5s), 0);
+}
+
+// On a Dvorak keyboard, whose keys carry other letters than a US keyboard's at the same places,
+// Alt and a letter choose the control whose label has that letter.
+TEST_F(SetupOnDesktop, OnADvorakKeyboardMnemonicsFollowTheLabels) {
+  ASSERT_TRUE(desktop.SetKeyboardLayout("us", "dvorak"));
+  DialogGeometry g;
+  auto setup = OpenSetup(&g);
+  ASSERT_TRUE(Key("alt+p"));                    // Password Protected
+  ASSERT_TRUE(KeyChangingTheScreen("alt+s"));  // Set Password...
+  ASSERT_TRUE(Type("dvorak"));
+  ASSERT_TRUE(Key("alt+r"));  // Retype New Password
+  ASSERT_TRUE(Type("dvorak"));
+  ASSERT_TRUE(KeyChangingTheScreen("Return"));
+  ASSERT_TRUE(Key("Return"));
+  ASSERT_EQ(setup->WaitExit(5s), 1);
+  const std::string stored = Profile();
+  EXPECT_TRUE(Has(stored, "\nPWProtected=1\n")) << stored;
+  EXPECT_TRUE(Has(stored, "\nPassword=" + Scrambled("DVORAK") + "\n")) << stored;
+}
+
 TEST_F(SetupOnDesktop, ByMouseChangesTheSettingsAndSavesAPreset) {
   DialogGeometry g;
   auto setup = OpenSetup(&g);

@@ -74,5 +74,36 @@ TEST(SetupOnWayland, TheWindowHasATitleBarAndTheProgramEndsAsOnX) {
   EXPECT_EQ(setup.WaitExit(), 1);
 }
 
+// The compositor's keymap, German here, makes the keys and characters: a preset's name typed
+// into the presets list is stored as the keys say, in Windows-1252.
+TEST(SetupOnWayland, OnAGermanKeyboardAPresetsNameIsWhatItsKeysSay) {
+  if (!Compositor::Installed()) GTEST_SKIP() << "weston is not installed";
+  Desktop desktop{Width, Height};
+  ASSERT_TRUE(desktop.SetKeyboardLayout("de"));  // weston takes the X server's keymap
+  Compositor compositor{desktop};
+  TempDir profile;
+  Saver setup(compositor, {"/c"}, profile.Path());
+  Window window;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const Image shot = desktop.Screenshot();
+        return FindWindow(shot, 640, window) && HasTitleBar(shot, window);
+      },
+      10s));
+
+  // From OK, where the focus starts, back to the list; Save Selection after it.
+  desktop.Xdotool("mousemove " + std::to_string(window.left + 320) + " " +
+                  std::to_string(window.top + 240) +
+                  " key --delay 60 shift+Tab shift+Tab shift+Tab Z y space adiaeresis space"
+                  " EuroSign at dead_acute e Tab space");
+  const std::string saved = "\nSAVED_4=Zy \xE4 \x80@\xE9 ..... [60,300,20,20,15,1,4]\n";
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(profile.File("control.ini")).find(saved) !=
+                                     std::string::npos; },
+                        5s))
+      << ReadFile(profile.File("control.ini"));
+  desktop.Xdotool("key Escape");
+  EXPECT_EQ(setup.WaitExit(5s), 1);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -5,6 +5,7 @@
 
 #include "saver_fixture.h"
 
+#include "common/us_keyboard.h"
 #include "input/help_hook.h"
 #include "password/change_password.h"
 #include "password/prompt.h"
@@ -44,15 +45,16 @@ class PasswordDialogTest : public SaverTest {
     return value;
   }
 
-  static void Press(UINT vk) {
-    win16::user::Key(vk, true);
-    win16::user::Key(vk, false);
+  // Keys as a US layout types them.
+  static void Press(UINT vk, UINT held = 0) {
+    UsKey(vk, true, held);
+    UsKey(vk, false, held);
   }
 
   // A key pressed while another is held (Shift, Ctrl, Alt).
   static void Chord(UINT held, UINT vk) {
     win16::user::Key(held, true);
-    Press(vk);
+    Press(vk, held);
     win16::user::Key(held, false);
   }
 

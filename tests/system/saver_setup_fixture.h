@@ -5,6 +5,7 @@
 
 #include "saver_fixture.h"
 
+#include "common/us_keyboard.h"
 #include "resources/resource_ids.h"
 #include "setup/presets.h"
 #include "setup/setup_dialog.h"
@@ -93,9 +94,10 @@ class SetupTest : public SaverTest {
     win16::user::MouseButton(VK_LBUTTON, false);
   }
 
-  static void Press(UINT vk) {
-    win16::user::Key(vk, true);
-    win16::user::Key(vk, false);
+  // Keys as a US layout types them.
+  static void Press(UINT vk, UINT held = 0) {
+    UsKey(vk, true, held);
+    UsKey(vk, false, held);
   }
 
   // Types letters, digits and blanks; capitals with Shift.
@@ -104,7 +106,7 @@ class SetupTest : public SaverTest {
       bool capital = c >= 'A' && c <= 'Z';
       UINT vk = c == ' ' ? VK_SPACE : (UINT)(capital || (c >= '0' && c <= '9') ? c : c - 'a' + 'A');
       if (capital) win16::user::Key(VK_SHIFT, true);
-      Press(vk);
+      Press(vk, capital ? VK_SHIFT : 0);
       if (capital) win16::user::Key(VK_SHIFT, false);
     }
   }

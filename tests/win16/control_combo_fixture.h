@@ -3,6 +3,8 @@
 #pragma once
 
 #include "user_fixture.h"
+
+#include "common/us_keyboard.h"
 #include "win16/kernel/clock.h"
 
 #include <string>
@@ -42,24 +44,29 @@ class ScrollComboTest : public UserTest {
     Press(hwnd, x, y);
     Release();
   }
-  static void Tap(UINT vk) {
-    win16::user::Key(vk, true);
-    win16::user::Key(vk, false);
+  // Keys as a US layout types them.
+  static void Tap(UINT vk, UINT held = 0) {
+    gyrell::test::UsKey(vk, true, held);
+    gyrell::test::UsKey(vk, false, held);
     Drain();
   }
   static void Chord(UINT modifier, UINT vk) {
     win16::user::Key(modifier, true);
-    Tap(vk);
+    Tap(vk, modifier);
     win16::user::Key(modifier, false);
     Drain();
   }
+  // Letters, digits and blanks; capitals with Shift.
   static void Type(const std::string& text) {
     for (char c : text) {
       const bool upper = c >= 'A' && c <= 'Z';
-      const UINT vk = UINT(upper ? c : (c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-      if (upper) win16::user::Key(VK_SHIFT, true);
-      Tap(vk);
-      if (upper) win16::user::Key(VK_SHIFT, false);
+      const bool lower = c >= 'a' && c <= 'z';
+      const UINT vk = UINT(c == ' ' ? VK_SPACE : lower ? c - 'a' + 'A' : c);
+      if (upper) {
+        Chord(VK_SHIFT, vk);
+      } else {
+        Tap(vk);
+      }
     }
     Drain();
   }

@@ -4,6 +4,8 @@
 
 #include "win16/user_fixture.h"
 
+#include "common/us_keyboard.h"
+
 #include <string>
 
 class ControlTest : public UserTest {
@@ -39,15 +41,15 @@ class ControlTest : public UserTest {
     for (char c : chars) SendMessage(hwnd, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 0);
   }
 
-  // Keys through the keyboard, to the focus, as the user presses them.
-  static void Press(UINT vk) {
-    win16::user::Key(vk, true);
-    win16::user::Key(vk, false);
+  // Keys through the keyboard, to the focus, as the user presses them on a US layout.
+  static void Press(UINT vk, UINT held = 0) {
+    gyrell::test::UsKey(vk, true, held);
+    gyrell::test::UsKey(vk, false, held);
     Drain();
   }
   static void PressWith(UINT modifier, UINT vk) {
     win16::user::Key(modifier, true);
-    Press(vk);
+    Press(vk, modifier);
     win16::user::Key(modifier, false);
     Drain();
   }

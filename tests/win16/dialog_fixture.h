@@ -5,6 +5,7 @@
 
 #include "user_fixture.h"
 
+#include "common/us_keyboard.h"
 #include "win16/kernel/host.h"
 #include "win16/kernel/module.h"
 
@@ -107,14 +108,15 @@ class ScriptHost : public win16::Host {
   }
 };
 
-inline void Press(UINT vk) {
-  win16::user::Key(vk, true);
-  win16::user::Key(vk, false);
+// Keys as a US layout types them.
+inline void Press(UINT vk, UINT held = 0) {
+  gyrell::test::UsKey(vk, true, held);
+  gyrell::test::UsKey(vk, false, held);
 }
 
 inline void WithKey(UINT modifier, UINT vk) {
   win16::user::Key(modifier, true);
-  Press(vk);
+  Press(vk, modifier);
   win16::user::Key(modifier, false);
 }
 

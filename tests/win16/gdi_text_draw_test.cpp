@@ -34,6 +34,21 @@ TEST_F(TextDrawTest, OpaqueFillsTheCellsTransparentLeavesThemAlone) {
   EXPECT_FALSE(TextOut(dc, 0, 0, "x", -1));
 }
 
+// The bytes of the ANSI set draw the characters of Windows-1252: those of 0x80-0x9F and the
+// accented letters each have a glyph of their own, not the one of a character the face lacks
+// (0x81, unused in the set).
+TEST_F(TextDrawTest, TheAnsiSetDrawsTheCharactersOfWindows1252) {
+  auto drawn = [&](const char* c) { return Render([&] { TextOut(dc, 2, 2, c, 1); }); };
+  const Rows missing = drawn("\x81");
+  std::set<Rows> seen;
+  for (const char* c : {"\x80", "\x8A", "\x8C", "\x92", "\x93", "\x96", "\x9C", "\x9F", "\xA3",
+                        "\xC4", "\xDF", "\xE4", "\xE9", "\xFC", "\xFF"}) {
+    const Rows glyph = drawn(c);
+    EXPECT_NE(glyph, missing) << std::hex << int(uint8_t(*c));
+    EXPECT_TRUE(seen.insert(glyph).second) << std::hex << int(uint8_t(*c)) << " draws as another";
+  }
+}
+
 // However the face is drawn, only the text and background entries appear: no grey levels.
 TEST_F(TextDrawTest, OnlyTheTextAndBackgroundEntriesAppear) {
   std::string all;

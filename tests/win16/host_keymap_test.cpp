@@ -1,5 +1,6 @@
-// The SDL host's key mapping: SDL's physical keys to the platform's virtual-key codes, as the
-// platform documents them (the numbers, not the header's names), with Num Lock off and on.
+// The SDL host's key mapping: SDL's keys to the platform's virtual-key codes, as the platform
+// documents them (the numbers, not the header's names): by their place, with Num Lock off and
+// on, and as the user's layout has them.
 #include "win16/host/sdl/keymap.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ struct KeyCase {
   UINT withNumLock;
 };
 
-TEST(HostKeymap, MapsEachKeyToItsVirtualKeyCode) {
+TEST(HostKeymap, MapsEachPlaceToTheVirtualKeyCodeOfTheUsKey) {
   const KeyCase cases[] = {
       {SDL_SCANCODE_A, 0x41, 0x41},
       {SDL_SCANCODE_B, 0x42, 0x42},
@@ -58,6 +59,8 @@ TEST(HostKeymap, MapsEachKeyToItsVirtualKeyCode) {
       {SDL_SCANCODE_NUMLOCKCLEAR, 0x90, 0x90},
       {SDL_SCANCODE_SEMICOLON, 0xBA, 0xBA},
       {SDL_SCANCODE_SLASH, 0xBF, 0xBF},
+      {SDL_SCANCODE_NONUSBACKSLASH, 0xE2, 0xE2},  // the key left of Z
+      {SDL_SCANCODE_NONUSHASH, 0xDC, 0xDC},
       // The keypad: digits with Num Lock, the cursor keys printed on them without.
       {SDL_SCANCODE_KP_0, 0x2D, 0x60},
       {SDL_SCANCODE_KP_1, 0x23, 0x61},
@@ -82,8 +85,42 @@ TEST(HostKeymap, MapsEachKeyToItsVirtualKeyCode) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(SDL_GetScancodeName(c.scancode));
-    EXPECT_EQ(VirtualKeyFromScancode(c.scancode, false), c.withoutNumLock);
-    EXPECT_EQ(VirtualKeyFromScancode(c.scancode, true), c.withNumLock);
+    EXPECT_EQ(VirtualKeyOfPlace(c.scancode, false), c.withoutNumLock);
+    EXPECT_EQ(VirtualKeyOfPlace(c.scancode, true), c.withNumLock);
+  }
+}
+
+TEST(HostKeymap, LetterKeysFollowTheLayoutOtherKeysTheirPlace) {
+  struct LayoutCase {
+    const char* what;
+    SDL_Scancode scancode;
+    SDL_Keycode layoutKey;  // what the layout puts on the key
+    UINT vk;
+  };
+  const LayoutCase cases[] = {
+      {"German Z", SDL_SCANCODE_Y, 'z', 0x5A},
+      {"German Y", SDL_SCANCODE_Z, 'y', 0x59},
+      {"German \xE4 keeps its place", SDL_SCANCODE_APOSTROPHE, 0xE4, 0xDE},
+      {"German sharp s", SDL_SCANCODE_MINUS, 0xDF, 0xBD},
+      {"German +", SDL_SCANCODE_RIGHTBRACKET, '+', 0xDD},
+      {"German <", SDL_SCANCODE_NONUSBACKSLASH, '<', 0xE2},
+      {"French A", SDL_SCANCODE_Q, 'a', 0x41},
+      {"French Q", SDL_SCANCODE_A, 'q', 0x51},
+      {"French M", SDL_SCANCODE_SEMICOLON, 'm', 0x4D},
+      {"French comma at the US M", SDL_SCANCODE_M, ',', 0xBC},
+      {"French 2, a digit for SDL", SDL_SCANCODE_2, '2', 0x32},
+      {"Dvorak apostrophe at the US Q", SDL_SCANCODE_Q, '\'', 0xDE},
+      {"Dvorak S at the US semicolon", SDL_SCANCODE_SEMICOLON, 's', 0x53},
+      {"Russian short i at the US Q", SDL_SCANCODE_Q, 0x439, 0x51},
+      {"Turkish dotless i at the US I", SDL_SCANCODE_I, 0x131, 0x49},
+      {"a US letter's place with another sign", SDL_SCANCODE_Q, 0xA7, 0x51},
+      {"keypad", SDL_SCANCODE_KP_7, SDLK_KP_7, 0x67},
+      {"F1", SDL_SCANCODE_F1, SDLK_F1, 0x70},
+      {"Space", SDL_SCANCODE_SPACE, ' ', 0x20},
+      {"unknown", SDL_SCANCODE_F13, SDLK_F13, 0},
+  };
+  for (const LayoutCase& c : cases) {
+    EXPECT_EQ(VirtualKeyOfLayout(c.scancode, c.layoutKey, true), c.vk) << c.what;
   }
 }
 

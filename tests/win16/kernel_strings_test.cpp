@@ -1,10 +1,14 @@
-// ANSI strings and wsprintf.
+// ANSI strings, the ANSI set in Unicode, and wsprintf.
+#include "win16/kernel/ansi.h"
+
 #include <win16/win16.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -38,6 +42,55 @@ TEST(KernelStrings, AnsiUpperMapsWindows1252Letters) {
   char text[] = "pw d\xE9j\xE0 vu\xFF";
   EXPECT_EQ(AnsiUpper(text), text) << "in place";
   EXPECT_STREQ(text, "PW D\xC9J\xC0 VU\x9F");
+}
+
+// Windows-1252 in Unicode, both ways: ISO 8859-1 but for 0x80-0x9F, where 27 signs and letters
+// stand and five bytes are unused.
+TEST(KernelStrings, TheAnsiSetInUnicode) {
+  using win16::kernel::AnsiOfUnicode;
+  using win16::kernel::UnicodeOfAnsi;
+  const std::pair<uint8_t, char32_t> known[] = {
+      {'A', U'A'},      {0x80, U'\u20AC'}, {0x82, U'\u201A'}, {0x8A, U'\u0160'}, {0x8C, U'\u0152'},
+      {0x8E, U'\u017D'}, {0x92, U'\u2019'}, {0x96, U'\u2013'}, {0x99, U'\u2122'}, {0x9C, U'\u0153'},
+      {0x9F, U'\u0178'}, {0xA3, U'\u00A3'}, {0xDF, U'\u00DF'}, {0xE9, U'\u00E9'}, {0xFF, U'\u00FF'},
+  };
+  for (const auto& [byte, point] : known) {
+    EXPECT_EQ(UnicodeOfAnsi(byte), point) << std::hex << int(byte);
+    EXPECT_EQ(AnsiOfUnicode(point), byte) << std::hex << int(byte);
+  }
+  int unused = 0;
+  for (int b = 0; b < 256; ++b) {
+    const std::optional<uint8_t> back = AnsiOfUnicode(UnicodeOfAnsi(uint8_t(b)));
+    if (back) {
+      EXPECT_EQ(*back, b);
+    } else {
+      ++unused;
+    }
+  }
+  EXPECT_EQ(unused, 5) << "0x81, 0x8D, 0x8F, 0x90 and 0x9D";
+  for (char32_t none : {U'\u0080', U'\u009D', U'\u0167', U'\u0100', U'\U0001F600'}) {
+    EXPECT_FALSE(AnsiOfUnicode(none)) << std::hex << uint32_t(none);
+  }
+}
+
+TEST(KernelStrings, Utf8BecomesTheCharactersOfTheAnsiSet) {
+  using win16::kernel::AnsiOfUtf8;
+  struct Case {
+    const char* utf8;
+    const char* ansi;
+  } cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xFC\xDF" "e"},
+      {"\xE2\x82\xAC 5", "\x80 5"},
+      {"\xC5\x93\xC5\xA7\xC5\xA0", "\x9C\x8A"},          // t stroke is not in the set
+      {"\xF0\x9F\x98\x80!", "!"},                       // nor an emoji
+      {"\xC3\x28", "("},                                  // cut short
+      {"\xC0\xAF\xE0\x80\xAF/", "/"},                    // overlong forms of /
+      {"\xED\xA0\x80x", "x"},                             // a surrogate
+      {"\xA9\xFE\xFFok", "ok"},                            // no lead byte
+      {"\xF4\x90\x80\x80", ""},                           // above U+10FFFF
+      {"\xE2\x82", ""},                                   // the end cuts it short
+  };
+  for (const Case& c : cases) EXPECT_EQ(AnsiOfUtf8(c.utf8), c.ansi) << c.utf8;
 }
 
 int Sign(int v) { return (v > 0) - (v < 0); }

@@ -88,63 +88,122 @@ TEST_F(UserTest, KeyStateFollowsTheMessagesTaken) {
   }
 }
 
-TEST_F(UserTest, TranslateMessageMakesTheCharactersOfAUsKeyboard) {
+// TranslateMessage posts what the layout made of the press, in Windows-1252, and makes only the
+// control characters itself.
+TEST_F(UserTest, TranslateMessagePostsTheLayoutsCharacters) {
   const HWND w = Popup(RECT{0, 0, 100, 100});
   Drain();
   struct Case {
     std::vector<UINT> held;
     UINT vk;
-    UINT message;  // WM_CHAR or WM_SYSCHAR, 0 for none
-    int ch;
+    const char* text;  // UTF-8, as the host hands it
+    UINT message;      // WM_CHAR or WM_SYSCHAR
+    std::string chars;
   };
   const Case cases[] = {
-      {{}, 'A', WM_CHAR, 'a'},
-      {{VK_SHIFT}, 'A', WM_CHAR, 'A'},
-      {{VK_CAPITAL}, 'A', WM_CHAR, 'A'},
-      {{VK_CAPITAL, VK_SHIFT}, 'A', WM_CHAR, 'a'},
-      {{VK_CAPITAL}, '1', WM_CHAR, '1'},
-      {{VK_SHIFT}, '1', WM_CHAR, '!'},
-      {{VK_SHIFT}, VK_OEM_2, WM_CHAR, '?'},
-      {{}, VK_OEM_7, WM_CHAR, '\''},
-      {{}, VK_SPACE, WM_CHAR, ' '},
-      {{}, VK_BACK, WM_CHAR, 8},
-      {{}, VK_TAB, WM_CHAR, 9},
-      {{}, VK_RETURN, WM_CHAR, 13},
-      {{}, VK_ESCAPE, WM_CHAR, 27},
-      {{VK_CONTROL}, 'C', WM_CHAR, 3},
-      {{VK_MENU}, 'X', WM_SYSCHAR, 'x'},
-      {{}, VK_F1, 0, 0},
-      {{}, VK_LEFT, 0, 0},
-      {{VK_CONTROL}, '5', 0, 0},
+      {{}, 'Z', "z", WM_CHAR, "z"},
+      {{VK_SHIFT}, 'Z', "Z", WM_CHAR, "Z"},
+      {{VK_SHIFT}, '1', "!", WM_CHAR, "!"},
+      {{}, VK_OEM_7, "\xC3\xA4", WM_CHAR, "\xE4"},                    // a German keyboard's ä
+      {{}, VK_OEM_MINUS, "\xC3\x9F", WM_CHAR, "\xDF"},                // and its ß
+      {{VK_CONTROL, VK_MENU}, 'E', "\xE2\x82\xAC", WM_CHAR, "\x80"},  // AltGr: the euro sign
+      {{VK_CONTROL, VK_MENU}, 'Q', "@", WM_CHAR, "@"},
+      {{}, 'E', "\xC5\x93", WM_CHAR, "\x9C"},                        // oe, from 0x80-0x9F
+      {{}, 'E', "\xC3\xA9", WM_CHAR, "\xE9"},                        // composed after a dead key
+      {{}, 'X', "\xC2\xB4x", WM_CHAR, "\xB4x"},                      // a dead key that did not
+      {{VK_CONTROL, VK_MENU}, 'T', "\xC5\xA7", WM_CHAR, ""},          // t stroke: not in the set
+      {{}, 'A', "\xF0\x9F\x98\x80", WM_CHAR, ""},                    // nor is an emoji
+      {{VK_MENU}, 'X', "x", WM_SYSCHAR, "x"},                        // a mnemonic
+      {{VK_MENU}, VK_SPACE, " ", WM_SYSCHAR, " "},
+      {{}, 'A', "", WM_CHAR, ""},  // no letters of the platform's own
+      // The control characters, the same on every layout.
+      {{}, VK_BACK, "", WM_CHAR, "\x08"},
+      {{}, VK_TAB, "", WM_CHAR, "\x09"},
+      {{}, VK_RETURN, "", WM_CHAR, "\x0D"},
+      {{}, VK_ESCAPE, "", WM_CHAR, "\x1B"},
+      {{VK_CONTROL}, 'C', "", WM_CHAR, "\x03"},
+      {{VK_CONTROL}, VK_RETURN, "", WM_CHAR, "\x0A"},
+      {{VK_CONTROL}, VK_BACK, "", WM_CHAR, "\x7F"},
+      {{VK_CONTROL}, VK_SPACE, "", WM_CHAR, " "},
+      {{VK_CONTROL, VK_MENU}, 'C', "", WM_CHAR, ""},
+      {{VK_MENU}, VK_BACK, "", WM_SYSCHAR, "\x08"},
+      {{}, VK_F1, "", WM_CHAR, ""},
+      {{VK_CONTROL}, '5', "", WM_CHAR, ""},
   };
   for (const Case& c : cases) {
     for (UINT vk : c.held) Press(vk);
-    if (std::find(c.held.begin(), c.held.end(), UINT(VK_CAPITAL)) != c.held.end()) {
-      Release(VK_CAPITAL);  // pressed once: toggled on
-    }
     Drain();
     probe::calls.clear();
-    Press(c.vk);
+    Key(c.vk, true, c.text);
     Release(c.vk);
     Drain();
-    const auto chars = probe::CallsOf(c.message ? c.message : WM_CHAR);
-    if (c.message == 0) {
-      EXPECT_TRUE(probe::CallsOf(WM_CHAR).empty() && probe::CallsOf(WM_SYSCHAR).empty()) << c.vk;
-    } else {
-      ASSERT_EQ(chars.size(), 1u) << std::hex << c.vk;
-      EXPECT_EQ(chars[0].wParam, c.ch) << std::hex << c.vk;
-      EXPECT_EQ(chars[0].hwnd, w);
+    std::string chars;
+    for (const probe::Call& call : probe::CallsOf(c.message)) {
+      chars.push_back(char(call.wParam));
+      EXPECT_EQ(call.hwnd, w);
+      EXPECT_EQ(DWORD(call.lParam) & 0xFFFF, 1u) << "the key's repeat count";
     }
-    for (UINT vk : c.held) {
-      if (vk == VK_CAPITAL) {
-        Press(VK_CAPITAL);  // toggled off again
-        Release(VK_CAPITAL);
-      } else {
-        Release(vk);
-      }
-    }
+    EXPECT_EQ(chars, c.chars) << std::hex << c.vk << " " << c.text;
+    const UINT other = c.message == WM_CHAR ? WM_SYSCHAR : WM_CHAR;
+    EXPECT_TRUE(probe::CallsOf(other).empty()) << std::hex << c.vk << " " << c.text;
+    for (auto it = c.held.rbegin(); it != c.held.rend(); ++it) Release(*it);
     Drain();
   }
+}
+
+// A held key repeats with its characters each time; a key message that is not the one taken
+// last brings none.
+TEST_F(UserTest, CharactersGoWithTheirOwnKeyPress) {
+  const HWND w = Popup(RECT{0, 0, 100, 100});
+  Drain();
+  for (int i = 0; i < 3; ++i) Key('Z', true, "z");
+  Key('Z', false);
+  std::vector<DWORD> repeats;
+  for (const MSG& m : Drain()) {
+    if (m.message == WM_KEYDOWN) repeats.push_back(DWORD(m.lParam));
+  }
+  EXPECT_EQ(repeats, (std::vector<DWORD>{0x002C0001, 0x402C0001, 0x402C0001}))
+      << "at the US keyboard's Z unless the host says where";
+  const auto chars = probe::CallsOf(WM_CHAR);
+  ASSERT_EQ(chars.size(), 3u);
+  EXPECT_EQ(chars[2].lParam, LPARAM(0x402C0001)) << "the repeated press's own lParam";
+
+  probe::calls.clear();
+  Key('A', true, "a", win16::user::ScanCode{0x10, false});  // at a French keyboard's A
+  MSG taken = Take();
+  EXPECT_EQ(DWORD(taken.lParam), 0x00100001u);
+  MSG other = taken;
+  other.wParam = 'B';
+  EXPECT_FALSE(TranslateMessage(&other));
+  EXPECT_TRUE(TranslateMessage(&taken));
+  Release('A');
+  Drain();
+  ASSERT_EQ(probe::CallsOf(WM_CHAR).size(), 1u);
+  EXPECT_EQ(probe::CallsOf(WM_CHAR)[0].wParam, 'a');
+  EXPECT_EQ(probe::CallsOf(WM_CHAR)[0].hwnd, w);
+}
+
+// Text that comes apart from its key press joins the press still waiting, or, with none waiting,
+// comes as characters of its own.
+TEST_F(UserTest, LateTextJoinsTheWaitingKeyPress) {
+  Popup(RECT{0, 0, 100, 100});
+  Drain();
+  Key('A', true);
+  Key('A', false);
+  win16::user::KeyText("\xC3\xA1");
+  win16::user::KeyText("b");
+  Drain();
+  std::string chars;
+  for (const probe::Call& call : probe::CallsOf(WM_CHAR)) chars.push_back(char(call.wParam));
+  EXPECT_EQ(chars, "\xE1" "b");
+
+  probe::calls.clear();
+  win16::user::KeyText("\xC3\xA7\xE2\x82\xAC\xC5\xA7");  // c cedilla, euro, t stroke
+  Drain();
+  chars.clear();
+  for (const probe::Call& call : probe::CallsOf(WM_CHAR)) chars.push_back(char(call.wParam));
+  EXPECT_EQ(chars, "\xE7\x80");
+  EXPECT_TRUE(probe::CallsOf(WM_KEYDOWN).empty());
 }
 
 TEST_F(UserTest, AltF4BecomesCloseAndDestroysTheWindow) {

@@ -45,11 +45,6 @@ constexpr int kSystemCellHeight = 16;
 // Larger character heights get this one: a bitmap per character must stay affordable.
 constexpr int kMaxCharHeight = 1024;
 
-constexpr char32_t kAnsi80To9F[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // Face names that programs of the platform ask for and that mean its sans-serif faces.
 bool IsPlatformSansName(std::string_view name) {
   for (std::string_view known : {"", "MS Sans Serif", "Helv", "System"}) {
@@ -110,7 +105,7 @@ std::optional<FontFile> MatchFamily(FcConfig* config, const std::string& family,
 // the face lacks gets its missing-character glyph.
 bool LoadGlyph(const FontFace& face, uint8_t c) {
   FT_Face ft = face.face;
-  const FT_UInt index = FT_Get_Char_Index(ft, FT_ULong(AnsiToUnicode(c)));
+  const FT_UInt index = FT_Get_Char_Index(ft, FT_ULong(kernel::UnicodeOfAnsi(c)));
   if (FT_Load_Glyph(ft, index, FT_LOAD_TARGET_MONO)) return false;
   if (face.embolden) FT_GlyphSlot_Embolden(ft->glyph);
   return true;
@@ -332,8 +327,6 @@ Fonts& TheFonts() {
 }
 
 }  // namespace
-
-char32_t AnsiToUnicode(uint8_t c) { return c >= 0x80 && c <= 0x9F ? kAnsi80To9F[c - 0x80] : c; }
 
 const FontFace* RealizeFont(const LOGFONT& font) {
   const std::string family(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));

@@ -44,7 +44,5 @@ struct FontFace {
 // reason is said once on stderr).
 const FontFace* RealizeFont(const LOGFONT& font);
 const Glyph& GlyphOf(const FontFace& face, uint8_t c);
-// The Unicode code point of a character of the ANSI set.
-char32_t AnsiToUnicode(uint8_t c);
 
 }  // namespace win16::gdi

@@ -1,5 +1,5 @@
 // Strings in the platform's ANSI character set, Windows-1252: its letters include the accented
-// ones of 0xC0-0xFE and the few letter pairs that live in 0x8A-0x9F.
+// ones of 0xC0-0xFE and the few letter pairs that live in 0x8A-0x9F; its characters in Unicode.
 #include "win16/kernel/ansi.h"
 
 #include <win16/win16.h>
@@ -40,6 +40,67 @@ bool AnsiEqualNoCase(std::string_view a, std::string_view b) {
     }
   }
   return true;
+}
+
+namespace {
+
+// 0x80-0x9F: where Windows-1252 differs from ISO 8859-1.
+constexpr char32_t kAnsi80To9F[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+char32_t UnicodeOfAnsi(uint8_t c) { return c >= 0x80 && c <= 0x9F ? kAnsi80To9F[c - 0x80] : c; }
+
+std::optional<uint8_t> AnsiOfUnicode(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return uint8_t(c);
+  if (c < 0xA0) return std::nullopt;  // the control codes 0x80-0x9F
+  for (uint8_t i = 0; i < 32; ++i) {
+    if (kAnsi80To9F[i] == c) return uint8_t(0x80 + i);
+  }
+  return std::nullopt;
+}
+
+std::u32string CodePointsOfUtf8(std::string_view utf8) {
+  std::u32string points;
+  const auto* p = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    const uint8_t lead = *p++;
+    if (lead < 0x80) {
+      points.push_back(lead);
+      continue;
+    }
+    // The length the lead byte announces, the bits it carries and the least value of that length.
+    int more;
+    char32_t c, least;
+    if ((lead & 0xE0) == 0xC0) {
+      more = 1, c = lead & 0x1F, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      more = 2, c = lead & 0x0F, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      more = 3, c = lead & 0x07, least = 0x10000;
+    } else {
+      continue;  // a continuation byte or no lead at all
+    }
+    const auto* q = p;
+    for (; more > 0 && q < end && (*q & 0xC0) == 0x80; --more) c = (c << 6) | (*q++ & 0x3F);
+    if (more > 0) continue;  // cut short: the bytes after the lead are read anew
+    p = q;
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    if (c >= least && c <= 0x10FFFF && !surrogate) points.push_back(c);
+  }
+  return points;
+}
+
+std::string AnsiOfUtf8(std::string_view utf8) {
+  std::string ansi;
+  for (const char32_t c : CodePointsOfUtf8(utf8)) {
+    if (const std::optional<uint8_t> b = AnsiOfUnicode(c)) ansi.push_back(char(*b));
+  }
+  return ansi;
 }
 
 }  // namespace win16::kernel

@@ -1,12 +1,14 @@
 // Input from the host.  Each event waits in the input queue until a message loop takes it;
 // only then is its window decided (capture, hit-testing, focus), because windows may change
 // while it waits.  The cursor position and the asynchronous key state change at once; the key
-// state that GetKeyState reports follows the messages as they are taken.
+// state that GetKeyState reports follows the messages as they are taken.  A key press keeps the
+// characters that the user's layout made of it, for TranslateMessage.
 
 #include "win16/kernel/booted.h"
 #include "win16/user/input.h"
 
 #include "win16/gdi/screen.h"
+#include "win16/kernel/ansi.h"
 #include "win16/kernel/clock.h"
 #include "win16/kernel/handles.h"
 #include "win16/user/focus.h"
@@ -28,14 +30,21 @@ namespace {
 constexpr DWORD kDoubleClickMs = 500;
 
 struct Event {
-  UINT message = 0;  // WM_MOUSEMOVE, a button message, or WM_KEYDOWN .. WM_SYSKEYUP
+  UINT message = 0;  // WM_MOUSEMOVE, a button message, WM_KEYDOWN .. WM_SYSKEYUP, or WM_CHAR
   POINT pt{};        // the cursor, in screen coordinates
   DWORD time = 0;
-  WPARAM wParam = 0;  // MK_ flags, or the virtual key
+  WPARAM wParam = 0;  // MK_ flags, the virtual key, or the character
   LPARAM lParam = 0;  // a key's repeat count, scan code and flags
   bool decided = false;  // once its target is known, `msg` is what it became
   MSG msg{};
   uint64_t serial = 0;
+  std::optional<std::string> chars;  // a key press's characters from the layout, in the ANSI set
+};
+
+// The last key press taken from the queue, and its characters.
+struct TakenKey {
+  MSG msg{};
+  std::optional<std::string> chars;
 };
 
 struct Click {
@@ -58,6 +67,7 @@ struct Input {
   HWND capture = NULL_HANDLE;
   HWND cursorWindow = NULL_HANDLE;  // the window that last set the cursor shape
   Click lastClick;
+  TakenKey lastKey;
   std::map<uintptr_t, HCURSOR> systemCursors;
   WarpPointer warp = nullptr;
 };
@@ -102,7 +112,12 @@ WPARAM MouseFlags() {
 
 void Queue(UINT message, WPARAM wParam, LPARAM lParam) {
   Input& in = TheInput();
-  Event e{message, Cursor(), kernel::Now(), wParam, lParam};
+  Event e;
+  e.message = message;
+  e.pt = Cursor();
+  e.time = kernel::Now();
+  e.wParam = wParam;
+  e.lParam = lParam;
   e.serial = in.nextSerial++;
   in.events.push_back(e);
 }
@@ -130,6 +145,7 @@ bool IsButtonDown(UINT m) {
 }
 
 bool IsKey(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSKEYUP; }
+bool IsKeyDown(UINT m) { return m == WM_KEYDOWN || m == WM_SYSKEYDOWN; }
 
 // The key state that GetKeyState reports moves on as each event is taken or dropped.
 void Consume(const Event& e) {
@@ -231,6 +247,14 @@ bool Decide(Event& e) { return IsKey(e.message) ? DecideKey(e) : DecideMouse(e);
 
 DWORD DoubleClickTime() { return kDoubleClickMs; }
 
+const std::string* LayoutCharactersOf(const MSG& msg) {
+  const TakenKey& last = TheInput().lastKey;
+  const MSG& m = last.msg;
+  const bool same = IsKeyDown(msg.message) && msg.message == m.message && msg.hwnd == m.hwnd &&
+                    msg.wParam == m.wParam && msg.lParam == m.lParam && msg.time == m.time;
+  return same && last.chars ? &*last.chars : nullptr;
+}
+
 bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove) {
   Input& in = TheInput();
   if (in.deciding) return false;  // a window procedure called while an event is decided
@@ -261,6 +285,7 @@ bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove) {
       msg = e.msg;
       if (remove) {
         Consume(e);
+        if (IsKeyDown(msg.message)) in.lastKey = TakenKey{msg, e.chars};
         in.events.erase(in.events.begin() + std::ptrdiff_t(i));
       }
       return true;
@@ -334,7 +359,7 @@ void MouseButton(UINT button, bool down) {
 }
 
 // With Alt down (and Ctrl up), and for F10, keys are system keys.
-void Key(UINT vk, bool down) {
+void Key(UINT vk, bool down, std::string_view text, ScanCode scan) {
   vk &= 0xFF;
   Input& in = TheInput();
   const bool wasDown = Down(in.asyncKeys, vk);
@@ -343,13 +368,26 @@ void Key(UINT vk, bool down) {
   const bool alt = vk == VK_MENU ? (down || wasDown) : Down(in.asyncKeys, VK_MENU);
   const bool system = (alt && !Down(in.asyncKeys, VK_CONTROL)) || vk == VK_F10;
   const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  const ScanCode scan = ScanCodeOf(vk);
+  if (scan.code == 0) scan = ScanCodeOf(vk);
   DWORD flags = 1 | (DWORD(scan.code) << 16);
   if (scan.extended) flags |= 1u << 24;
   if (system && alt) flags |= 1u << 29;
   if (wasDown) flags |= 1u << 30;
   if (!down) flags |= 1u << 31;
   Queue(message, WPARAM(vk), LPARAM(flags));
+  if (down && !text.empty()) in.events.back().chars = kernel::AnsiOfUtf8(text);
+}
+
+void KeyText(std::string_view text) {
+  Input& in = TheInput();
+  const auto press = std::find_if(in.events.rbegin(), in.events.rend(),
+                                  [](const Event& e) { return IsKeyDown(e.message); });
+  const std::string chars = kernel::AnsiOfUtf8(text);
+  if (press != in.events.rend()) {
+    press->chars = press->chars.value_or("") + chars;
+    return;
+  }
+  for (const char c : chars) Queue(WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
 }
 
 void CloseProgramWindows() {

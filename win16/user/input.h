@@ -3,9 +3,13 @@
 // the keyboard state, the cursor and the capture).
 #pragma once
 
+#include "win16/user/keyboard.h"
 #include "win16/user/queue.h"
 
 #include <win16/win16.h>
+
+#include <string>
+#include <string_view>
 
 namespace win16::user {
 
@@ -13,9 +17,18 @@ namespace win16::user {
 void MouseMoved(INT x, INT y);
 // A mouse button (VK_LBUTTON, VK_RBUTTON or VK_MBUTTON) went down or up at the cursor.
 void MouseButton(UINT button, bool down);
-// A key went down or up.  `vk` is the platform's virtual-key code; Shift, Ctrl and Alt are keys
-// like any other (VK_SHIFT, VK_CONTROL, VK_MENU) and the keyboard state follows them.
-void Key(UINT vk, bool down);
+// A key went down or up.  `vk` is the platform's virtual-key code of the key as the user's layout
+// has it; Shift, Ctrl and Alt are keys like any other (VK_SHIFT, VK_CONTROL, VK_MENU) and the
+// keyboard state follows them; AltGr is Ctrl and Alt together.  `text`: the characters, in UTF-8,
+// that the layout made of this press with the modifiers held, which TranslateMessage posts (those
+// of the ANSI set): none for a key that makes no character, a dead key, or a key with Ctrl, whose
+// control characters the platform makes itself.  `scan`: where the key lies, as the scan code of
+// the US keyboard's key there; without it, that of the key that has `vk` there.
+void Key(UINT vk, bool down, std::string_view text = {}, ScanCode scan = {});
+// Characters that the layout made apart from their key press (an input method's): they join the
+// last key press still waiting in the input queue, or, with none waiting, come as WM_CHAR
+// messages of their own.
+void KeyText(std::string_view text);
 
 // Ends the run as the platform ends it: every top-level window of the program is asked to close.
 void CloseProgramWindows();
@@ -37,6 +50,9 @@ void SetWarpPointer(WarpPointer warp);
 // Decides the target of the queued input in order (hit-testing, activation by a click, cursor
 // shape) and takes the first resulting message that passes the filter.
 bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove);
+// The characters (in the ANSI set) that the layout made of the key press `msg`, when it is the
+// last key press taken from the input queue and the layout made any; null otherwise.
+const std::string* LayoutCharactersOf(const MSG& msg);
 // How soon a second press must follow the first to make a double click.
 DWORD DoubleClickTime();
 // After windows changed under the cursor, a mouse move is queued for the window now under it.

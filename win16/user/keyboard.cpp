@@ -1,7 +1,6 @@
-// The US keyboard: scan codes of set 1 and the characters that keys make.
+// The US keyboard's scan codes of set 1, and the control characters of every layout.
 
 #include "win16/user/keyboard.h"
-
 
 namespace win16::user {
 
@@ -47,20 +46,7 @@ constexpr KeyRow kKeys[] = {
     {VK_UP, 0x48, true},       {VK_PRIOR, 0x49, true},    {VK_LEFT, 0x4B, true},
     {VK_RIGHT, 0x4D, true},    {VK_END, 0x4F, true},      {VK_DOWN, 0x50, true},
     {VK_NEXT, 0x51, true},     {VK_INSERT, 0x52, true},   {VK_DELETE, 0x53, true},
-};
-
-// Punctuation keys: unshifted and shifted character.
-struct Punctuation {
-  BYTE vk;
-  char plain;
-  char shifted;
-};
-
-constexpr Punctuation kPunctuation[] = {
-    {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},
-    {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
-    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},
-    {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'},
+    {VK_OEM_102, 0x56, false},
 };
 
 }  // namespace
@@ -72,40 +58,14 @@ ScanCode ScanCodeOf(UINT vk) {
   return ScanCode{};
 }
 
-int CharacterOf(UINT vk, bool shift, bool capsLock, bool control) {
-  const bool letter = vk >= 'A' && vk <= 'Z';
-  if (control) {
-    // Control characters: Ctrl+letter 1..26, Ctrl+[ \ ] 27..29, Ctrl+Enter line feed,
-    // Ctrl+Backspace DEL; other keys make none.
-    if (letter) return int(vk - 'A' + 1);
-    switch (vk) {
-      case VK_OEM_4: return 0x1B;
-      case VK_OEM_5: return 0x1C;
-      case VK_OEM_6: return 0x1D;
-      case VK_RETURN: return 0x0A;
-      case VK_BACK: return 0x7F;
-      case VK_SPACE: return ' ';
-      case VK_ESCAPE: return 0x1B;
-      default: return -1;
-    }
-  }
-  if (letter) return int(shift != capsLock ? vk : vk + ('a' - 'A'));
-  if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : int(vk);
-  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return int('0' + (vk - VK_NUMPAD0));
-  for (const Punctuation& p : kPunctuation) {
-    if (p.vk == vk) return shift ? p.shifted : p.plain;
-  }
+int ControlCharacterOf(UINT vk, bool control) {
+  if (control && vk >= 'A' && vk <= 'Z') return int(vk - 'A' + 1);
   switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_BACK: return 0x08;
-    case VK_TAB: return 0x09;
-    case VK_RETURN: return 0x0D;
+    case VK_BACK: return control ? 0x7F : 0x08;
+    case VK_TAB: return control ? -1 : 0x09;
+    case VK_RETURN: return control ? 0x0A : 0x0D;
     case VK_ESCAPE: return 0x1B;
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
+    case VK_SPACE: return control ? ' ' : -1;
     default: return -1;
   }
 }

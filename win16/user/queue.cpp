@@ -167,16 +167,23 @@ void WINAPI PostQuitMessage(INT nExitCode) {
   q.quitCode = nExitCode;
 }
 
-// Key presses that make characters post WM_CHAR (WM_SYSCHAR with Alt), with the key's lParam.
+// A key press posts the characters that the user's layout made of it, or else the control
+// character it makes: WM_CHAR, or WM_SYSCHAR for a system key, each with the key's lParam.
 BOOL WINAPI TranslateMessage(const MSG* lpMsg) {
   if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN)) return FALSE;
-  const bool shift = GetKeyState(VK_SHIFT) < 0;
-  const bool caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
-  const bool control = lpMsg->message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0;
-  const int ch = CharacterOf(lpMsg->wParam, shift, caps, control);
-  if (ch < 0) return FALSE;
   const UINT message = lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-  return PostMessage(lpMsg->hwnd, message, WPARAM(ch), lpMsg->lParam);
+  std::string chars;
+  if (const std::string* typed = LayoutCharactersOf(*lpMsg)) {
+    chars = *typed;
+  } else {
+    const bool control = GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+    const int ch = ControlCharacterOf(lpMsg->wParam, control);
+    if (ch >= 0) chars.push_back(char(ch));
+  }
+  for (const char c : chars) {
+    PostMessage(lpMsg->hwnd, message, WPARAM(static_cast<unsigned char>(c)), lpMsg->lParam);
+  }
+  return !chars.empty();
 }
 
 LRESULT WINAPI DispatchMessage(const MSG* lpMsg) {

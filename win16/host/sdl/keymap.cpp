@@ -1,8 +1,37 @@
 #include "win16/host/sdl/keymap.h"
 
 namespace win16::host {
+namespace {
 
-UINT VirtualKeyFromScancode(SDL_Scancode scancode, bool numLock) {
+bool IsLetter(UINT vk) { return vk >= 'A' && vk <= 'Z'; }
+
+// The keys that carry characters: letters, digits and signs.
+bool IsCharacterKey(UINT vk) {
+  return IsLetter(vk) || (vk >= '0' && vk <= '9') || (vk >= VK_OEM_1 && vk <= VK_OEM_3) ||
+         (vk >= VK_OEM_4 && vk <= VK_OEM_7) || vk == VK_OEM_102;
+}
+
+// The US keyboard's key that has the sign unshifted; 0 for another character.
+UINT UsKeyOfSign(SDL_Keycode sign) {
+  switch (sign) {
+    case ';': return VK_OEM_1;
+    case '=': return VK_OEM_PLUS;
+    case ',': return VK_OEM_COMMA;
+    case '-': return VK_OEM_MINUS;
+    case '.': return VK_OEM_PERIOD;
+    case '/': return VK_OEM_2;
+    case '`': return VK_OEM_3;
+    case '[': return VK_OEM_4;
+    case '\\': return VK_OEM_5;
+    case ']': return VK_OEM_6;
+    case '\'': return VK_OEM_7;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+UINT VirtualKeyOfPlace(SDL_Scancode scancode, bool numLock) {
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
     return static_cast<UINT>('A' + (scancode - SDL_SCANCODE_A));
   }
@@ -28,7 +57,9 @@ UINT VirtualKeyFromScancode(SDL_Scancode scancode, bool numLock) {
     case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
     case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
     case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
-    case SDL_SCANCODE_BACKSLASH: return VK_OEM_5;
+    case SDL_SCANCODE_BACKSLASH:
+    case SDL_SCANCODE_NONUSHASH: return VK_OEM_5;  // the same key on keyboards of either shape
+    case SDL_SCANCODE_NONUSBACKSLASH: return VK_OEM_102;
     case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
     case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
     case SDL_SCANCODE_GRAVE: return VK_OEM_3;
@@ -79,6 +110,18 @@ UINT VirtualKeyFromScancode(SDL_Scancode scancode, bool numLock) {
 
     default: return 0;
   }
+}
+
+UINT VirtualKeyOfLayout(SDL_Scancode scancode, SDL_Keycode layoutKey, bool numLock) {
+  const UINT place = VirtualKeyOfPlace(scancode, numLock);
+  if (!IsCharacterKey(place)) return place;
+  if (layoutKey >= 'a' && layoutKey <= 'z') return UINT('A' + (layoutKey - 'a'));
+  // A letter's place that the layout gives no Latin letter keeps its letter (a Cyrillic or Greek
+  // layout's), unless a sign of the US keyboard stands there.
+  if (IsLetter(place)) {
+    if (const UINT sign = UsKeyOfSign(layoutKey)) return sign;
+  }
+  return place;
 }
 
 }  // namespace win16::host

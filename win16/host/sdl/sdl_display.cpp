@@ -150,7 +150,7 @@ bool SdlDisplay::OpenWindow() {
   }
   if (fullScreen_) SDL_RaiseWindow(window_);
   lastPlacedMs_ = SDL_GetTicks();
-  SDL_StopTextInput();  // keys arrive as keys; the platform makes its own characters
+  SDL_StartTextInput();  // the characters that the user's layout makes of the keys
   input_.Attach(window_, x11_.get());
   return true;
 }

@@ -1,15 +1,46 @@
 #include "win16/host/sdl/sdl_input.h"
 
 #include "win16/host/sdl/keymap.h"
+#include "win16/kernel/ansi.h"
 #include "win16/user/input.h"
 
 #include <algorithm>
+#include <string>
 
 namespace win16::host {
 namespace {
 
 // The input whose window the platform's SetCursorPos moves the real pointer in.
 SdlInput* current = nullptr;
+
+// The text input events that SDL queued right after a key press: the characters the layout made
+// of it.
+std::string TextOfPress() {
+  std::string text;
+  SDL_Event next;
+  while (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+         next.type == SDL_TEXTINPUT) {
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    text += next.text.text;
+  }
+  return text;
+}
+
+// Lower case for the letters of Latin-1, enough to tell a letter from its capital.
+char32_t Folded(char32_t c) {
+  const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+  return capital ? c + 0x20 : c;
+}
+
+// A press with Right Alt held whose text is not what the key itself carries (its character, or
+// that character's capital) got its text from the layout's AltGr.
+bool MadeByAltGr(const SDL_Keysym& key, const std::string& text) {
+  if (!(key.mod & KMOD_RALT) || (key.mod & KMOD_LALT) || text.empty()) return false;
+  const std::u32string typed = kernel::CodePointsOfUtf8(text);
+  const bool own = typed.size() == 1 && !(key.sym & SDLK_SCANCODE_MASK) &&
+                   Folded(typed[0]) == Folded(char32_t(key.sym));
+  return !own;
+}
 
 UINT MouseButtonKey(uint8_t button) {
   switch (button) {
@@ -101,16 +132,41 @@ bool SdlInput::Handle(const SDL_Event& event) {
       return true;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      UINT key = VirtualKeyFromScancode(event.key.keysym.scancode,
-                                        (event.key.keysym.mod & KMOD_NUM) != 0);
-      if (!key) return false;
-      user::Key(key, event.type == SDL_KEYDOWN);
+    case SDL_KEYUP:
+      return HandleKey(event.key.keysym, event.type == SDL_KEYDOWN);
+    case SDL_TEXTINPUT:
+      // Text that came apart from its key press.
+      user::KeyText(event.text.text);
       return true;
-    }
     default:
       return false;
   }
+}
+
+// The key's code and place, and the text that SDL's text input has for the press.  Text typed with
+// Ctrl is none: the platform makes Ctrl's control characters.  AltGr is Ctrl and Alt together, as
+// on the platform, so the press that AltGr made a character of comes with Ctrl down, and Ctrl
+// goes up again with Right Alt.
+bool SdlInput::HandleKey(const SDL_Keysym& key, bool down) {
+  if (altGr_ && !(key.mod & KMOD_RALT)) {
+    user::Key(VK_CONTROL, false);
+    altGr_ = false;
+  }
+  std::string text = down ? TextOfPress() : std::string();
+  if (key.mod & KMOD_CTRL) text.clear();
+  const UINT vk = VirtualKeyOfLayout(key.scancode, key.sym, (key.mod & KMOD_NUM) != 0);
+  if (!vk) {
+    // A key the platform has no code for may still type.
+    if (text.empty()) return false;
+    user::KeyText(text);
+    return true;
+  }
+  if (down && !altGr_ && MadeByAltGr(key, text)) {
+    user::Key(VK_CONTROL, true);
+    altGr_ = true;
+  }
+  user::Key(vk, down, text, user::ScanCodeOf(VirtualKeyOfPlace(key.scancode, true)));
+  return true;
 }
 
 }  // namespace win16::host

@@ -1,7 +1,8 @@
 // The real keyboard and mouse as the platform's input, on an SDL window that shows the screen
 // `scale` times.  A saver reads the pointer in root coordinates, from the window's place once it
 // has settled, so that the window manager's placements are no movement; any other run takes the
-// window's own motion events.  SetCursorPos moves the real pointer.
+// window's own motion events.  SetCursorPos moves the real pointer.  Keys come with what the
+// user's layout makes of them: their codes, and the characters of SDL's text input.
 #pragma once
 
 #include "win16/host/options.h"
@@ -34,6 +35,7 @@ class SdlInput {
   bool FollowPointer();
 
  private:
+  bool HandleKey(const SDL_Keysym& key, bool down);
   bool MovePointer(int x, int y);  // in window pixels from the screen's (0, 0)
   void WarpPointer(INT x, INT y);
   static void WarpPointerOfCurrent(INT x, INT y);
@@ -45,6 +47,7 @@ class SdlInput {
   bool settled_ = false;
   SDL_Window* window_ = nullptr;
   X11Window* x11_ = nullptr;
+  bool altGr_ = false;  // Ctrl is down for the AltGr held
 };
 
 }  // namespace win16::host

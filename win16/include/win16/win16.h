@@ -709,6 +709,7 @@ DWORD WINAPI GetDialogBaseUnits();
 #define VK_OEM_5 0xDC       // \|
 #define VK_OEM_6 0xDD       // ]}
 #define VK_OEM_7 0xDE       // '"
+#define VK_OEM_102 0xE2     // the key left of Z on keyboards that have one (<>, \|)
 
 // ---------------------------------------------------------------------------------------------
 // USER: window classes and windows
