@@ -22,6 +22,7 @@ struct DisplayRequest {
   bool saver = false;                // a screen saver's run (see SdlDisplay)
   bool named = false;                // the backend was asked for by name
   std::optional<EmbeddedWindow> embed{};  // the X window to draw into (-root, -window-id)
+  bool again = false;                // the run started again (its window may have gone since)
   std::string title{};
 };
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -76,7 +77,8 @@ struct Session {
 // desktop, anything else gets a window, --window sets the size for either.  A run that falls
 // back to a display without real time goes on for a while only, recording.  False when the
 // display named or the recording cannot be opened.
-bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session& session) {
+bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool again,
+                 Session& session) {
   const bool saver = IsSaverSwitch(options.commandLine);
   DisplayRequest request{
       .window = saver && !options.window ? std::nullopt
@@ -85,6 +87,7 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session
       .saver = saver,
       .named = options.display.has_value(),
       .embed = options.embed,
+      .again = again,
       .title = WindowTitle(module)};
   std::string problem;
   if (options.display) {
@@ -117,26 +120,44 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session
   return true;
 }
 
+// Marks the environment of a run started again, for the new image alone.
+constexpr const char* kRestartMark = "GYRELL_STARTED_AGAIN";
+
+// Whether this process is a run started again (its display may have gone meanwhile); the mark
+// goes, so that nothing this run starts inherits it.
+bool TakeRestartMark() {
+  const bool again = std::getenv(kRestartMark) != nullptr;
+  unsetenv(kRestartMark);
+  return again;
+}
+
 // The program's data lives for one instance, as it did on its platform, where each instance had a
 // data segment of its own.  So the program starts again as this executable started again, with
-// the same arguments and the same process id (by which XScreenSaver knows it).  A stop signal
-// that comes meanwhile waits, blocked, for the new image's handlers.  Returns only on failure.
+// the same arguments and the same process id (by which XScreenSaver knows it).  Called with the
+// stop signals held: one that comes meanwhile stays pending for the new image's handlers.
+// Returns only on failure.
 int StartAgain() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
   std::vector<std::string> arguments;
-  for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+  {
+    // Closed before the exec, as everything this image opened.
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+  }
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   if (arguments.empty()) {
+    Ending::ReleaseSignals();
     std::fprintf(stderr, "gyrell: cannot start again: the arguments cannot be read\n");
     return kHostFailure;
   }
   std::fflush(nullptr);
-  Ending::HoldSignals();
+  setenv(kRestartMark, "1", 1);
   execv("/proc/self/exe", argv.data());
-  Ending::InstallSignalHandlers();
-  std::fprintf(stderr, "gyrell: cannot start again: %s\n", std::strerror(errno));
+  const int error = errno;
+  unsetenv(kRestartMark);
+  Ending::ReleaseSignals();
+  std::fprintf(stderr, "gyrell: cannot start again: %s\n", std::strerror(error));
   return kHostFailure;
 }
 
@@ -177,9 +198,10 @@ class RunHost final : public Host {
 }  // namespace
 
 int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEntry entry) {
+  const bool again = TakeRestartMark();
   Session session{.seconds = options.seconds};
   if (options.recordFile && !(session.recorder = OpenRecording(*options.recordFile))) return kHostFailure;
-  if (!OpenDisplay(options, module, session)) return kHostFailure;
+  if (!OpenDisplay(options, module, again, session)) return kHostFailure;
   BootPlatform(options, *session.display);
   std::unique_ptr<GifRecorder>& recorder = session.recorder;
   std::unique_ptr<Display>& display = session.display;
@@ -211,7 +233,6 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
     recorder.reset();
   };
   Ending ending(session.seconds, finishRecording, [&] { display.reset(); });
-  Ending::InstallSignalHandlers();
 
   display->Attach(ending);
   RunHost host(*display, ending, recorder.get());
@@ -223,17 +244,20 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
 
   SetHost(nullptr);
   // A display whose size changed asked the program to end so that it starts again on a screen of
-  // the new size; a recording would be overwritten, so a recorded run ends instead.
-  bool again = ending.Restarting();
-  if (again && recorder) {
+  // the new size; a recording would be overwritten, so a recorded run ends instead.  From the
+  // answer on, a stop signal waits, for the new image when there is one.
+  Ending::HoldSignals();
+  bool restart = ending.Restarting();
+  if (restart && recorder) {
     std::fprintf(stderr, "gyrell: the window changed size; the recorded run ends here\n");
-    again = false;
+    restart = false;
   }
+  if (!restart) Ending::ReleaseSignals();
   finishRecording(ending.ElapsedMs());
   display.reset();
   Shutdown();
-  if (again) return StartAgain();
-  return recordingFailed ? kHostFailure : result;
+  if (restart) return StartAgain();
+  return recordingFailed || ending.Failed() ? kHostFailure : result;
 }
 
 }  // namespace win16::host

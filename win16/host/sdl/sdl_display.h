@@ -52,6 +52,10 @@ class SdlDisplay final : public Display {
   bool CloseRequested();                      // true when it became input
   void KeepSaverOnTop();
   bool FollowPointer();  // true when the pointer moved
+  // True once another program has destroyed the window, which ends the run as a failure.
+  bool Destroyed();
+  // The window's pixels cannot be had: the run ends as a failure.
+  void CannotDraw();
 
   const Presentation& presentation_;
   SDL_Window* window_ = nullptr;
