@@ -1,6 +1,6 @@
 // However and whenever a run on a desktop ends, it ends the documented way: a stop signal while
 // the display is still being asked, a window that cannot be made or that another program
-// destroys.
+// destroys, a second copy that finds the first.
 #include "desktop.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +92,25 @@ TEST_P(RunEnds, ItsWindowDestroyedByAnotherProgramIsAHostFailure) {
 
 INSTANTIATE_TEST_SUITE_P(, RunEnds, ::testing::ValuesIn(kModes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SecondSaver, EndsWithoutAskingTheDisplayAnything) {
+  Desktop desktop{640, 480};
+  TempDir profile;
+  desktop.Xdotool("mousemove 320 240");
+  Saver first(desktop, {"/s"}, profile.Path());
+  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 20s))
+      << "the first saver never drew";
+
+  // With the server stopped, a copy that asked it anything would wait for its answer.
+  desktop.PauseServer();
+  Saver second(desktop, {"/s"}, profile.Path());
+  const int status = second.WaitExit(20s);
+  desktop.ResumeServer();
+  EXPECT_EQ(status, 0) << "the second copy waited for the display";
+  EXPECT_EQ(second.Errors(), "gyrell: the saver already runs on display " + desktop.Display() +
+                                 "; this copy ends\n");
+  EXPECT_TRUE(first.Running());
+}
 
 }  // namespace
 }  // namespace e2e

@@ -31,18 +31,34 @@ constexpr const char* kRecordingWithoutDisplay = "gyrell.gif";
 
 // Another running copy of the program for this user makes a previous instance: a handle of its
 // own, since the copy's real one lives in another process.
-HINSTANCE PreviousInstance(const InstanceLock& lock) {
+HINSTANCE PreviousInstance(const std::optional<InstanceLock>& lock) {
+  if (!lock || lock->state() != InstanceLock::State::HeldElsewhere) return NULL_HANDLE;
+  return kernel::AllocateHandle();
+}
+
+// Held until the run ends, taken before any display opens, so that a second copy decides before
+// it shows anything.  Copies on different displays are not each other's previous instance; a
+// copy embedded in another program's window is nobody's: XScreenSaver runs one on each monitor
+// and another in its preview.
+std::optional<InstanceLock> LockInstance(const Options& options) {
+  if (options.embed) return std::nullopt;
+  const std::string display = DisplayNameFor(options.display);
+  InstanceLock lock = InstanceLock::Acquire(InstanceLockPath(display));
   switch (lock.state()) {
     case InstanceLock::State::HeldElsewhere:
-      return kernel::AllocateHandle();
+      if (IsSaverSwitch(options.commandLine)) {
+        std::fprintf(stderr, "gyrell: the saver already runs on display %s; this copy ends\n",
+                     display.c_str());
+      }
+      break;
     case InstanceLock::State::Unusable:
       std::fprintf(stderr, "gyrell: cannot tell whether another copy runs: %s\n",
                    lock.problem().c_str());
-      return NULL_HANDLE;
+      break;
     case InstanceLock::State::Held:
       break;
   }
-  return NULL_HANDLE;
+  return lock;
 }
 
 // The name the desktop lists a saver by: its module description after the "SCRNSAVE : " mark.
@@ -197,8 +213,17 @@ class RunHost final : public Host {
 
 }  // namespace
 
-int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEntry entry) {
+int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntry entry) {
   const bool again = TakeRestartMark();
+  std::optional<InstanceLock> lock = LockInstance(asked);
+  // A second copy of the saver shows nothing (the program ends it at once), so it asks no
+  // display: opening one can take seconds, since SDL's start launches a D-Bus session bus where
+  // there is none, as the first copy may be doing at the same moment.
+  Options options = asked;
+  if (lock && lock->state() == InstanceLock::State::HeldElsewhere &&
+      IsSaverSwitch(options.commandLine)) {
+    options.display = "headless";
+  }
   Session session{.seconds = options.seconds};
   if (options.recordFile && !(session.recorder = OpenRecording(*options.recordFile))) return kHostFailure;
   if (!OpenDisplay(options, module, again, session)) return kHostFailure;
@@ -206,21 +231,7 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
   std::unique_ptr<GifRecorder>& recorder = session.recorder;
   std::unique_ptr<Display>& display = session.display;
 
-  // Held until the run ends.  Copies on different displays are not each other's previous
-  // instance; a copy embedded in another program's window is nobody's: XScreenSaver runs one on
-  // each monitor and another in its preview.
-  std::optional<InstanceLock> lock;
-  HINSTANCE previous = NULL_HANDLE;
-  if (!options.embed) {
-    const std::string displayName = display->Name();
-    lock = InstanceLock::Acquire(InstanceLockPath(displayName));
-    previous = PreviousInstance(*lock);
-    if (previous != NULL_HANDLE && IsSaverSwitch(options.commandLine)) {
-      std::fprintf(stderr, "gyrell: the saver already runs on display %s; this copy ends\n",
-                   displayName.c_str());
-    }
-  }
-
+  const HINSTANCE previous = PreviousInstance(lock);
   HINSTANCE instance = kernel::LoadModule(module);
 
   bool recordingFailed = false;

@@ -31,11 +31,14 @@ bool HasDisplay() {
   return false;
 }
 
-// The name of SDL's video driver when it shows nothing on a screen: its dummy, evdev and
-// off-screen drivers start without any display, so only the name tells them apart.
+// SDL's video drivers that show nothing on a screen: its dummy, evdev and off-screen drivers
+// start without any display, so only the name tells them apart.
+constexpr std::string_view kDriversWithoutScreen[] = {"dummy", "evdev", "offscreen"};
+
+// The name of SDL's video driver when it is one of those.
 const char* DriverWithoutScreen() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  for (std::string_view name : {"dummy", "evdev", "offscreen"}) {
+  for (std::string_view name : kDriversWithoutScreen) {
     if (driver && driver == name) return driver;
   }
   return nullptr;
@@ -177,12 +180,15 @@ bool SdlDisplay::OpenWindow() {
 
 std::string SdlDisplay::Name() const {
   const char* driver = SDL_GetCurrentVideoDriver();
-  const std::string_view name = driver ? driver : "";
+  return NameOf(driver ? driver : "");
+}
+
+std::string SdlDisplay::NameOf(std::string_view driver) {
   auto variable = [](const char* key, const char* fallback) {
     const char* value = std::getenv(key);
     return std::string(value && *value ? value : fallback);
   };
-  if (name == "x11") {
+  if (driver == "x11") {
     // ":0" and ":0.0" are one display: the screen number follows the last colon's dot.
     std::string display = variable("DISPLAY", ":0");
     const size_t colon = display.rfind(':');
@@ -192,8 +198,28 @@ std::string SdlDisplay::Name() const {
     }
     return display;
   }
-  if (name == "wayland") return variable("WAYLAND_DISPLAY", "wayland-0");
-  return std::string(name);
+  if (driver == "wayland") return variable("WAYLAND_DISPLAY", "wayland-0");
+  return std::string(driver);
+}
+
+std::optional<std::string> SdlDisplay::NameBeforeOpening() {
+  if (!HasDisplay()) return std::nullopt;
+  // SDL takes the first driver SDL_VIDEODRIVER names (a list, in any case), else X11 before
+  // Wayland.
+  std::string driver;
+  if (const char* named = std::getenv("SDL_VIDEODRIVER")) {
+    for (const char* c = named; *c && *c != ','; ++c) {
+      driver += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+  }
+  if (driver.empty()) {
+    const char* x = std::getenv("DISPLAY");
+    driver = x && *x ? "x11" : "wayland";
+  }
+  for (std::string_view none : kDriversWithoutScreen) {
+    if (driver == none) return std::nullopt;
+  }
+  return NameOf(driver);
 }
 
 void SdlDisplay::Attach(Ending& ending) {
