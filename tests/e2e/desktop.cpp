@@ -28,6 +28,7 @@ namespace {
 // How a program is started: where its output goes, and whether it belongs to the desktop.
 struct Launch {
   int output = -1;        // standard output; /dev/null when -1
+  int errors = -1;        // error output, when not -1 and not quiet
   bool quiet = false;     // error output to /dev/null
   bool ownGroup = false;  // a process group of its own, ended as one with what it started
   unsigned limit = 0;     // seconds after which it is ended, when not 0
@@ -52,7 +53,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   int devnull = open("/dev/null", O_RDWR);
   dup2(devnull, 0);
   dup2(launch.output >= 0 ? launch.output : devnull, 1);
-  if (launch.quiet) dup2(devnull, 2);
+  if (launch.quiet) {
+    dup2(devnull, 2);
+  } else if (launch.errors >= 0) {
+    dup2(launch.errors, 2);
+  }
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -203,10 +208,19 @@ void Desktop::KillServer() {
   server_ = -1;
 }
 
+void Desktop::PauseServer() {
+  if (server_ > 0) kill(server_, SIGSTOP);
+}
+
+void Desktop::ResumeServer() {
+  if (server_ > 0) kill(server_, SIGCONT);
+}
+
 void Desktop::Stop() {
   // Without its server every X client ends too; what does not is ended after it.
   for (pid_t group : programs_) kill(-group, SIGTERM);
   if (server_ > 0) {
+    kill(server_, SIGCONT);  // a paused server would not hear the end
     kill(server_, SIGTERM);
     waitpid(server_, nullptr, 0);
     server_ = -1;
@@ -392,7 +406,10 @@ Saver::Saver(const std::vector<std::string>& arguments, const std::string& profi
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   environment.insert(environment.end(),
                      {"ASAN_OPTIONS=detect_leaks=0", "XDG_RUNTIME_DIR=" + profileDir});
-  pid_ = Spawn(argv, environment);
+  const int errors =
+      open(output_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  pid_ = Spawn(argv, environment, {.errors = errors});
+  close(errors);
 }
 
 Saver::Saver(const Desktop& desktop, const std::vector<std::string>& arguments,
@@ -409,7 +426,10 @@ Saver::~Saver() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  std::fputs(Errors().c_str(), stderr);
 }
+
+std::string Saver::Errors() const { return ReadFile(output_.File("stderr")); }
 
 bool Saver::Running() {
   if (pid_ <= 0 || status_ != -1) return false;

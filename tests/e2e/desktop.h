@@ -106,6 +106,10 @@ class Desktop {
   pid_t Start(const std::vector<std::string>& argv);
   // Kills the X server at once (SIGKILL), as a crash would: its clients lose their connections.
   void KillServer();
+  // Stops the X server (SIGSTOP) and lets it go on (SIGCONT): meanwhile a client that connects,
+  // or waits for an answer, waits.
+  void PauseServer();
+  void ResumeServer();
 
   // A window named `title`, mapped or not, of process `pid` unless that is 0 (a client that does
   // not tell its process); 0 when there is none.
@@ -179,8 +183,11 @@ class Saver {
   bool Running();
   // Waits for the program to end; returns its exit code, or -1 when it is still running.
   int WaitExit(std::chrono::milliseconds timeout = kWaitLimit);
+  // What it has written on stderr so far (also copied to the test's own when it goes).
+  std::string Errors() const;
 
  private:
+  TempDir output_{"gyrell-stderr"};
   pid_t pid_ = -1;
   int status_ = -1;
 };

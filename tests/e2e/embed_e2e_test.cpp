@@ -1,6 +1,7 @@
 // The saver drawn into another program's window, as XScreenSaver runs its hacks: -window-id,
 // -root with $XSCREENSAVER_WINDOW, -root alone.  The window's owner keeps its input; the saver
-// follows the window's size and ends with the window or on SIGTERM.
+// follows the window's size, starting again for each, and ends with the window or on SIGTERM,
+// also while it starts again.
 #include "desktop.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,15 @@
 
 #include <X11/Xlib.h>  // after gtest, whose names Xlib's macros (None) would take
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -65,6 +71,13 @@ class TestWindow {
     XDestroyWindow(x_, id_);
     XSync(x_, False);
   }
+  // Whether another client hears of the window's changes: the saver does while it draws into
+  // it (the test's own client selects nothing).
+  bool Watched() {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(x_, id_, &attributes) &&
+           (attributes.all_event_masks & StructureNotifyMask);
+  }
 
  private:
   ::Display* x_;
@@ -100,7 +113,41 @@ class EmbeddedSaver : public ::testing::Test {
   bool DrawsIn(Area area) const {
     return WaitUntil([&] { return Crop(desktop.Screenshot(), area).DistinctColours() > 20; });
   }
+
+  // Resizes the window and waits, asking the server as often as it can answer, until the
+  // saver's image of the old size has let the window go (it has decided to start again and
+  // closed its display); then, with `paused`, stops the saver there at once (SIGSTOP).  False
+  // when that never comes.
+  static bool ResizeUntilLetGo(TestWindow& window, int width, int height, Saver& saver,
+                               bool paused) {
+    window.Resize(width, height);
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (window.Watched()) {
+      if (std::chrono::steady_clock::now() > end || !saver.Running()) return false;
+    }
+    if (paused) kill(saver.Pid(), SIGSTOP);
+    return true;
+  }
+  // Waits until the image started again watches the window.
+  static bool WatchedAgain(TestWindow& window) {
+    return WaitUntil([&] { return window.Watched(); }, 20s);
+  }
 };
+
+// The descriptors a process has open, one name a line.
+std::string Descriptors(pid_t pid) {
+  std::string list;
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::error_code unreadable;
+    list += entry.path().filename().string() + " " +
+            std::filesystem::read_symlink(entry.path(), unreadable).string() + "\n";
+  }
+  return list;
+}
+
+size_t Lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
 
 TEST_F(EmbeddedSaver, DrawsIntoTheWindowOnlyKeepsOnThroughInputAndEndsWithZeroOnSigterm) {
   TestWindow window(desktop, kWindow);
@@ -156,6 +203,88 @@ TEST_F(EmbeddedSaver, AResizedWindowGetsAFigureOfItsNewSize) {
   const Area corner{kWindow.x + 400, kWindow.y + 320, 200, 160};
   EXPECT_TRUE(DrawsIn(corner)) << "the figure was not redrawn for the new size";
   EXPECT_TRUE(saver->Running());
+}
+
+TEST_F(EmbeddedSaver, StartsAgainForEachSizeWithTheDescriptorsItStartedWith) {
+  TestWindow window(desktop, kWindow);
+  auto saver = Start({"-window-id", window.Hex()});
+  ASSERT_TRUE(DrawsIn(kWindow));
+  const std::string before = Descriptors(saver->Pid());
+  for (int i = 1; i <= 30; ++i) {
+    ASSERT_TRUE(ResizeUntilLetGo(window, kWindow.width + 8 * i, kWindow.height + 6 * i, *saver,
+                                 false))
+        << "resize " << i;
+    ASSERT_TRUE(WatchedAgain(window)) << "resize " << i;
+  }
+  const std::string after = Descriptors(saver->Pid());
+  EXPECT_EQ(Lines(after), Lines(before))
+      << "before:\n" << before << "after 30 restarts:\n" << after;
+  // Where the first size did not reach.
+  const Area corner{kWindow.x + kWindow.width, kWindow.y + kWindow.height, 240, 180};
+  EXPECT_TRUE(DrawsIn(corner)) << "the last size is not drawn";
+}
+
+TEST_F(EmbeddedSaver, ASigtermWhileItStartsAgainEndsItWithZero) {
+  TestWindow window(desktop, kWindow);
+  auto saver = Start({"-window-id", window.Hex()});
+  ASSERT_TRUE(DrawsIn(kWindow));
+  // Caught between deciding to start again and the new image's start.
+  ASSERT_TRUE(ResizeUntilLetGo(window, 400, 300, *saver, true));
+  kill(saver->Pid(), SIGTERM);
+  kill(saver->Pid(), SIGCONT);
+  EXPECT_EQ(saver->WaitExit(20s), 0);
+}
+
+TEST_F(EmbeddedSaver, AWindowThatGoesWhileItStartsAgainEndsItWithZero) {
+  TestWindow window(desktop, kWindow);
+  auto saver = Start({"-window-id", window.Hex()});
+  ASSERT_TRUE(DrawsIn(kWindow));
+  ASSERT_TRUE(ResizeUntilLetGo(window, 400, 300, *saver, true));
+  window.Destroy();
+  kill(saver->Pid(), SIGCONT);
+  EXPECT_EQ(saver->WaitExit(20s), 0) << saver->Errors();
+  EXPECT_EQ(saver->Errors(), "");
+
+  // A window that is not there at the first start is the caller's mistake.
+  auto wrong = Start({"-window-id", window.Hex()});
+  EXPECT_EQ(wrong->WaitExit(20s), 2);
+  EXPECT_NE(wrong->Errors().find("there is no window " + window.Hex()), std::string::npos)
+      << wrong->Errors();
+}
+
+TEST_F(EmbeddedSaver, AnImageThatCannotBeHadEndsItAsAHostFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer runs in no limited address space";
+#else
+  // What the saver's address space holds on a small window, with room on top for the screen of
+  // a large one but only for half of its 32-bit image.
+  TestWindow small(desktop, kWindow);
+  size_t peak = 0;
+  {
+    auto saver = Start({"-window-id", small.Hex()});
+    ASSERT_TRUE(DrawsIn(kWindow));
+    std::ifstream status("/proc/" + std::to_string(saver->Pid()) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("VmPeak:")) peak = std::stoul(line.substr(7)) * 1024;
+    }
+  }
+  ASSERT_GT(peak, 0u);
+  constexpr int kSide = 4000;
+  constexpr size_t kScreen = size_t(kSide) * kSide;  // one byte a pixel
+  TestWindow large(desktop, Area{0, 0, kSide, kSide});
+  const std::string errors = profile.File("errors");
+  const std::string command =
+      "DISPLAY=" + desktop.Display() + " XDG_RUNTIME_DIR=" + profile.Path() +
+      " timeout 60 prlimit --as=" + std::to_string(peak + kScreen + 2 * kScreen) + " " +
+      GYRELL_EXE + " --profile-dir " + profile.Path() + " -window-id " + large.Hex() + " 2>" +
+      errors;
+  const int status = system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(ReadFile(errors).find("gyrell: cannot make an image of 4000 x 4000 pixels"),
+            std::string::npos)
+      << ReadFile(errors);
+#endif
 }
 
 TEST_F(EmbeddedSaver, RootDrawsIntoTheWindowXScreenSaverNamesElseIntoTheRootWindow) {

@@ -1,5 +1,7 @@
 #include "win16/host/instance_lock.h"
 
+#include "win16/host/display.h"
+
 #include "common/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +159,57 @@ TEST_F(HostInstanceLock, EachDisplayHasALockOfItsOwn) {
   EXPECT_EQ(InstanceLock::Acquire(InstanceLockPath(":1")).state(), InstanceLock::State::Held);
   EXPECT_EQ(InstanceLock::Acquire(InstanceLockPath(":0")).state(),
             InstanceLock::State::HeldElsewhere);
+}
+
+// Sets or unsets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+// The lock is taken before any display opens: its display's name comes from the environment, as
+// SDL and the X and Wayland libraries read it.
+TEST(HostInstanceLockName, IsTheDisplaysNameKnownBeforeItOpens) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* driver;  // SDL_VIDEODRIVER
+    const char* backend;
+    const char* name;
+  };
+  const Case cases[] = {
+      {":5", nullptr, nullptr, nullptr, ":5"},
+      {":5.1", nullptr, nullptr, "sdl", ":5"},  // the screen number is no display of its own
+      {"host:3.0", nullptr, nullptr, "x11-colormap", "host:3"},
+      {":5", "wayland-1", nullptr, nullptr, ":5"},  // SDL takes X11 before Wayland
+      {nullptr, "wayland-1", nullptr, "gl", "wayland-1"},
+      {":5", "wayland-2", "Wayland,x11", nullptr, "wayland-2"},
+      {":5", nullptr, "x11", nullptr, ":5"},
+      {":5", nullptr, "dummy", nullptr, "headless"},  // shows nothing: the run goes headless
+      {"", "", nullptr, nullptr, "headless"},
+      {nullptr, nullptr, nullptr, nullptr, "headless"},
+      {":5", "wayland-1", nullptr, "headless", "headless"},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv display("DISPLAY", c.display);
+    ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
+    const std::optional<std::string> backend =
+        c.backend ? std::optional<std::string>(c.backend) : std::nullopt;
+    EXPECT_EQ(DisplayNameFor(backend), c.name)
+        << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
+        << (c.driver ? c.driver : "-") << " " << (c.backend ? c.backend : "-");
+  }
 }
 
 }  // namespace

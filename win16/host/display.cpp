@@ -32,6 +32,13 @@ constexpr DisplayBackend kBackends[] = {
 
 }  // namespace
 
+std::string DisplayNameFor(const std::optional<std::string>& backend) {
+  if (backend != "headless") {
+    if (std::optional<std::string> name = SdlDisplay::NameBeforeOpening()) return *name;
+  }
+  return "headless";
+}
+
 std::span<const DisplayBackend> DisplayBackends() { return kBackends; }
 
 const DisplayBackend* FindDisplayBackend(std::string_view name) {

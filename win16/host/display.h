@@ -22,6 +22,7 @@ struct DisplayRequest {
   bool saver = false;                // a screen saver's run (see SdlDisplay)
   bool named = false;                // the backend was asked for by name
   std::optional<EmbeddedWindow> embed{};  // the X window to draw into (-root, -window-id)
+  bool again = false;                // the run started again (its window may have gone since)
   std::string title{};
 };
 
@@ -31,7 +32,7 @@ class Display {
   // The emulated screen's size.
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  // The name one instance lock is taken for ("headless", ":0", "wayland-0").
+  // Its name ("headless", ":0", "wayland-0").
   virtual std::string Name() const = 0;
   // Real time, or a virtual clock that jumps to what the program waits for.
   virtual bool RealTime() const = 0;
@@ -51,6 +52,11 @@ struct DisplayBackend {
   // nothing at all to show on).
   std::unique_ptr<Display> (*open)(const DisplayRequest& request, std::string& problem);
 };
+
+// The name of the display a run with --display `backend` (none: the first that opens) shows on,
+// which its instance lock is taken for: known before any display opens, from the environment as
+// the backends read it.  "headless" where none would find a screen.
+std::string DisplayNameFor(const std::optional<std::string>& backend);
 
 // Every backend, best first; --display names one of them.
 std::span<const DisplayBackend> DisplayBackends();

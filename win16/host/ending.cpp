@@ -50,16 +50,23 @@ void Ending::InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
+  // What the libraries read, write, connect or lock goes on; the waits for events (poll, sleeps)
+  // are cut short all the same, so that the flag is seen.
+  action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
-  sigset_t stops = StopSignals();
-  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+  ReleaseSignals();
 }
 
 void Ending::HoldSignals() {
   sigset_t stops = StopSignals();
   sigprocmask(SIG_BLOCK, &stops, nullptr);
+}
+
+void Ending::ReleaseSignals() {
+  sigset_t stops = StopSignals();
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 uint64_t Ending::ElapsedMs() {
@@ -89,7 +96,17 @@ Ending::NextWait Ending::WaitFor(std::optional<uint32_t> until, uint32_t sliceMs
   return next;
 }
 
+bool Ending::Due() {
+  return closing_ || stopSignal || requested_ || MsUntilEnd() == uint64_t{0};
+}
+
 void Ending::Request() { requested_ = true; }
+
+void Ending::Fail(const std::string& why) {
+  if (!failed_) std::fprintf(stderr, "gyrell: %s\n", why.c_str());
+  failed_ = true;
+  requested_ = true;
+}
 
 void Ending::RequestRestart() { restartRequested_ = true; }
 
@@ -98,7 +115,6 @@ bool Ending::Restarting() {
   return restartRequested_ && !requested_ && !stopSignal && !timeUp;
 }
 
-
 bool Ending::Check() {
   if (closing_) {
     if (std::chrono::steady_clock::now() - closeAsked_ >= kGracePeriod) {
@@ -106,8 +122,7 @@ bool Ending::Check() {
     }
     return false;
   }
-  bool timeUp = MsUntilEnd() == uint64_t{0};
-  if (!stopSignal && !requested_ && !restartRequested_ && !timeUp) return false;
+  if (!Due() && !restartRequested_) return false;
   closing_ = true;
   closeAsked_ = std::chrono::steady_clock::now();
   user::CloseProgramWindows();

@@ -2,7 +2,9 @@
 // of --seconds.  The program is asked once to close its windows, the way the platform asks it, so
 // that its own teardown runs; a program still running 5 seconds (real time) later is given up on.
 // A display whose size changed asks the same way for the program to end, and then to start again
-// on a screen of the new size.  A display that is lost ends the run at once.
+// on a screen of the new size; a display that fails (a window that cannot be made, or that
+// another program destroyed) asks it too, and the run ends as a host failure.  A display that is
+// lost ends the run at once.
 #pragma once
 
 #include <chrono>
@@ -25,11 +27,14 @@ class Ending {
   Ending(const Ending&) = delete;
   Ending& operator=(const Ending&) = delete;
 
-  // SIGINT, SIGTERM and SIGHUP only set a flag that Check reads.  Also lets through what
-  // HoldSignals held.
+  // SIGINT, SIGTERM and SIGHUP only set a flag that Check reads, from main's first statement on,
+  // so that one that comes before the run (or the program) has started still ends it the same
+  // way.  Also lets through what a previous image of the process held across its exec.
   static void InstallSignalHandlers();
-  // Blocks those signals, which stay pending until InstallSignalHandlers (across an exec).
+  // Blocks those signals: one that comes stays pending until ReleaseSignals, or across an exec
+  // until the new image's InstallSignalHandlers.
   static void HoldSignals();
+  static void ReleaseSignals();
 
   // Milliseconds of the platform's clock since the start.
   uint64_t ElapsedMs();
@@ -45,12 +50,21 @@ class Ending {
   };
   NextWait WaitFor(std::optional<uint32_t> until, uint32_t sliceMs);
 
+  // The run is to end: a stop signal came, the end was requested or --seconds have run out (the
+  // program may not have been asked yet), or the program has been asked to close.
+  bool Due();
+
   // The desktop asks the run to end (its window was closed).
   void Request();
+  // The display cannot go on: says why on stderr (the first time), asks the run to end as
+  // Request does, and the run's status is then the host failure's (2).
+  void Fail(const std::string& why);
+  bool Failed() const { return failed_; }
   // The display asks for the program to end and to start again (its size changed).
   void RequestRestart();
   // Once the program has ended: true when it is to start again, which a signal, the end of
-  // --seconds or a request to end overrule.
+  // --seconds, a request to end or a failure overrule.  Call it with the signals held, so that
+  // one that comes after the answer is kept for the new image.
   bool Restarting();
 
   // Looks at signals, requests and the time; true when it has just asked the program to close.
@@ -76,6 +90,7 @@ class Ending {
   uint64_t elapsedMs_ = 0;
   bool requested_ = false;
   bool restartRequested_ = false;
+  bool failed_ = false;
   bool closing_ = false;
   std::chrono::steady_clock::time_point closeAsked_;
 };

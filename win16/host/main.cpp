@@ -1,5 +1,6 @@
 // The program's start-up: reads the host's options and runs the program's entry with the rest of
 // the arguments as its command line.
+#include "win16/host/ending.h"
 #include "win16/host/options.h"
 #include "win16/host/run.h"
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  // First of all, so that a stop signal at any moment ends the run the way the host ends it.
+  win16::host::Ending::InstallSignalHandlers();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   win16::host::CommandLine commandLine =
       win16::host::ParseCommandLine(arguments, ModuleDefinition.description);

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -30,18 +31,34 @@ constexpr const char* kRecordingWithoutDisplay = "gyrell.gif";
 
 // Another running copy of the program for this user makes a previous instance: a handle of its
 // own, since the copy's real one lives in another process.
-HINSTANCE PreviousInstance(const InstanceLock& lock) {
+HINSTANCE PreviousInstance(const std::optional<InstanceLock>& lock) {
+  if (!lock || lock->state() != InstanceLock::State::HeldElsewhere) return NULL_HANDLE;
+  return kernel::AllocateHandle();
+}
+
+// Held until the run ends, taken before any display opens, so that a second copy decides before
+// it shows anything.  Copies on different displays are not each other's previous instance; a
+// copy embedded in another program's window is nobody's: XScreenSaver runs one on each monitor
+// and another in its preview.
+std::optional<InstanceLock> LockInstance(const Options& options) {
+  if (options.embed) return std::nullopt;
+  const std::string display = DisplayNameFor(options.display);
+  InstanceLock lock = InstanceLock::Acquire(InstanceLockPath(display));
   switch (lock.state()) {
     case InstanceLock::State::HeldElsewhere:
-      return kernel::AllocateHandle();
+      if (IsSaverSwitch(options.commandLine)) {
+        std::fprintf(stderr, "gyrell: the saver already runs on display %s; this copy ends\n",
+                     display.c_str());
+      }
+      break;
     case InstanceLock::State::Unusable:
       std::fprintf(stderr, "gyrell: cannot tell whether another copy runs: %s\n",
                    lock.problem().c_str());
-      return NULL_HANDLE;
+      break;
     case InstanceLock::State::Held:
       break;
   }
-  return NULL_HANDLE;
+  return lock;
 }
 
 // The name the desktop lists a saver by: its module description after the "SCRNSAVE : " mark.
@@ -76,7 +93,8 @@ struct Session {
 // desktop, anything else gets a window, --window sets the size for either.  A run that falls
 // back to a display without real time goes on for a while only, recording.  False when the
 // display named or the recording cannot be opened.
-bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session& session) {
+bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool again,
+                 Session& session) {
   const bool saver = IsSaverSwitch(options.commandLine);
   DisplayRequest request{
       .window = saver && !options.window ? std::nullopt
@@ -85,6 +103,7 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session
       .saver = saver,
       .named = options.display.has_value(),
       .embed = options.embed,
+      .again = again,
       .title = WindowTitle(module)};
   std::string problem;
   if (options.display) {
@@ -117,26 +136,44 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, Session
   return true;
 }
 
+// Marks the environment of a run started again, for the new image alone.
+constexpr const char* kRestartMark = "GYRELL_STARTED_AGAIN";
+
+// Whether this process is a run started again (its display may have gone meanwhile); the mark
+// goes, so that nothing this run starts inherits it.
+bool TakeRestartMark() {
+  const bool again = std::getenv(kRestartMark) != nullptr;
+  unsetenv(kRestartMark);
+  return again;
+}
+
 // The program's data lives for one instance, as it did on its platform, where each instance had a
 // data segment of its own.  So the program starts again as this executable started again, with
-// the same arguments and the same process id (by which XScreenSaver knows it).  A stop signal
-// that comes meanwhile waits, blocked, for the new image's handlers.  Returns only on failure.
+// the same arguments and the same process id (by which XScreenSaver knows it).  Called with the
+// stop signals held: one that comes meanwhile stays pending for the new image's handlers.
+// Returns only on failure.
 int StartAgain() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
   std::vector<std::string> arguments;
-  for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+  {
+    // Closed before the exec, as everything this image opened.
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    for (std::string argument; std::getline(in, argument, '\0');) arguments.push_back(argument);
+  }
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   if (arguments.empty()) {
+    Ending::ReleaseSignals();
     std::fprintf(stderr, "gyrell: cannot start again: the arguments cannot be read\n");
     return kHostFailure;
   }
   std::fflush(nullptr);
-  Ending::HoldSignals();
+  setenv(kRestartMark, "1", 1);
   execv("/proc/self/exe", argv.data());
-  Ending::InstallSignalHandlers();
-  std::fprintf(stderr, "gyrell: cannot start again: %s\n", std::strerror(errno));
+  const int error = errno;
+  unsetenv(kRestartMark);
+  Ending::ReleaseSignals();
+  std::fprintf(stderr, "gyrell: cannot start again: %s\n", std::strerror(error));
   return kHostFailure;
 }
 
@@ -176,29 +213,25 @@ class RunHost final : public Host {
 
 }  // namespace
 
-int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEntry entry) {
+int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntry entry) {
+  const bool again = TakeRestartMark();
+  std::optional<InstanceLock> lock = LockInstance(asked);
+  // A second copy of the saver shows nothing (the program ends it at once), so it asks no
+  // display: opening one can take seconds, since SDL's start launches a D-Bus session bus where
+  // there is none, as the first copy may be doing at the same moment.
+  Options options = asked;
+  if (lock && lock->state() == InstanceLock::State::HeldElsewhere &&
+      IsSaverSwitch(options.commandLine)) {
+    options.display = "headless";
+  }
   Session session{.seconds = options.seconds};
   if (options.recordFile && !(session.recorder = OpenRecording(*options.recordFile))) return kHostFailure;
-  if (!OpenDisplay(options, module, session)) return kHostFailure;
+  if (!OpenDisplay(options, module, again, session)) return kHostFailure;
   BootPlatform(options, *session.display);
   std::unique_ptr<GifRecorder>& recorder = session.recorder;
   std::unique_ptr<Display>& display = session.display;
 
-  // Held until the run ends.  Copies on different displays are not each other's previous
-  // instance; a copy embedded in another program's window is nobody's: XScreenSaver runs one on
-  // each monitor and another in its preview.
-  std::optional<InstanceLock> lock;
-  HINSTANCE previous = NULL_HANDLE;
-  if (!options.embed) {
-    const std::string displayName = display->Name();
-    lock = InstanceLock::Acquire(InstanceLockPath(displayName));
-    previous = PreviousInstance(*lock);
-    if (previous != NULL_HANDLE && IsSaverSwitch(options.commandLine)) {
-      std::fprintf(stderr, "gyrell: the saver already runs on display %s; this copy ends\n",
-                   displayName.c_str());
-    }
-  }
-
+  const HINSTANCE previous = PreviousInstance(lock);
   HINSTANCE instance = kernel::LoadModule(module);
 
   bool recordingFailed = false;
@@ -216,7 +249,6 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
     recorder.reset();
   };
   Ending ending(session.seconds, finishRecording, [&] { display.reset(); });
-  Ending::InstallSignalHandlers();
 
   display->Attach(ending);
   RunHost host(*display, ending, recorder.get());
@@ -228,17 +260,20 @@ int RunProgram(const Options& options, const MODULEDEFINITION& module, ProgramEn
 
   SetHost(nullptr);
   // A display whose size changed asked the program to end so that it starts again on a screen of
-  // the new size; a recording would be overwritten, so a recorded run ends instead.
-  bool again = ending.Restarting();
-  if (again && recorder) {
+  // the new size; a recording would be overwritten, so a recorded run ends instead.  From the
+  // answer on, a stop signal waits, for the new image when there is one.
+  Ending::HoldSignals();
+  bool restart = ending.Restarting();
+  if (restart && recorder) {
     std::fprintf(stderr, "gyrell: the window changed size; the recorded run ends here\n");
-    again = false;
+    restart = false;
   }
+  if (!restart) Ending::ReleaseSignals();
   finishRecording(ending.ElapsedMs());
   display.reset();
   Shutdown();
-  if (again) return StartAgain();
-  return recordingFailed ? kHostFailure : result;
+  if (restart) return StartAgain();
+  return recordingFailed || ending.Failed() ? kHostFailure : result;
 }
 
 }  // namespace win16::host

@@ -142,7 +142,7 @@ bool ColormapPresenter::Follow(bool now) {
   return true;
 }
 
-void ColormapPresenter::Present(const Frame& frame, bool all) {
+bool ColormapPresenter::Present(const Frame& frame, bool all) {
   const gdi::Screen& screen = frame.screen;
   all |= Follow(false);
 
@@ -150,16 +150,16 @@ void ColormapPresenter::Present(const Frame& frame, bool all) {
     all |= view_->Exposed();
     if (frame.paletteChanged || all) StoreColours(Colours(screen));
     const RECT area = PresentedArea(frame, view_->Width(), view_->Height(), scale_, all);
-    if (area.right <= area.left || area.bottom <= area.top) return;
+    if (area.right <= area.left || area.bottom <= area.top) return true;
     writer_.Write(screen, area, scale_, view_->Pixels(), view_->Pitch(), 1);
     const int n = scale_;
     view_->Show(SDL_Rect{area.left * n, area.top * n, (area.right - area.left) * n,
                          (area.bottom - area.top) * n});
-    return;
+    return true;
   }
 
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
+  if (!surface) return false;
   if (throughColormap_) {
     // A palette step is the colormap's alone.
     if (frame.paletteChanged || all) StoreColours(Colours(screen));
@@ -181,7 +181,7 @@ void ColormapPresenter::Present(const Frame& frame, bool all) {
   }
 
   const RECT area = PresentedArea(frame, surface->w, surface->h, scale_, all);
-  if (area.right <= area.left || area.bottom <= area.top) return;
+  if (area.right <= area.left || area.bottom <= area.top) return true;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   writer_.Write(screen, area, scale_, static_cast<uint8_t*>(surface->pixels),
                 static_cast<size_t>(surface->pitch), 4);
@@ -194,6 +194,7 @@ void ColormapPresenter::Present(const Frame& frame, bool all) {
                           (area.bottom - area.top) * n};
     SDL_UpdateWindowSurfaceRects(window_, &target, 1);
   }
+  return true;
 }
 
 void ColormapPresenter::Refresh() {

@@ -23,7 +23,7 @@ static_assert(sizeof(PALETTEENTRY) == 4 && offsetof(PALETTEENTRY, peRed) == 0 &&
   F(glActiveTexture) F(glAttachShader) F(glBindAttribLocation) F(glBindTexture) F(glClear)      \
   F(glClearColor) F(glCompileShader) F(glCreateProgram) F(glCreateShader) F(glDeleteProgram)    \
   F(glDeleteShader) F(glDeleteTextures) F(glDrawArrays) F(glEnableVertexAttribArray)            \
-  F(glGenTextures) F(glGetIntegerv) F(glGetProgramInfoLog) F(glGetProgramiv)                    \
+  F(glGenTextures) F(glGetError) F(glGetIntegerv) F(glGetProgramInfoLog) F(glGetProgramiv)     \
   F(glGetShaderInfoLog) F(glGetShaderiv) F(glGetString) F(glGetUniformLocation)                 \
   F(glLinkProgram) F(glPixelStorei) F(glShaderSource) F(glTexImage2D) F(glTexParameteri)        \
   F(glTexSubImage2D) F(glUniform1i) F(glUniform2f) F(glUseProgram) F(glVertexAttribPointer)     \
@@ -167,7 +167,7 @@ class GlPresenter final : public Presenter {
       : window_(window), context_(context), scale_(scale) {}
   ~GlPresenter() override;
   bool Build(bool es, std::string& problem);
-  void Present(const Frame& frame, bool all) override;
+  bool Present(const Frame& frame, bool all) override;
   void Refresh() override { Draw(); }
 
  private:
@@ -277,7 +277,7 @@ bool GlPresenter::Build(bool es, std::string& problem) {
   return true;
 }
 
-void GlPresenter::Present(const Frame& frame, bool all) {
+bool GlPresenter::Present(const Frame& frame, bool all) {
   const gdi::Screen& screen = frame.screen;
   bool changed = all || frame.paletteChanged;
   if (all || frame.paletteChanged) {
@@ -291,6 +291,14 @@ void GlPresenter::Present(const Frame& frame, bool all) {
     height_ = screen.height;
     gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, width_, height_, 0, GL_LUMINANCE,
                      GL_UNSIGNED_BYTE, screen.pixels.data());
+    bool outOfMemory = false;
+    for (GLenum error; (error = gl_.glGetError()) != GL_NO_ERROR;) {
+      outOfMemory |= error == GL_OUT_OF_MEMORY;
+    }
+    if (outOfMemory) {
+      SDL_SetError("OpenGL has no memory for a texture of %d x %d", width_, height_);
+      return false;
+    }
     // The viewport is the whole window, in its pixels; the quad covers the screen's part of it.
     int w, h;
     SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -312,6 +320,7 @@ void GlPresenter::Present(const Frame& frame, bool all) {
     }
   }
   if (changed) Draw();
+  return true;
 }
 
 void GlPresenter::Draw() {

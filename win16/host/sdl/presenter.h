@@ -20,8 +20,9 @@ bool OnX11();
 class Presenter {
  public:
   virtual ~Presenter() = default;
-  // Shows what changed; `all`: the window's contents were lost or its size changed.
-  virtual void Present(const Frame& frame, bool all) = 0;
+  // Shows what changed; `all`: the window's contents were lost or its size changed.  False when
+  // the window's pixels cannot be had (no memory for them), the reason in SDL_GetError().
+  virtual bool Present(const Frame& frame, bool all) = 0;
   // The window's contents need drawing again (exposed, or decorations drawn with them).
   virtual void Refresh() = 0;
 };

@@ -1,10 +1,11 @@
 #include "win16/host/sdl/sdl_display.h"
 
 #include "win16/gdi/screen.h"
-#include "win16/host/x11/lost_connection.h"
+#include "win16/host/x11/x_errors.h"
 #include "win16/user/input.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -30,14 +31,23 @@ bool HasDisplay() {
   return false;
 }
 
-// The name of SDL's video driver when it shows nothing on a screen: its dummy, evdev and
-// off-screen drivers start without any display, so only the name tells them apart.
+// SDL's video drivers that show nothing on a screen: its dummy, evdev and off-screen drivers
+// start without any display, so only the name tells them apart.
+constexpr std::string_view kDriversWithoutScreen[] = {"dummy", "evdev", "offscreen"};
+
+// The name of SDL's video driver when it is one of those.
 const char* DriverWithoutScreen() {
   const char* driver = SDL_GetCurrentVideoDriver();
-  for (std::string_view name : {"dummy", "evdev", "offscreen"}) {
+  for (std::string_view name : kDriversWithoutScreen) {
     if (driver && driver == name) return driver;
   }
   return nullptr;
+}
+
+std::string Hex(unsigned long id) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%lx", id);
+  return text;
 }
 
 // The largest whole scale at which `screen` fits on `desktop`, when that is at least the least
@@ -77,8 +87,12 @@ std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::st
   if (const char* driver = DriverWithoutScreen()) {
     return fail(std::string("SDL's video driver \"") + driver + "\" shows nothing on a screen");
   }
+  if (OnX11()) {
+    HandleXErrors();
+    // The window's end comes as an X event that SDL passes on only when asked.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   if (std::string why; !presentation.usable(request.named, why)) return fail(why);
-  if (OnX11()) EndRunOnLostConnection();
 
   SDL_Rect first, usable;
   if (SDL_GetDisplayBounds(0, &first) != 0) {
@@ -115,8 +129,14 @@ SdlDisplay::SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSiz
 
 SdlDisplay::~SdlDisplay() {
   presenter_.reset();
-  x11_.reset();
+  if (x11_ && x11_->Destroyed()) {
+    // SDL would hide the window first and wait for its unmapping, which a window that is not
+    // there never tells: it hears of it from here.
+    x11_->PutBackUnmapping();
+    SDL_PumpEvents();
+  }
   if (window_) SDL_DestroyWindow(window_);
+  x11_.reset();
   SDL_Quit();
 }
 
@@ -140,8 +160,11 @@ bool SdlDisplay::OpenWindow() {
     problem = SDL_GetError();
   }
   if (!presenter_) {
-    std::fprintf(stderr, "gyrell: cannot open a window: %s\n", problem.c_str());
-    ending_->Request();
+    ending_->Fail("cannot open a window of " + std::to_string(area_.width) + " x " +
+                  std::to_string(area_.height) + " pixels: " + problem);
+    x11_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
     return false;
   }
   if (ownFullScreen) {
@@ -157,12 +180,15 @@ bool SdlDisplay::OpenWindow() {
 
 std::string SdlDisplay::Name() const {
   const char* driver = SDL_GetCurrentVideoDriver();
-  const std::string_view name = driver ? driver : "";
+  return NameOf(driver ? driver : "");
+}
+
+std::string SdlDisplay::NameOf(std::string_view driver) {
   auto variable = [](const char* key, const char* fallback) {
     const char* value = std::getenv(key);
     return std::string(value && *value ? value : fallback);
   };
-  if (name == "x11") {
+  if (driver == "x11") {
     // ":0" and ":0.0" are one display: the screen number follows the last colon's dot.
     std::string display = variable("DISPLAY", ":0");
     const size_t colon = display.rfind(':');
@@ -172,8 +198,28 @@ std::string SdlDisplay::Name() const {
     }
     return display;
   }
-  if (name == "wayland") return variable("WAYLAND_DISPLAY", "wayland-0");
-  return std::string(name);
+  if (driver == "wayland") return variable("WAYLAND_DISPLAY", "wayland-0");
+  return std::string(driver);
+}
+
+std::optional<std::string> SdlDisplay::NameBeforeOpening() {
+  if (!HasDisplay()) return std::nullopt;
+  // SDL takes the first driver SDL_VIDEODRIVER names (a list, in any case), else X11 before
+  // Wayland.
+  std::string driver;
+  if (const char* named = std::getenv("SDL_VIDEODRIVER")) {
+    for (const char* c = named; *c && *c != ','; ++c) {
+      driver += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    }
+  }
+  if (driver.empty()) {
+    const char* x = std::getenv("DISPLAY");
+    driver = x && *x ? "x11" : "wayland";
+  }
+  for (std::string_view none : kDriversWithoutScreen) {
+    if (driver == none) return std::nullopt;
+  }
+  return NameOf(driver);
 }
 
 void SdlDisplay::Attach(Ending& ending) {
@@ -182,13 +228,29 @@ void SdlDisplay::Attach(Ending& ending) {
 }
 
 void SdlDisplay::Present(const Frame& frame) {
-  if (!window_ && user::ProgramHasWindows() && !OpenWindow()) return;
-  if (window_) {
+  // A run that is to end before it has shown anything (a stop signal at its start, say) never
+  // shows a window.
+  if (!window_ && user::ProgramHasWindows() && !ending_->Due() && !OpenWindow()) return;
+  if (window_ && !Destroyed()) {
     if (saver_) KeepSaverOnTop();
-    presenter_->Present(frame, stale_);
+    if (!presenter_->Present(frame, stale_)) CannotDraw();
     stale_ = false;
   }
   cursor_.ShowAsPlatformSays();
+}
+
+bool SdlDisplay::Destroyed() {
+  if (!x11_ || !x11_->Destroyed()) return false;
+  // Nothing can show it again: the run ends as a failure.
+  ending_->Fail("the window " + Hex(x11_->Id()) + " was destroyed by another program");
+  return true;
+}
+
+void SdlDisplay::CannotDraw() {
+  int width, height;
+  SDL_GetWindowSize(window_, &width, &height);
+  ending_->Fail("cannot draw the window's " + std::to_string(width) + " x " +
+                std::to_string(height) + " pixels: " + SDL_GetError());
 }
 
 void SdlDisplay::Wait(std::optional<uint32_t> until) {
@@ -207,7 +269,8 @@ void SdlDisplay::Wait(std::optional<uint32_t> until) {
       do input |= HandleEvent(event);
       while (SDL_PollEvent(&event));
     }
-    if (window_ && saver_) input |= FollowPointer();
+    const bool destroyed = window_ && Destroyed();
+    if (window_ && saver_ && !destroyed) input |= FollowPointer();
     if (ending_->Check() || input || due) return;
   }
 }
@@ -254,6 +317,9 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       return CloseRequested();
+    case SDL_SYSWMEVENT:
+      if (x11_) x11_->See(*event.syswm.msg);
+      return false;
     case SDL_WINDOWEVENT:
       // SDL lets the grabs go when the focus or the mapping changes.
       grabbed_ = false;
@@ -262,7 +328,10 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
           return CloseRequested();
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           lastPlacedMs_ = SDL_GetTicks();
-          if (presenter_) presenter_->Present(ChangesOf(gdi::TheScreen()), true);
+          if (presenter_ && !Destroyed() &&
+              !presenter_->Present(ChangesOf(gdi::TheScreen()), true)) {
+            CannotDraw();
+          }
           break;
         case SDL_WINDOWEVENT_SHOWN:
           // Mapped again after another client withdrew it, the window is managed anew, perhaps

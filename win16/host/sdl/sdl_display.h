@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace win16::host {
 
@@ -35,6 +36,9 @@ class SdlDisplay final : public Display {
   // The display's name: X11's DISPLAY without the screen number, "wayland-0" and the like, or
   // SDL's name for another driver.
   std::string Name() const override;
+  // The name of the display SDL will open, known from the environment alone; nothing when it
+  // would find no screen to show on.
+  static std::optional<std::string> NameBeforeOpening();
   int Width() const override { return screen_.width; }
   int Height() const override { return screen_.height; }
   bool RealTime() const override { return true; }
@@ -45,6 +49,7 @@ class SdlDisplay final : public Display {
   void Wait(std::optional<uint32_t> until) override;
 
  private:
+  static std::string NameOf(std::string_view driver);
   SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen, int scale,
              const Presentation& presentation);
   bool OpenWindow();
@@ -52,6 +57,10 @@ class SdlDisplay final : public Display {
   bool CloseRequested();                      // true when it became input
   void KeepSaverOnTop();
   bool FollowPointer();  // true when the pointer moved
+  // True once another program has destroyed the window, which ends the run as a failure.
+  bool Destroyed();
+  // The window's pixels cannot be had: the run ends as a failure.
+  void CannotDraw();
 
   const Presentation& presentation_;
   SDL_Window* window_ = nullptr;

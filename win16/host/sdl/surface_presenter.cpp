@@ -20,7 +20,12 @@ bool Usable(bool, std::string&) {
   return true;
 }
 
-std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window*, int scale, std::string&) {
+std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window*, int scale, std::string& problem) {
+  // The window's pixels are made now, so that a window too large for them fails here.
+  if (!SDL_GetWindowSurface(window)) {
+    problem = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
   return std::make_unique<SurfacePresenter>(window, scale);
 }
 
@@ -29,13 +34,13 @@ std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window*, int scale, std::
 const Presentation kSurfacePresentation{
     .prepare = Prepare, .usable = Usable, .windowFlags = 0, .make = Make};
 
-void SurfacePresenter::Present(const Frame& frame, bool all) {
+bool SurfacePresenter::Present(const Frame& frame, bool all) {
   const gdi::Screen& screen = frame.screen;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface) return;
+  if (!surface) return false;
   const RECT room = RoomFor(screen, surface->w, surface->h, scale_);
   const RECT area = shown_.Of(frame, room, all);
-  if (area.right <= area.left || area.bottom <= area.top) return;
+  if (area.right <= area.left || area.bottom <= area.top) return true;
   const int n = scale_;
   SDL_Rect target{area.left * n, area.top * n, (area.right - area.left) * n,
                   (area.bottom - area.top) * n};
@@ -58,7 +63,7 @@ void SurfacePresenter::Present(const Frame& frame, bool all) {
     SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<uint8_t*>(screen.pixels.data()), screen.width, screen.height, 8, screen.width,
         SDL_PIXELFORMAT_INDEX8);
-    if (!indexed) return;
+    if (!indexed) return false;
     std::array<SDL_Color, 256> sdlColours;
     for (int i = 0; i < 256; ++i) {
       const PALETTEENTRY& entry = screen.palette[i];
@@ -79,6 +84,7 @@ void SurfacePresenter::Present(const Frame& frame, bool all) {
   } else {
     SDL_UpdateWindowSurfaceRects(window_, &target, 1);
   }
+  return true;
 }
 
 void SurfacePresenter::Refresh() { SDL_UpdateWindowSurface(window_); }

@@ -1,6 +1,7 @@
 #include "win16/host/sdl/x11_window.h"
 
 #include "win16/host/x11/visual_class.h"
+#include "win16/host/x11/x_errors.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,12 +10,14 @@
 
 #include <SDL_syswm.h>
 
+#include <fcntl.h>
 #include <poll.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,7 @@ struct X11Window::Connection {
   Display* display;  // SDL's own connection: grabs and events belong to it
   Window window;
   Window root;
+  std::unique_ptr<XErrorWatch> errors;  // takes what is refused about the window: it is gone
 
   Atom Intern(const char* name) const { return XInternAtom(display, name, False); }
 
@@ -165,14 +169,33 @@ std::unique_ptr<X11Window> X11Window::For(SDL_Window* window) {
   return std::unique_ptr<X11Window>(new X11Window(std::move(x)));
 }
 
-X11Window::X11Window(std::unique_ptr<Connection> connection)
-    : x_(std::move(connection)) {}
+X11Window::X11Window(std::unique_ptr<Connection> connection) : x_(std::move(connection)) {
+  x_->errors = std::make_unique<XErrorWatch>(x_->display, [this](const XErrorEvent& error) {
+    if (!XErrorWatch::WindowGone(error, x_->window)) return false;
+    destroyed_ = true;
+    return true;
+  });
+}
 
 X11Window::~X11Window() {
-  if (colormap_) {
-    XFreeColormap(x_->display, colormap_);
-    XFlush(x_->display);
-  }
+  if (colormap_) XFreeColormap(x_->display, colormap_);
+  // What the server refuses about the window, destroyed just before, still reaches the watch.
+  XSync(x_->display, False);
+}
+
+void X11Window::PutBackUnmapping() {
+  XEvent event{};
+  event.xunmap.type = UnmapNotify;
+  event.xunmap.display = x_->display;
+  event.xunmap.event = x_->window;
+  event.xunmap.window = x_->window;
+  XPutBackEvent(x_->display, &event);
+}
+
+void X11Window::See(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11) return;
+  const XEvent& event = message.msg.x11.event;
+  if (event.type == DestroyNotify && event.xdestroywindow.window == x_->window) destroyed_ = true;
 }
 
 void X11Window::AskFullScreen() {
@@ -339,6 +362,8 @@ struct X11IndexedView::Connection {
   Colormap colormap = 0;
   GC gc = nullptr;
   XImage* image = nullptr;  // over the view's pixels, which it does not own
+  // The view goes with the host's window, whose end the host hears of on its own connection.
+  std::unique_ptr<XErrorWatch> errors;
 
   ~Connection() {
     if (!display) return;
@@ -354,6 +379,13 @@ struct X11IndexedView::Connection {
 
 std::unique_ptr<X11IndexedView> X11IndexedView::Over(const X11Window& parent, int width,
                                                      int height, std::string& problem) {
+  std::unique_ptr<uint8_t[]> pixels(new (std::nothrow)
+                                        uint8_t[static_cast<size_t>(width) * size_t(height)]());
+  if (!pixels) {
+    problem = "no memory for an image of " + std::to_string(width) + " x " +
+              std::to_string(height) + " pixels";
+    return nullptr;
+  }
   auto x = std::make_unique<Connection>();
   x->display = XOpenDisplay(nullptr);
   if (!x->display) {
@@ -361,6 +393,7 @@ std::unique_ptr<X11IndexedView> X11IndexedView::Over(const X11Window& parent, in
     return nullptr;
   }
   Display* d = x->display;
+  fcntl(ConnectionNumber(d), F_SETFD, FD_CLOEXEC);
   const int screen = DefaultScreen(d);
   Visual* visual = DefaultVisual(d, screen);
   x->colormap = XCreateColormap(d, RootWindow(d, screen), visual, AllocAll);
@@ -376,10 +409,14 @@ std::unique_ptr<X11IndexedView> X11IndexedView::Over(const X11Window& parent, in
   Window windows[] = {x->window, parent.Id()};
   XSetWMColormapWindows(d, parent.Id(), windows, 2);
   x->gc = XCreateGC(d, x->window, 0, nullptr);
-  std::unique_ptr<X11IndexedView> view(new X11IndexedView(std::move(x), width, height));
+  x->errors = std::make_unique<XErrorWatch>(d, [window = x->window](const XErrorEvent& error) {
+    return XErrorWatch::WindowGone(error, window);
+  });
+  std::unique_ptr<X11IndexedView> view(
+      new X11IndexedView(std::move(x), width, height, std::move(pixels)));
   Connection& c = *view->x_;
   c.image = XCreateImage(c.display, visual, 8, ZPixmap, 0,
-                         reinterpret_cast<char*>(view->pixels_.data()),
+                         reinterpret_cast<char*>(view->pixels_.get()),
                          static_cast<unsigned>(width), static_cast<unsigned>(height), 8,
                          static_cast<int>(view->Pitch()));
   if (!c.image) {
@@ -391,9 +428,9 @@ std::unique_ptr<X11IndexedView> X11IndexedView::Over(const X11Window& parent, in
   return view;
 }
 
-X11IndexedView::X11IndexedView(std::unique_ptr<Connection> connection, int width, int height)
-    : x_(std::move(connection)), width_(width), height_(height),
-      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height)) {}
+X11IndexedView::X11IndexedView(std::unique_ptr<Connection> connection, int width, int height,
+                               std::unique_ptr<uint8_t[]> pixels)
+    : x_(std::move(connection)), width_(width), height_(height), pixels_(std::move(pixels)) {}
 
 X11IndexedView::~X11IndexedView() = default;
 

@@ -13,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace win16::host {
 
@@ -40,6 +39,13 @@ class X11Window {
   // Nothing when `window` is not an X11 window.
   static std::unique_ptr<X11Window> For(SDL_Window* window);
   ~X11Window();
+
+  // Whether another program destroyed the window: the server refused a request about it, or
+  // told of its end (an SDL_SYSWMEVENT, which SdlDisplay asks SDL for, given to See).
+  bool Destroyed() const { return destroyed_; }
+  void See(const SDL_SysWMmsg& message);
+  // Puts an unmapping of the window into the queue of events that SDL reads next.
+  void PutBackUnmapping();
 
   // Before the window is mapped: ask the window manager for the fullscreen state, above every
   // other window; where that state cannot span several monitors, take the window out of the
@@ -85,6 +91,7 @@ class X11Window {
   struct Connection;
   explicit X11Window(std::unique_ptr<Connection> connection);
   std::unique_ptr<Connection> x_;
+  bool destroyed_ = false;
   bool fullScreen_ = false;
   bool unmanaged_ = false;
   bool grabbed_ = false;
@@ -103,11 +110,13 @@ class X11IndexedView {
   static std::unique_ptr<X11IndexedView> Over(const X11Window& parent, int width, int height,
                                               std::string& problem);
   ~X11IndexedView();
+  X11IndexedView(const X11IndexedView&) = delete;
+  X11IndexedView& operator=(const X11IndexedView&) = delete;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   // The view's image, one byte a pixel, `Pitch()` bytes a row; `Show` sends part of it.
-  uint8_t* Pixels() { return pixels_.data(); }
+  uint8_t* Pixels() { return pixels_.get(); }
   size_t Pitch() const { return static_cast<size_t>(width_); }
   void Show(const SDL_Rect& area);
   // Whether some of it was exposed since it was last asked: all of it must be shown again.
@@ -119,11 +128,12 @@ class X11IndexedView {
 
  private:
   struct Connection;
-  X11IndexedView(std::unique_ptr<Connection> connection, int width, int height);
+  X11IndexedView(std::unique_ptr<Connection> connection, int width, int height,
+                 std::unique_ptr<uint8_t[]> pixels);
   std::unique_ptr<Connection> x_;
   int width_;
   int height_;
-  std::vector<uint8_t> pixels_;
+  std::unique_ptr<uint8_t[]> pixels_;
 };
 
 }  // namespace win16::host

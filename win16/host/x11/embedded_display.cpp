@@ -2,7 +2,7 @@
 
 #include "win16/gdi/screen.h"
 #include "win16/host/image_writer.h"
-#include "win16/host/x11/lost_connection.h"
+#include "win16/host/x11/x_errors.h"
 #include "win16/host/x11/visual_class.h"
 
 #include <X11/Xlib.h>
@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <vector>
 
 namespace win16::host {
@@ -42,7 +43,10 @@ uint32_t Channel(uint8_t value, unsigned long mask) {
 
 class EmbeddedDisplay final : public Display {
  public:
-  EmbeddedDisplay(::Display* x, Window window, const XWindowAttributes& attributes, int scale);
+  // `gone`: the window is no longer there (a run started again after its owner took it away);
+  // the run ends at once, as when the window goes during the run.
+  EmbeddedDisplay(::Display* x, Window window, const XWindowAttributes& attributes, int scale,
+                  bool gone);
   ~EmbeddedDisplay() override;
   EmbeddedDisplay(const EmbeddedDisplay&) = delete;
   EmbeddedDisplay& operator=(const EmbeddedDisplay&) = delete;
@@ -56,20 +60,17 @@ class EmbeddedDisplay final : public Display {
   // Takes the window's events (no input ever comes from them) until the run ends or `until`.
   void Wait(std::optional<uint32_t> until) override;
 
-  // The X error handler's way in: errors on this connection about the window mean it is gone;
-  // others are reported, and none ends the process.
-  static int OnError(::Display* x, XErrorEvent* error);
-
  private:
+  // Errors about the window mean it is gone; the server's refusal of a shared-memory segment
+  // means plain images.
+  bool TakeError(const XErrorEvent& error);
   void HandleEvents();
-  void MakeImage(WindowSize screen);
+  // False when no image of that size can be had.
+  bool MakeImage(WindowSize screen);
   void DropImage();
   void SetColours(const gdi::Screen& screen);
   // Sends the image's pixels in `area` (window coordinates, within the image) to the window.
   void Put(int x, int y, int width, int height);
-
-  static EmbeddedDisplay* current_;
-  static XErrorHandler previousHandler_;
 
   ::Display* x_;
   Window id_;
@@ -79,7 +80,7 @@ class EmbeddedDisplay final : public Display {
   int scale_;
   GC gc_ = nullptr;
   Ending* ending_ = nullptr;
-  bool gone_ = false;    // destroyed, or refused by the server: nothing more is drawn
+  bool gone_;            // destroyed, or refused by the server: nothing more is drawn
   uint32_t opaque_ = 0;  // the bits a depth-32 visual has beyond its colour masks: alpha
 
   int shmOpcode_ = 0;       // MIT-SHM's major opcode, when the server has it here
@@ -89,17 +90,14 @@ class EmbeddedDisplay final : public Display {
   WindowSize imageScreen_{0, 0};
   ImageWriter writer_;
   ShownArea shown_;
+  XErrorWatch errors_{x_, [this](const XErrorEvent& error) { return TakeError(error); }};
 };
 
-EmbeddedDisplay* EmbeddedDisplay::current_ = nullptr;
-XErrorHandler EmbeddedDisplay::previousHandler_ = nullptr;
-
 EmbeddedDisplay::EmbeddedDisplay(::Display* x, Window window, const XWindowAttributes& attributes,
-                                 int scale)
+                                 int scale, bool gone)
     : x_(x), id_(window), visual_(attributes.visual), depth_(attributes.depth),
-      window_{attributes.width, attributes.height}, scale_(scale) {
-  current_ = this;
-  previousHandler_ = XSetErrorHandler(OnError);
+      window_{attributes.width, attributes.height}, scale_(scale), gone_(gone) {
+  if (gone_) return;
   gc_ = XCreateGC(x_, id_, 0, nullptr);
   if (depth_ == 32) {
     opaque_ = ~static_cast<uint32_t>(visual_->red_mask | visual_->green_mask | visual_->blue_mask);
@@ -116,32 +114,24 @@ EmbeddedDisplay::EmbeddedDisplay(::Display* x, Window window, const XWindowAttri
 
 EmbeddedDisplay::~EmbeddedDisplay() {
   DropImage();
-  XFreeGC(x_, gc_);
+  if (gc_) XFreeGC(x_, gc_);
   if (!gone_) XSelectInput(x_, id_, NoEventMask);
-  XSync(x_, False);
+  XSync(x_, False);  // what the server refuses still reaches the watch
   XCloseDisplay(x_);
-  XSetErrorHandler(previousHandler_);
-  current_ = nullptr;
 }
 
-int EmbeddedDisplay::OnError(::Display* x, XErrorEvent* error) {
-  EmbeddedDisplay* self = current_;
-  if (!self || x != self->x_) return previousHandler_ ? previousHandler_(x, error) : 0;
-  if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
-      error->resourceid == self->id_) {
-    self->gone_ = true;
-  } else if (self->shmOpcode_ && error->request_code == self->shmOpcode_) {
-    self->shmFailed_ = true;
+bool EmbeddedDisplay::TakeError(const XErrorEvent& error) {
+  if (XErrorWatch::WindowGone(error, id_)) {
+    gone_ = true;
+  } else if (shmOpcode_ && error.request_code == shmOpcode_) {
+    shmFailed_ = true;
   } else {
-    char text[256];
-    XGetErrorText(x, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "gyrell: the X server refused request %d: %s\n", error->request_code,
-                 text);
+    return false;
   }
-  return 0;
+  return true;
 }
 
-void EmbeddedDisplay::MakeImage(WindowSize screen) {
+bool EmbeddedDisplay::MakeImage(WindowSize screen) {
   DropImage();
   const unsigned width = static_cast<unsigned>(screen.width * scale_);
   const unsigned height = static_cast<unsigned>(screen.height * scale_);
@@ -173,14 +163,19 @@ void EmbeddedDisplay::MakeImage(WindowSize screen) {
   if (!image_) {
     image_ = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr, width,
                           height, 32, 0);
-    if (image_) {
-      image_->data = static_cast<char*>(
-          std::calloc(static_cast<size_t>(image_->bytes_per_line) * height, 1));
-      // The pixels are written in this machine's order; Xlib swaps them for a server of another.
-      image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    if (!image_) return false;
+    image_->data = static_cast<char*>(
+        std::calloc(static_cast<size_t>(image_->bytes_per_line) * height, 1));
+    if (!image_->data) {
+      XDestroyImage(image_);
+      image_ = nullptr;
+      return false;
     }
+    // The pixels are written in this machine's order; Xlib swaps them for a server of another.
+    image_->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   }
   imageScreen_ = screen;
+  return true;
 }
 
 void EmbeddedDisplay::DropImage() {
@@ -224,10 +219,15 @@ void EmbeddedDisplay::Present(const Frame& frame) {
   const gdi::Screen& screen = frame.screen;
   bool all = false;
   if (!image_ || imageScreen_ != WindowSize{screen.width, screen.height}) {
-    MakeImage(WindowSize{screen.width, screen.height});
+    if (!MakeImage(WindowSize{screen.width, screen.height})) {
+      gone_ = true;  // nothing can be drawn
+      ending_->Fail("cannot make an image of " + std::to_string(screen.width * scale_) + " x " +
+                    std::to_string(screen.height * scale_) + " pixels for the window " +
+                    Hex(id_));
+      return;
+    }
     all = true;
   }
-  if (!image_) return;
   if (all || frame.paletteChanged) SetColours(screen);
   const RECT area = shown_.Of(frame, RECT{0, 0, screen.width, screen.height}, all);
   if (area.right <= area.left || area.bottom <= area.top) return;
@@ -275,7 +275,8 @@ void EmbeddedDisplay::Wait(std::optional<uint32_t> until) {
       poll(&connection, 1, static_cast<int>(wait));  // a signal cuts it short
       HandleEvents();
     }
-    if (gone_) ending_->Request();  // the window's owner took it away: the run is over
+    // The window's owner took it away: the run is over (a failure has said so already).
+    if (gone_) ending_->Request();
     if (ending_->Check() || due) return;
   }
 }
@@ -294,24 +295,31 @@ std::unique_ptr<Display> OpenEmbeddedDisplay(const DisplayRequest& request, std:
                     : std::string("DISPLAY is not set");
     return nullptr;
   }
-  EndRunOnLostConnection();
+  fcntl(ConnectionNumber(x), F_SETFD, FD_CLOEXEC);  // a run started again opens its own
+  HandleXErrors();
 
-  // Errors about the window (gone, or never there) must not end the process through Xlib's
-  // default handler.  Xlib's handler is one for the process; it passes on what is not ours.
+  // Errors about the window (gone, or never there) are expected here.
   const Window id = request.embed->id ? Window{request.embed->id} : DefaultRootWindow(x);
-  struct Probe {
-    static int OnError(::Display*, XErrorEvent*) { return 0; }
-  };
-  XErrorHandler previous = XSetErrorHandler(Probe::OnError);
   XWindowAttributes attributes{};
-  const bool exists = XGetWindowAttributes(x, id, &attributes) != 0;
-  XSetErrorHandler(previous);
+  bool exists;
+  {
+    XErrorWatch probe(x, [id](const XErrorEvent& error) {
+      return XErrorWatch::WindowGone(error, id);
+    });
+    exists = XGetWindowAttributes(x, id, &attributes) != 0;
+  }
   auto fail = [&](std::string why) -> std::unique_ptr<Display> {
     problem = std::move(why);
     XCloseDisplay(x);
     return nullptr;
   };
-  if (!exists) return fail("there is no window " + Hex(id) + " on display " + DisplayString(x));
+  const int scale = request.scale.value_or(1);
+  if (!exists) {
+    // Started again after the window changed size, the run finds the window gone when its
+    // owner took it away meanwhile: that ends the run as it would have ended the run before.
+    if (request.again) return std::make_unique<EmbeddedDisplay>(x, id, attributes, scale, true);
+    return fail("there is no window " + Hex(id) + " on display " + DisplayString(x));
+  }
 
   int bitsPerPixel = 0;
   int formats = 0;
@@ -327,9 +335,7 @@ std::unique_ptr<Display> OpenEmbeddedDisplay(const DisplayRequest& request, std:
                 std::to_string(bitsPerPixel) +
                 " bits per pixel); only TrueColor windows of 32 bits per pixel can be drawn into");
   }
-  const int scale = request.scale.value_or(1);
-
-  return std::make_unique<EmbeddedDisplay>(x, id, attributes, scale);
+  return std::make_unique<EmbeddedDisplay>(x, id, attributes, scale, false);
 }
 
 }  // namespace win16::host
