@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace win16::host {
@@ -249,6 +250,32 @@ TEST_F(HostRun, RecordingThatFailsDuringTheRunIsAHostFailureOnceTheProgramHasEnd
                   "': File too large\nthe program closed at 20000 ms\n$");
   EXPECT_EQ(Text(path), "an older recording");
   EXPECT_EQ(recordings.Names(), std::vector<std::string>{"run.gif"});
+}
+
+// A screen that the memory cannot hold ends the run before the program starts, said so, as a
+// host failure.
+TEST_F(HostRun, ScreenThatCannotBeHadIsAHostFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory fills the address space that the limit counts";
+#endif
+  GTEST_FLAG_SET(death_test_style, "fast");
+  auto run = [&] {
+    // Room for 8 MB more than the process has mapped; the screen takes 16 MB.
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    struct rlimit limit {};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + 8 * 1024 * 1024;
+    setrlimit(RLIMIT_AS, &limit);
+    Options options;
+    options.commandLine = "/s";
+    options.display = "headless";
+    options.window = WindowSize{4096, 4096};
+    options.seconds = 1;
+    std::_Exit(RunProgram(options, kModule, StandInEntry));
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(kHostFailure),
+              "^gyrell: there is no memory for a screen of 4096 x 4096 pixels\n$");
 }
 
 // A program given up on still leaves a whole recording, up to the moment it was given up on.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -227,7 +228,17 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
   Session session{.seconds = options.seconds};
   if (options.recordFile && !(session.recorder = OpenRecording(*options.recordFile))) return kHostFailure;
   if (!OpenDisplay(options, module, again, session)) return kHostFailure;
-  BootPlatform(options, *session.display);
+  // The screen and the recording's copy of it are the run's largest blocks; without room for
+  // them the run cannot start.
+  try {
+    BootPlatform(options, *session.display);
+    if (session.recorder) session.recorder->Start(gdi::TheScreen(), 0);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "gyrell: there is no memory for a screen of %d x %d pixels\n",
+                 static_cast<int>(session.display->Width()),
+                 static_cast<int>(session.display->Height()));
+    return kHostFailure;
+  }
   std::unique_ptr<GifRecorder>& recorder = session.recorder;
   std::unique_ptr<Display>& display = session.display;
 
@@ -253,7 +264,6 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
   display->Attach(ending);
   RunHost host(*display, ending, recorder.get());
   SetHost(&host);
-  if (recorder) recorder->Start(gdi::TheScreen(), 0);
 
   std::string commandLine = options.commandLine;
   int result = entry(instance, previous, commandLine.data(), SW_SHOWNORMAL);
