@@ -173,8 +173,8 @@ check_package() {
   for needed in libsdl2-2.0-0 libgif7 libfreetype6 libfontconfig1 fonts-dejavu-core; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
   done
-  [ "$(dpkg-deb -f "$deb" Recommends)" = xfonts-100dpi ] ||
-    fail "Recommends is not xfonts-100dpi: $(dpkg-deb -f "$deb" Recommends)"
+  [ "$(dpkg-deb -f "$deb" Recommends)" = "xfonts-100dpi, xfonts-75dpi" ] ||
+    fail "Recommends is not xfonts-100dpi, xfonts-75dpi: $(dpkg-deb -f "$deb" Recommends)"
   local files
   files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./usr/||' | sort)
   [ "$files" = "$(printf '%s\n' "${layout[@]}")" ] || fail "the package holds:"$'\n'"$files"
