@@ -16,10 +16,14 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The installed tree, relative to the prefix.
+icon_sizes=(128 16 32 48 64)
 layout=(
   bin/gyrell
   share/applications/gyrell.desktop
   share/gyrell/control.hlp
+)
+for size in "${icon_sizes[@]}"; do layout+=("share/icons/hicolor/${size}x$size/apps/gyrell.png"); done
+layout+=(
   share/man/man1/gyrell.1.gz
   share/xscreensaver/config/gyrell.xml
 )
@@ -45,7 +49,7 @@ check_makefiles() {
   source=$(cd "$(dirname "$0")/../.." && pwd)
   cmake -S "$source" -B "$tree" -G "Unix Makefiles" >"$scratch/configure.log" 2>&1 ||
     fail "configuring: $(cat "$scratch/configure.log")"
-  cmake --build "$tree" --target gyrell gyrell_man_page -- -j4 >"$scratch/build.log" 2>&1 ||
+  cmake --build "$tree" --target gyrell gyrell_man_page gyrell_icons -- -j4 >"$scratch/build.log" 2>&1 ||
     fail "building: $(tail -n 30 "$scratch/build.log")"
   cmake --install "$tree" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
     fail "installing: $(cat "$scratch/install.log")"
@@ -148,9 +152,19 @@ check_man() {
   done
 }
 
+# The desktop entry is valid, and its icon is in the icon theme's folders at every size: a PNG of
+# that size, with transparency.
 check_desktop() {
   desktop-file-validate "$prefix/share/applications/gyrell.desktop"
   grep -qx 'Exec=gyrell /c' "$prefix/share/applications/gyrell.desktop" || fail "no Exec=gyrell /c"
+  grep -qx 'Icon=gyrell' "$prefix/share/applications/gyrell.desktop" || fail "no Icon=gyrell"
+  local size icon found
+  for size in "${icon_sizes[@]}"; do
+    icon="$prefix/share/icons/hicolor/${size}x$size/apps/gyrell.png"
+    found=$(identify -format '%m %wx%h %A' "$icon" 2>&1) || fail "$icon: $found"
+    [[ $found =~ ^"PNG ${size}x$size "(True|Blend)$ ]] ||
+      fail "$icon is '$found', not a PNG of ${size}x$size with alpha"
+  done
 }
 
 check_xscreensaver() {
@@ -173,8 +187,8 @@ check_package() {
   for needed in libsdl2-2.0-0 libgif7 libfreetype6 libfontconfig1 fonts-dejavu-core; do
     grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
   done
-  [ "$(dpkg-deb -f "$deb" Recommends)" = xfonts-100dpi ] ||
-    fail "Recommends is not xfonts-100dpi: $(dpkg-deb -f "$deb" Recommends)"
+  [ "$(dpkg-deb -f "$deb" Recommends)" = "xfonts-100dpi, xfonts-75dpi" ] ||
+    fail "Recommends is not xfonts-100dpi, xfonts-75dpi: $(dpkg-deb -f "$deb" Recommends)"
   local files
   files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./usr/||' | sort)
   [ "$files" = "$(printf '%s\n' "${layout[@]}")" ] || fail "the package holds:"$'\n'"$files"

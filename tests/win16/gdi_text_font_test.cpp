@@ -3,6 +3,7 @@
 
 #include "gdi_text_fixture.h"
 #include "win16/gdi/font.h"
+#include "win16/gdi/font_face.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -79,13 +80,29 @@ TEST_F(FontTest, LogicalFontAttributes) {
   EXPECT_EQ(CreateFontIndirect(nullptr), NULL_HANDLE);
 }
 
-// A fresh DC draws in the System font: bold, in a 16-pixel cell.
+// A fresh DC draws in the System font: the bitmap Helvetica Bold of 12 pixels in the period's
+// System font cell of 16 rows (ascent 13, descent 3), 'x' 7 pixels wide, base units 8 x 16.
 TEST_F(FontTest, StockSystemFont) {
   const HDC fresh = GetDC(NULL_HANDLE);
   TEXTMETRIC m{};
   ASSERT_TRUE(GetTextMetrics(fresh, &m));
   EXPECT_EQ(m.tmHeight, 16);
+  EXPECT_EQ(m.tmAscent, 13);
+  EXPECT_EQ(m.tmDescent, 3);
+  EXPECT_EQ(m.tmInternalLeading, 4);  // the character height is 12
+  EXPECT_EQ(m.tmAveCharWidth, 7);
+  EXPECT_EQ(m.tmMaxCharWidth, 13);
   EXPECT_EQ(m.tmWeight, FW_BOLD);
+  EXPECT_EQ(m.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE), 0) << "not the bitmap face";
+  EXPECT_EQ(GetDialogBaseUnits(), DWORD(MAKELONG(8, 16)));
+  // Every character lies within the cell.
+  const win16::gdi::FontFace* face = win16::gdi::FaceOfFont(GetStockObject(SYSTEM_FONT));
+  ASSERT_NE(face, nullptr);
+  for (int c = 0x20; c <= 0xFF; ++c) {
+    const win16::gdi::Glyph& g = win16::gdi::GlyphOf(*face, uint8_t(c));
+    EXPECT_LE(g.top, m.tmAscent) << c;
+    EXPECT_LE(g.rows - g.top, m.tmDescent) << c;
+  }
   EXPECT_EQ(SelectObject(fresh, font), GetStockObject(SYSTEM_FONT));
   ReleaseDC(NULL_HANDLE, fresh);
 }
@@ -176,6 +193,59 @@ TEST(NoFontTest, TextCallsFailCleanlyAndSayWhyOnce) {
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
               "^win16: no font can be loaded for \"DejaVu Sans\" nor for sans-serif; text is "
               "not drawn\n$");
+}
+
+// Run in a process of its own, with a configuration of the DejaVu fonts and the 100 dpi bitmap
+// fonts alone: no bitmap bold fits the System font's cell (of 100 dpi, the bold's cells are 13 and
+// 17 rows), so the System font is DejaVu Sans Bold at that cell, the real bold face, while the
+// dialog font is still the bitmap one.
+TEST(NoBitmapSystemFontTest, SystemFontIsDejaVuSansBoldWhereNoBitmapBoldFits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto run = [] {
+    // The directories of the fonts kept, from the machine's own configuration.
+    FcConfig* machine = FcInitLoadConfigAndFonts();
+    std::string dejavu, bitmaps;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"));
+    FcConfigSubstitute(machine, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(machine, pattern, &result);
+    FcChar8* file = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      dejavu = reinterpret_cast<const char*>(file);
+      dejavu.erase(dejavu.find_last_of('/'));
+    }
+    FcStrList* dirs = FcConfigGetFontDirs(machine);
+    while (FcChar8* dir = dirs ? FcStrListNext(dirs) : nullptr) {
+      const std::string path = reinterpret_cast<const char*>(dir);
+      if (bitmaps.empty() && path.size() > 7 && path.substr(path.size() - 7) == "/100dpi") bitmaps = path;
+    }
+    if (dirs) FcStrListDone(dirs);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(machine);
+    if (dejavu.empty() || bitmaps.empty()) std::exit(2);
+
+    const std::string config = ::testing::TempDir() + "gdi_text_no_bitmap_bold.conf";
+    if (FILE* f = std::fopen(config.c_str(), "w")) {
+      std::fprintf(f, "<?xml version=\"1.0\"?>\n<fontconfig><dir>%s</dir><dir>%s</dir></fontconfig>\n",
+                   dejavu.c_str(), bitmaps.c_str());
+      std::fclose(f);
+    }
+    setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    win16::Boot({.screenWidth = 20, .screenHeight = 20});
+    const HDC dc = GetDC(NULL_HANDLE);
+    TEXTMETRIC system{}, dialog{};
+    GetTextMetrics(dc, &system);
+    SelectObject(dc, DialogFont());
+    GetTextMetrics(dc, &dialog);
+    const win16::gdi::FontFace* face = win16::gdi::FaceOfFont(GetStockObject(SYSTEM_FONT));
+    const bool outline = system.tmHeight == 16 && system.tmWeight == FW_BOLD &&
+                         (system.tmPitchAndFamily & TMPF_TRUETYPE) && face && !face->embolden;
+    const bool bitmap = dialog.tmHeight == 13 && !(dialog.tmPitchAndFamily & TMPF_TRUETYPE);
+    std::exit(outline && bitmap ? 0 : 1);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 // Fontconfig belongs to the whole process: other libraries in it (the window decorations drawn

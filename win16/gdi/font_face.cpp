@@ -1,7 +1,7 @@
-// Realizing logical fonts: the platform's sans-serif faces at the pixel sizes of X11's bitmap
-// Helvetica come from its files; anything else is an outline face that fontconfig finds, which
-// FreeType loads at the pixel size the LOGFONT asks for.  Characters are rendered for one-bit
-// output, so that text shows no grey levels on the palette screen.
+// Realizing logical fonts: the platform's sans-serif faces at the sizes of X11's bitmap Helvetica
+// come from its files; anything else is an outline face that fontconfig finds, which FreeType
+// loads at the pixel size the LOGFONT asks for.  Characters are rendered for one-bit output, so
+// that text shows no grey levels on the palette screen.
 
 #include "win16/gdi/font_face.h"
 
@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace win16::gdi {
 
@@ -33,11 +34,14 @@ namespace {
 constexpr const char* kSansFamily = "DejaVu Sans";
 constexpr const char* kFallbackFamily = "sans-serif";
 
-// X11's 100 dpi Helvetica (Debian's xfonts-100dpi), drawn for the pixel grid: at 8 points, 11
-// pixels, its cell and its letters' average width give the dialog base units of the platform's
-// own 8-point dialog font, 6 x 13.  Its files are looked for by name in the directories that
-// fontconfig scans, as Debian's configuration keeps bitmap fonts out of fontconfig's matches.
-constexpr const char* kBitmapSansDir = "100dpi";
+// X11's bitmap Helvetica of 100 and 75 dpi (Debian's xfonts-100dpi and xfonts-75dpi), drawn for
+// the pixel grid.  At 8 points of 100 dpi, 11 pixels, its cell and its letters' average width give
+// the dialog base units of the platform's own 8-point dialog font, 6 x 13; its bold at 12 points of
+// 75 dpi, 12 pixels in a cell of 15 rows, put in the System font's 16-row cell, gives that font's
+// metrics: a cell of 16, 'x' 7 pixels wide, base units 8 x 16.  The files are looked for by name in
+// the directories that fontconfig scans, as Debian's configuration keeps bitmap fonts out of
+// fontconfig's matches; where both have a size, the 100 dpi one is taken.
+constexpr const char* kBitmapSansDirs[] = {"100dpi", "75dpi"};
 constexpr int kBitmapSansPoints[] = {8, 10, 12, 14, 18, 24};
 
 // The System font's cell height, also the size of a LOGFONT of height 0.
@@ -120,6 +124,13 @@ struct FaceKey {
   auto operator<=>(const FaceKey&) const = default;
 };
 
+// One installed strike of the bitmap Helvetica: its file, character height and cell height.
+struct Strike {
+  std::string path;
+  int em;
+  int cell;
+};
+
 // The FreeType library, a fontconfig configuration of its own, and every face realized so far
 // (nullptr: that font cannot be loaded).
 class Fonts {
@@ -153,7 +164,7 @@ class Fonts {
 
  private:
   std::unique_ptr<FontFace> Load(const FaceKey& key) {
-    if (IsPlatformSansName(key.family) && key.height < 0 && !key.italic) {
+    if (IsPlatformSansName(key.family) && !key.italic) {
       if (auto face = OpenBitmapSans(key)) return face;
     }
     const std::string family = IsPlatformSansName(key.family) ? kSansFamily : key.family;
@@ -184,48 +195,90 @@ class Fonts {
     return face;
   }
 
-  // The bitmap Helvetica strike whose character height is the one `key` asks for, if installed.
+  // The bitmap Helvetica strike that `key` asks for, if installed: for a character height the
+  // strike of that height; for a cell height the tallest strike whose cell is that height or a
+  // row less (an outline face's cell also comes out a row short at some sizes), which then has
+  // the cell asked for, the spare row above its accents.
   std::unique_ptr<FontFace> OpenBitmapSans(const FaceKey& key) {
-    const std::optional<std::string>& dir = BitmapSansDir();
-    if (!dir) return nullptr;
-    for (const int points : kBitmapSansPoints) {
-      char name[32];
-      std::snprintf(name, sizeof name, "/helv%c%02d.pcf.gz", key.bold ? 'B' : 'R', points);
-      FT_Face ft = nullptr;
-      if (FT_New_Face(library_, (*dir + name).c_str(), 0, &ft)) continue;
-      if (ft->num_fixed_sizes == 1 && ft->available_sizes[0].y_ppem == FT_Pos(-key.height) * 64 &&
-          !FT_Select_Size(ft, 0)) {
-        auto face = std::make_unique<FontFace>();
-        face->face = ft;
-        if (MeasureBitmap(*face, key)) return face;
+    const int cell = key.height > 0 ? key.height : kSystemCellHeight;
+    const Strike* chosen = nullptr;
+    for (const Strike& strike : BitmapStrikes(key.bold)) {
+      if (key.height < 0) {
+        if (strike.em != -key.height) continue;
+      } else if (strike.cell > cell || strike.cell < cell - 1 ||
+                 (chosen && strike.cell <= chosen->cell)) {
+        continue;
       }
-      FT_Done_Face(ft);
+      chosen = &strike;
+      if (key.height < 0) break;
     }
+    if (!chosen) return nullptr;
+    auto face = OpenStrike(chosen->path);
+    if (face && MeasureBitmap(*face, key.bold, key.height < 0 ? 0 : cell)) return face;
+    if (face) FT_Done_Face(face->face);
     return nullptr;
   }
 
-  // The first of fontconfig's font directories named for the 100 dpi fonts, found at first use.
-  const std::optional<std::string>& BitmapSansDir() {
-    if (bitmapSansDir_) return *bitmapSansDir_;
-    bitmapSansDir_.emplace();
-    FcStrList* dirs = config_ ? FcConfigGetFontDirs(config_) : nullptr;
-    if (!dirs) return *bitmapSansDir_;
-    while (FcChar8* dir = FcStrListNext(dirs)) {
-      const std::string_view path(reinterpret_cast<const char*>(dir));
-      const size_t slash = path.find_last_of('/');
-      if (path.substr(slash == std::string_view::npos ? 0 : slash + 1) == kBitmapSansDir) {
-        bitmapSansDir_->emplace(path);
-        break;
+  // A bitmap font file of one strike, selected; nullptr when it is not there or not of one size.
+  std::unique_ptr<FontFace> OpenStrike(const std::string& path) {
+    FT_Face ft = nullptr;
+    if (FT_New_Face(library_, path.c_str(), 0, &ft)) return nullptr;
+    if (ft->num_fixed_sizes != 1 || FT_Select_Size(ft, 0)) {
+      FT_Done_Face(ft);
+      return nullptr;
+    }
+    auto face = std::make_unique<FontFace>();
+    face->face = ft;
+    return face;
+  }
+
+  // The installed strikes of the bitmap Helvetica of one weight, with their character heights and
+  // cells, measured at first use.
+  const std::vector<Strike>& BitmapStrikes(bool bold) {
+    std::optional<std::vector<Strike>>& strikes = strikes_[bold];
+    if (strikes) return *strikes;
+    strikes.emplace();
+    for (const std::string& dir : BitmapSansDirs()) {
+      for (const int points : kBitmapSansPoints) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/helv%c%02d.pcf.gz", bold ? 'B' : 'R', points);
+        const std::string path = dir + name;
+        auto face = OpenStrike(path);
+        if (!face) continue;
+        if (MeasureBitmap(*face, bold, 0)) {
+          strikes->push_back(Strike{path, int(face->face->available_sizes[0].y_ppem >> 6),
+                                    int(face->metrics.tmHeight)});
+        }
+        FT_Done_Face(face->face);
       }
     }
-    FcStrListDone(dirs);
-    return *bitmapSansDir_;
+    return *strikes;
+  }
+
+  // The first of fontconfig's font directories of each name of kBitmapSansDirs, in that order.
+  std::vector<std::string> BitmapSansDirs() {
+    std::vector<std::string> found;
+    for (const std::string_view name : kBitmapSansDirs) {
+      FcStrList* dirs = config_ ? FcConfigGetFontDirs(config_) : nullptr;
+      if (!dirs) break;
+      while (FcChar8* dir = FcStrListNext(dirs)) {
+        const std::string_view path(reinterpret_cast<const char*>(dir));
+        const size_t slash = path.find_last_of('/');
+        if (path.substr(slash == std::string_view::npos ? 0 : slash + 1) == name) {
+          found.emplace_back(path);
+          break;
+        }
+      }
+      FcStrListDone(dirs);
+    }
+    return found;
   }
 
   // The metrics of a bitmap strike as the platform reports a bitmap font's: the cell holds every
   // character of the ANSI set, accented capitals too, so that the room above the character
-  // height is its internal leading.
-  static bool MeasureBitmap(FontFace& face, const FaceKey& key) {
+  // height is its internal leading.  A `cell` taller than that (0: none) adds its spare rows on
+  // top, to the ascent and the internal leading.
+  static bool MeasureBitmap(FontFace& face, bool bold, int cell) {
     FT_Face ft = face.face;
     const int em = int(ft->available_sizes[0].y_ppem >> 6);
     int ascent = 0, descent = 0, widest = 0;
@@ -237,13 +290,15 @@ class Fonts {
       ascent = std::max(ascent, ft->glyph->bitmap_top);
       descent = std::max(descent, int(ft->glyph->bitmap.rows) - ft->glyph->bitmap_top);
     }
+    face.strikeOutRise = int(std::lround(ascent / 3.0));
+    ascent = std::max(ascent, cell - descent);
     TEXTMETRIC& tm = face.metrics;
     tm.tmAscent = INT(ascent);
     tm.tmDescent = INT(descent);
     tm.tmHeight = INT(ascent + descent);
     tm.tmInternalLeading = INT(std::max(0, ascent + descent - em));
     tm.tmExternalLeading = 0;
-    tm.tmWeight = key.bold ? FW_BOLD : FW_NORMAL;
+    tm.tmWeight = bold ? FW_BOLD : FW_NORMAL;
     tm.tmFirstChar = 0x20;
     tm.tmLastChar = 0xFF;
     tm.tmDefaultChar = 0x1F;
@@ -254,7 +309,6 @@ class Fonts {
     tm.tmDigitizedAspectY = 96;
     tm.tmMaxCharWidth = INT(widest);
     tm.tmAveCharWidth = INT(face.advances['x']);
-    face.strikeOutRise = int(std::lround(ascent / 3.0));
     return true;
   }
 
@@ -317,7 +371,7 @@ class Fonts {
 
   FT_Library library_ = nullptr;
   FcConfig* config_ = nullptr;  // only when FreeType started
-  std::optional<std::optional<std::string>> bitmapSansDir_;  // outer: looked for yet
+  std::map<bool, std::optional<std::vector<Strike>>> strikes_;  // by weight; empty: not looked for
   std::map<FaceKey, std::unique_ptr<FontFace>> faces_;
 };
 

@@ -1,31 +1,20 @@
-// LoadIcon and DrawIcon.  An icon is 32 text rows of 32 pixels, each a hexadecimal digit that
-// names one of the sixteen VGA colours (black, dark red, dark green, dark yellow, dark blue, dark
-// magenta, dark cyan, light grey, dark grey, red, green, yellow, blue, magenta, cyan, white), or
-// '.' where the icon leaves the screen as it is.  All sixteen are static colours of the screen.
+// LoadIcon and DrawIcon: the program's icon resources and the system's own, by handle.  Their
+// pixels (icon_pixels.h) are of the sixteen VGA colours, all static colours of the screen.
 
 #include "win16/kernel/booted.h"
 #include "win16/user/icons.h"
 
 #include "win16/kernel/handles.h"
 #include "win16/kernel/module.h"
+#include "win16/user/icon_pixels.h"
 #include "win16/user/system_icons.h"
 
-#include <array>
 #include <map>
 #include <utility>
 
 namespace win16::user {
 
 namespace {
-
-constexpr INT kIconSize = 32;
-
-constexpr std::array<COLORREF, 16> kVgaColors = {
-    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
-    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
-    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),
-};
 
 struct Icons {
   std::map<HICON, const char* const*> rows;
@@ -36,13 +25,6 @@ struct Icons {
 kernel::Booted<Icons> icons("the icons");
 
 Icons& TheIcons() { return *icons; }
-
-int ColorIndex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 const char* const* ModuleIconRows(HINSTANCE instance, UINT id) {
   const MODULEDEFINITION* module = kernel::FindModule(instance);
@@ -85,8 +67,7 @@ BOOL WINAPI DrawIcon(HDC hDC, INT x, INT y, HICON hIcon) {
   for (INT row = 0; row < kIconSize; ++row) {
     const char* pixels = it->second[row];
     for (INT col = 0; col < kIconSize && pixels && pixels[col]; ++col) {
-      const int index = ColorIndex(pixels[col]);
-      if (index >= 0) SetPixel(hDC, INT(x + col), INT(y + row), kVgaColors[size_t(index)]);
+      if (const auto color = IconPixelColor(pixels[col])) SetPixel(hDC, INT(x + col), INT(y + row), *color);
     }
   }
   return TRUE;

@@ -343,9 +343,10 @@ BOOL WINAPI UnrealizeObject(HGDIOBJ hObject);
 // ---------------------------------------------------------------------------------------------
 // GDI: fonts and text
 //
-// Fonts are outline fonts, drawn without anti-aliasing in the screen's palette colours.  Texts are
-// in the platform's ANSI character set (Windows-1252).  The face names "MS Sans Serif", "Helv",
-// "System" and an empty name all stand for the one installed sans-serif family.
+// Fonts are drawn without anti-aliasing in the screen's palette colours.  Texts are in the
+// platform's ANSI character set (Windows-1252).  The face names "MS Sans Serif", "Helv", "System"
+// and an empty name all stand for the platform's sans-serif face: the installed bitmap Helvetica
+// at the sizes it has, else the one installed outline sans-serif family.
 // ---------------------------------------------------------------------------------------------
 
 #define LF_FACESIZE 32

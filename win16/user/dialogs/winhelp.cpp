@@ -4,7 +4,7 @@
 // top-level window with the topic's title as caption: a menu bar (File, Help), a row of buttons
 // (Contents and Back go to the file's first topic and to the topic shown before; Search and
 // History mean nothing for these files and are greyed), and the topic, word-wrapped, in an area
-// that scrolls by lines.
+// that scrolls by lines.  All of it is in the System font, as the period's viewer wrote.
 
 #include "win16/user/dialogs/winhelp.h"
 
@@ -44,7 +44,6 @@ struct Topic {
 struct Help {
   std::string directory;
   HWND viewer = NULL_HANDLE;
-  HFONT font = NULL_HANDLE;
   std::filesystem::path file;  // the file the viewer shows, and its topics
   std::vector<Topic> topics;
   size_t current = 0;
@@ -220,12 +219,11 @@ struct TopicLines {
 };
 
 TopicLines MeasureTopic(HWND viewer) {
-  Help& h = State();
   const HWND topic = TopicWindow(viewer);
   RECT rc;
   GetClientRect(topic, &rc);
   const HDC hdc = GetDC(topic);
-  if (h.font) SelectObject(hdc, h.font);
+  SelectObject(hdc, GetStockObject(SYSTEM_FONT));
   TEXTMETRIC tm;
   GetTextMetrics(hdc, &tm);
   RECT text{0, 0, INT(rc.right - 2 * kMargin), 0};
@@ -384,7 +382,7 @@ LRESULT CALLBACK TopicProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const HDC hdc = BeginPaint(hwnd, &ps);
       RECT rc;
       GetClientRect(hwnd, &rc);
-      if (h.font) SelectObject(hdc, h.font);
+      SelectObject(hdc, GetStockObject(SYSTEM_FONT));
       TEXTMETRIC tm;
       GetTextMetrics(hdc, &tm);
       SetBkMode(hdc, TRANSPARENT);
@@ -428,10 +426,6 @@ HWND MakeViewer() {
   const HWND viewer = CreateWindow(kViewerClass, "", WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, width,
                                    height, NULL_HANDLE, NULL_HANDLE, NULL_HANDLE, nullptr);
   if (!viewer) return NULL_HANDLE;
-  if (!h.font) {
-    h.font = CreateFont(-MulDiv(10, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
-                        VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
-  }
   RECT rc;
   GetClientRect(viewer, &rc);
   struct Button {
@@ -449,7 +443,6 @@ HWND MakeViewer() {
       DestroyWindow(viewer);
       return NULL_HANDLE;
     }
-    if (h.font) SendMessage(button, WM_SETFONT, h.font, FALSE);
     EnableWindow(button, b.enabled);
     x0 = INT(x0 + kButtonWidth + kButtonGap);
   }
