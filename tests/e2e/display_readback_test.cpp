@@ -283,6 +283,7 @@ class Readback : public testing::TestWithParam<std::tuple<Case, int>> {};
 
 TEST_P(Readback, ShowsTheScreenThroughPaletteStepsChangesAndExposures) {
   const auto& [backend, scale] = GetParam();
+  if (!win16::host::FindDisplayBackend(backend.backend)) GTEST_SKIP() << "not built here";
   BackendWindow shown(backend.backend, scale, backend.depth);
   ASSERT_NE(shown.WindowId(), 0u);
   EXPECT_TRUE(shown.ShowsScreen()) << "the first frame";

@@ -29,7 +29,7 @@ layout+=(
 )
 
 # The tree installed into PREFIX is the layout, and its program can be run.
-check_layout() {
+expect_layout() {
   local found
   found=$(cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort)
   [ "$found" = "$(printf '%s\n' "${layout[@]}")" ] || fail "installed files:"$'\n'"$found"
@@ -39,7 +39,7 @@ check_layout() {
 check_install() {
   rm -rf "$prefix"
   cmake --install "$build" --prefix "$prefix"
-  check_layout "$prefix"
+  expect_layout "$prefix"
 }
 
 # CMake's default generator on Linux, Unix Makefiles (the one Debian's packaging tools use),
@@ -53,7 +53,7 @@ check_makefiles() {
     fail "building: $(tail -n 30 "$scratch/build.log")"
   cmake --install "$tree" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
     fail "installing: $(cat "$scratch/install.log")"
-  check_layout "$scratch/prefix"
+  expect_layout "$scratch/prefix"
 }
 
 # How long a wait for what must come lasts, in seconds: long, since a loaded machine takes its

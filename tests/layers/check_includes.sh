@@ -1,44 +1,61 @@
 #!/usr/bin/env bash
-# Fails when a source file includes across a layer it may not:
+# Fails when a source file includes what its layer may not.  Each layer is allowed a list: the
+# quoted includes it may make and the third-party headers it may name; an angle include that is
+# neither one of those nor a standard library or POSIX header (the list below) is refused.
 #   the system (core palette input password setup resources) sees only <win16/win16.h>, the
 #   standard library and its own folders;
-#   KERNEL sees itself; GDI sees itself and KERNEL; USER's window core (the files directly in
-#   win16/user) sees itself, GDI and KERNEL; the dialogs (win16/user/dialogs) see themselves and
-#   what the core sees, and the core never sees them;
+#   the public header (win16/include) sees only the standard library;
+#   KERNEL sees itself; GDI sees itself, KERNEL, FreeType and fontconfig; USER's window core (the
+#   files directly in win16/user) sees itself, GDI and KERNEL; the dialogs (win16/user/dialogs)
+#   see themselves and what the core sees, and the core never sees them;
 #   the control classes see only <win16/win16.h>, the standard library and their own folder;
-#   the host sees the platform, never the system;
-#   only GDI reaches FreeType and fontconfig, only the host SDL, X11 and giflib;
+#   the platform's lifetime (the files directly in win16) sees the platform, never the host;
+#   the host sees the platform, never the system; its own files (directly in win16/host) see
+#   giflib and SSE2's intrinsics; each display folder sees the host's own files, itself and its
+#   own libraries: headless none, x11 X11, sdl SDL and X11 (and x11's helpers);
 #   no include climbs out of its folder with "..".
 # Usage: check_includes.sh SOURCE_ROOT
 set -uo pipefail
 root=${1:?usage: check_includes.sh SOURCE_ROOT}
 cd "$root" || exit 2
 
+# The standard library and the POSIX (and Linux) headers, which every layer may include.
+standard='algorithm|any|array|atomic|bit|bitset|cassert|cctype|cerrno|cfloat|charconv|chrono|'
+standard+='cinttypes|climits|cmath|compare|concepts|condition_variable|csignal|cstdarg|cstddef|'
+standard+='cstdint|cstdio|cstdlib|cstring|ctime|deque|exception|filesystem|format|fstream|'
+standard+='functional|initializer_list|iomanip|ios|iosfwd|iostream|istream|iterator|limits|list|'
+standard+='map|memory|mutex|new|numbers|numeric|optional|ostream|queue|random|ranges|ratio|set|'
+standard+='source_location|span|sstream|stack|stdexcept|string|string_view|system_error|thread|'
+standard+='tuple|type_traits|typeinfo|unordered_map|unordered_set|utility|variant|vector|'
+standard+='dirent\.h|errno\.h|fcntl\.h|poll\.h|pwd\.h|signal\.h|strings\.h|unistd\.h|'
+standard+='sys/file\.h|sys/ipc\.h|sys/random\.h|sys/shm\.h|sys/stat\.h|sys/types\.h'
+
 system='core|palette|input|password|setup|resources'
+# What of the platform the host may include.
+platform='win16/(kernel/|gdi/|user/|controls/|platform\.h$)'
 faults=0
 
 # check FOLDER ALLOWED_QUOTED ALLOWED_LIBRARIES [DEPTH]: ALLOWED_QUOTED is a regex of the paths a
-# quoted include may start with; ALLOWED_LIBRARIES one of the third-party headers an angle include
-# may name (the standard library and POSIX headers are always allowed); DEPTH 1 checks only the
-# files directly in FOLDER, for a layer whose subfolders are layers of their own.
+# quoted include may start with (empty: none); ALLOWED_LIBRARIES one of the third-party headers an
+# angle include may name besides <win16/win16.h> (empty: none); DEPTH 1 checks only the files
+# directly in FOLDER, for a layer whose subfolders are layers of their own.
 check() {
   local folder=$1 quoted=$2 libraries=$3 depth=${4:-}
   [ -d "$folder" ] || return 0
-  local platform_and_libs='^(win16/|SDL|X11/|gif_lib|ft2build|freetype|fontconfig/)'
   while IFS= read -r line; do
     local file=${line%%:*} rest=${line#*:}
     rest=${rest#*:}
     local target
     if [[ $rest =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
       target=${BASH_REMATCH[1]}
-      if [[ $target == *..* ]] || ! [[ $target =~ ^($quoted) ]]; then
+      if [[ $target == *..* || -z $quoted ]] || ! [[ $target =~ ^($quoted) ]]; then
         echo "$file: \"$target\" lies outside what $folder may include" >&2
         faults=$((faults + 1))
       fi
     elif [[ $rest =~ \#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
       target=${BASH_REMATCH[1]}
-      if [[ $target == win16/win16.h ]]; then continue; fi
-      if [[ $target =~ $platform_and_libs ]] && ! [[ -n $libraries && $target =~ ^($libraries) ]]; then
+      if [[ $target == win16/win16.h || $target =~ ^($standard)$ ]]; then continue; fi
+      if [[ -z $libraries ]] || ! [[ $target =~ ^($libraries)$ ]]; then
         echo "$file: <$target> lies outside what $folder may include" >&2
         faults=$((faults + 1))
       fi
@@ -50,12 +67,17 @@ check() {
 for dir in core palette input password setup resources; do
   check "$dir" "($system)/" ""
 done
+check win16/include '' ''
 check win16/kernel 'win16/kernel/' ''
-check win16/gdi 'win16/(gdi|kernel)/' 'ft2build|freetype|fontconfig/'
+check win16/gdi 'win16/(gdi|kernel)/' 'ft2build\.h|freetype/.*|fontconfig/fontconfig\.h'
 check win16/user 'win16/(user/[^/]+$|gdi/|kernel/)' '' 1
 check win16/user/dialogs 'win16/(user|gdi|kernel)/' ''
 check win16/controls 'win16/controls/' ''
-check win16/host 'win16/' 'SDL|X11/|gif_lib'
+check win16 "$platform" '' 1
+check win16/host "win16/host/|$platform" 'gif_lib\.h|emmintrin\.h' 1
+check win16/host/headless "win16/host/([^/]+|headless/.*)$|$platform" ''
+check win16/host/x11 "win16/host/([^/]+|x11/.*)$|$platform" 'X11/.*'
+check win16/host/sdl "win16/host/([^/]+|sdl/.*|x11/.*)$|$platform" 'SDL[_a-z]*\.h|X11/.*'
 
 if [ "$faults" -ne 0 ]; then
   echo "check_includes: $faults include(s) cross a layer" >&2

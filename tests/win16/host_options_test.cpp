@@ -95,7 +95,8 @@ TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
       {{"--record="}, "option '--record' needs a value"},
       {{"--profile-dir", ""}, "option '--profile-dir' needs a value"},
       {{"--headless=yes"}, "option '--headless' takes no value"},
-      {{"--display", "x11"}, "--display: 'x11' is no display; the displays are x11-colormap, gl, sdl, headless"},
+      {{"--display", "x11"}, std::string("--display: 'x11' is no display; the displays are ") +
+                                 (GYRELL_DISPLAY_GL ? "x11-colormap, gl, sdl, headless" : "x11-colormap, sdl, headless")},
       {{"--display"}, "option '--display' needs a value"},
       {{"--seconds", "-5"}, "--seconds: '-5' is not a whole number from 0 to 4294967295"},
       {{"--seconds", "4294967296"}, "--seconds: '4294967296' is not a whole number"},

@@ -2,7 +2,9 @@
 
 #include "win16/host/headless/headless_display.h"
 #include "win16/host/sdl/colormap_presenter.h"
+#if GYRELL_DISPLAY_GL
 #include "win16/host/sdl/gl_presenter.h"
+#endif
 #include "win16/host/sdl/sdl_display.h"
 #include "win16/host/sdl/surface_presenter.h"
 #include "win16/host/x11/embedded_display.h"
@@ -18,10 +20,12 @@ std::unique_ptr<Display> OpenSdl(const DisplayRequest& request, std::string& pro
 constexpr DisplayBackend kBackends[] = {
     {"x11-colormap", "a window on X11 whose colormap keeps the palette (DirectColor or 8-bit)",
      OpenSdl<kColormapPresentation>},
+#if GYRELL_DISPLAY_GL
     {"gl",
      "a window through SDL2 and OpenGL, the palette looked up on the GPU\n"
      "(taken unasked only where a hardware renderer draws)",
      OpenSdl<kGlPresentation>},
+#endif
     {"sdl", "a window through SDL2 (X11 or Wayland), the screen converted to its pixels",
      OpenSdl<kSurfacePresentation>},
     {"headless", "none: the screen in memory, time virtual (also --headless)", HeadlessDisplay::Open},

@@ -1,3 +1,3 @@
-// Reaches into the system.
+// Reaches into the system, and SDL, which only the SDL displays see.
 #include "core/entry.h"
 #include <SDL.h>

@@ -1,0 +1,3 @@
+// A library that the system does without.
+#include <zlib.h>
+#include <cstdint>

@@ -1,0 +1,3 @@
+// Reaches a GL library.
+#include <EGL/egl.h>
+#include <string>

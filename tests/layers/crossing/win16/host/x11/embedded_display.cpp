@@ -1,0 +1,3 @@
+// Reaches SDL, which the embedded display does without.
+#include <SDL.h>
+#include <X11/Xlib.h>
