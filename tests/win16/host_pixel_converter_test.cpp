@@ -1,4 +1,4 @@
-#include "win16/host/pixel_converter.h"
+#include "win16/host/kit/pixel_converter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "win16/host/image_writer.h"
+#include "win16/host/kit/image_writer.h"
 
 #include <gtest/gtest.h>
 
