@@ -5,7 +5,7 @@
 // Pictures: "rings" is what the saver shows, bands of successive palette entries around the
 // centre; "noise" gives every pixel an unrelated index, the worst case for the pair table.
 
-#include "win16/host/pixel_converter.h"
+#include "win16/host/kit/pixel_converter.h"
 
 #include <benchmark/benchmark.h>
 

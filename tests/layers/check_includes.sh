@@ -11,8 +11,9 @@
 #   the control classes see only <win16/win16.h>, the standard library and their own folder;
 #   the platform's lifetime (the files directly in win16) sees the platform, never the host;
 #   the host sees the platform, never the system; its own files (directly in win16/host) see
-#   giflib and SSE2's intrinsics; each display folder sees the host's own files, itself and its
-#   own libraries: headless none, x11 X11, sdl SDL and X11 (and x11's helpers);
+#   giflib; its presenting kit (win16/host/kit) sees the host's own files and SSE2's intrinsics;
+#   each display folder sees the host's own files, the kit, itself and its own libraries:
+#   headless none, x11 X11, sdl SDL and X11 (and x11's helpers);
 #   no include climbs out of its folder with "..".
 # Usage: check_includes.sh SOURCE_ROOT
 set -uo pipefail
@@ -74,10 +75,11 @@ check win16/user 'win16/(user/[^/]+$|gdi/|kernel/)' '' 1
 check win16/user/dialogs 'win16/(user|gdi|kernel)/' ''
 check win16/controls 'win16/controls/' ''
 check win16 "$platform" '' 1
-check win16/host "win16/host/|$platform" 'gif_lib\.h|emmintrin\.h' 1
-check win16/host/headless "win16/host/([^/]+|headless/.*)$|$platform" ''
-check win16/host/x11 "win16/host/([^/]+|x11/.*)$|$platform" 'X11/.*'
-check win16/host/sdl "win16/host/([^/]+|sdl/.*|x11/.*)$|$platform" 'SDL[_a-z]*\.h|X11/.*'
+check win16/host "win16/host/|$platform" 'gif_lib\.h' 1
+check win16/host/kit "win16/host/([^/]+|kit/.*)$|$platform" 'emmintrin\.h'
+check win16/host/headless "win16/host/([^/]+|kit/.*|headless/.*)$|$platform" ''
+check win16/host/x11 "win16/host/([^/]+|kit/.*|x11/.*)$|$platform" 'X11/.*'
+check win16/host/sdl "win16/host/([^/]+|kit/.*|sdl/.*|x11/.*)$|$platform" 'SDL[_a-z]*\.h|X11/.*'
 
 if [ "$faults" -ne 0 ]; then
   echo "check_includes: $faults include(s) cross a layer" >&2

@@ -1,4 +1,4 @@
-#include "win16/host/pixel_converter.h"
+#include "win16/host/kit/pixel_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +111,34 @@ TEST(HostPixelConverter, StoresAroundTheCacheGiveTheSamePixelsAtEveryAlignment) 
       }
     }
   }
+}
+
+TEST(HostPixelsOf, ScalesEachChannelToItsMaskAndSetsTheOtherBits) {
+  struct Case {
+    const char* what;
+    PixelLayout layout;
+    PALETTEENTRY entry;
+    uint32_t pixel;
+  };
+  const Case cases[] = {
+      {"XRGB, 8 bits a channel", {0xFF0000, 0xFF00, 0xFF, 0}, {0x12, 0x34, 0x56, 0}, 0x123456},
+      {"ARGB: alpha opaque", {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {1, 2, 3, 9}, 0xFF010203},
+      {"BGRX", {0xFF00, 0xFF0000, 0xFF000000, 0}, {0x12, 0x34, 0x56, 0}, 0x56341200},
+      {"10 bits a channel, white", {0x3FF00000, 0xFFC00, 0x3FF, 0}, {255, 255, 255, 0},
+       0x3FFFFFFF},
+      {"10 bits a channel, rounded", {0x3FF00000, 0xFFC00, 0x3FF, 0}, {128, 1, 0, 0},
+       (514u << 20) | (4u << 10)},
+      {"5-6-5", {0xF800, 0x7E0, 0x1F, 0}, {255, 128, 0, 0}, 0xF800 | (32u << 5)},
+  };
+  for (const Case& c : cases) {
+    std::array<PALETTEENTRY, 256> palette{};
+    palette[7] = c.entry;
+    const std::array<uint32_t, 256> pixels = PixelsOf(palette, c.layout);
+    EXPECT_EQ(pixels[7], c.pixel) << c.what;
+    EXPECT_EQ(pixels[0], c.layout.other) << c.what;
+  }
+  const std::array<uint32_t, 256> greys = PixelsOf(GreyRamp(), {0xFF0000, 0xFF00, 0xFF, 0});
+  for (uint32_t i = 0; i < 256; ++i) EXPECT_EQ(greys[i], i * 0x010101u);
 }
 
 }  // namespace

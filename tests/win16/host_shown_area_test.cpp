@@ -1,4 +1,4 @@
-#include "win16/host/image_writer.h"
+#include "win16/host/kit/image_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +74,22 @@ TEST(ShownArea, FollowsTheFigureAsItsPixelsChange) {
   EXPECT_EQ(Text(figure.area.Of(Frame{figure.screen, RECT{1, 2, 3, 4}, false}, kRoom, false)),
             Text(RECT{1, 2, 3, 4}));
   EXPECT_EQ(Text(figure.area.Of(Frame{figure.screen, RECT{}, false}, kRoom, true)), Text(kRoom));
+}
+
+TEST(ShownArea, PixelsOfIndicesShowOnlyTheirChangeAndPixelsOfColourShownAgainFindTheFigureAnew) {
+  Figure figure;
+  // Through a colormap a palette step needs no pixels; the figure grows meanwhile.
+  EXPECT_EQ(Text(figure.area.OfIndices(Frame{figure.screen, RECT{}, true}, kRoom, false)),
+            Text(RECT{}));
+  figure.Set(34, 24, 200);
+  EXPECT_EQ(Text(figure.area.OfIndices(Frame{figure.screen, RECT{34, 24, 35, 25}, false}, kRoom,
+                                       false)),
+            Text(RECT{34, 24, 35, 25}));
+  EXPECT_EQ(Text(figure.area.OfIndices(Frame{figure.screen, RECT{}, false}, kRoom, true)),
+            Text(kRoom));
+  // Back to pixels of colour (shown whole), a palette step shows the figure as it is now.
+  figure.area.Of(Frame{figure.screen, RECT{}, false}, kRoom, true);
+  EXPECT_EQ(Text(figure.StepEntry(100)), Text(RECT{10, 5, 35, 25}));
 }
 
 }  // namespace

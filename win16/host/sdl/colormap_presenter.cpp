@@ -79,24 +79,6 @@ std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window* x11, int scale,
   return std::make_unique<ColormapPresenter>(window, *x11, std::move(view), scale);
 }
 
-std::array<SDL_Color, 256> Colours(const gdi::Screen& screen) {
-  std::array<SDL_Color, 256> colours;
-  for (int i = 0; i < 256; ++i) {
-    const PALETTEENTRY& entry = screen.palette[i];
-    colours[i] = SDL_Color{entry.peRed, entry.peGreen, entry.peBlue, 255};
-  }
-  return colours;
-}
-
-std::array<SDL_Color, 256> Ramp() {
-  std::array<SDL_Color, 256> ramp;
-  for (int i = 0; i < 256; ++i) {
-    const auto v = static_cast<Uint8>(i);
-    ramp[i] = SDL_Color{v, v, v, 255};
-  }
-  return ramp;
-}
-
 }  // namespace
 
 const Presentation kColormapPresentation{
@@ -106,10 +88,10 @@ ColormapPresenter::ColormapPresenter(SDL_Window* window, X11Window& x11,
                                      std::unique_ptr<X11IndexedView> view, int scale)
     : window_(window), x11_(x11), view_(std::move(view)), scale_(scale),
       throughColormap_(view_ != nullptr) {
-  if (!view_) StoreColours(Ramp());
+  if (!view_) StoreColours(GreyRamp());
 }
 
-void ColormapPresenter::StoreColours(const std::array<SDL_Color, 256>& colours) {
+void ColormapPresenter::StoreColours(const std::array<PALETTEENTRY, 256>& colours) {
   if (view_) {
     view_->StoreColours(colours);
   } else {
@@ -138,7 +120,7 @@ bool ColormapPresenter::Follow(bool now) {
   // its colours are wrong, until its own is installed again.
   if (view_ || installed == throughColormap_) return false;
   throughColormap_ = installed;
-  if (!throughColormap_) StoreColours(Ramp());  // the palette goes in when presented
+  if (!throughColormap_) StoreColours(GreyRamp());  // the palette goes in when presented
   return true;
 }
 
@@ -148,39 +130,31 @@ bool ColormapPresenter::Present(const Frame& frame, bool all) {
 
   if (view_) {
     all |= view_->Exposed();
-    if (frame.paletteChanged || all) StoreColours(Colours(screen));
-    const RECT area = PresentedArea(frame, view_->Width(), view_->Height(), scale_, all);
+    if (frame.paletteChanged || all) StoreColours(screen.palette);
+    const RECT room = RoomFor(screen, view_->Width(), view_->Height(), scale_);
+    const RECT area = shown_.OfIndices(frame, room, all);
     if (area.right <= area.left || area.bottom <= area.top) return true;
     writer_.Write(screen, area, scale_, view_->Pixels(), view_->Pitch(), 1);
-    const int n = scale_;
-    view_->Show(SDL_Rect{area.left * n, area.top * n, (area.right - area.left) * n,
-                         (area.bottom - area.top) * n});
+    view_->Show(SdlRect(Scaled(area, scale_)));
     return true;
   }
 
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return false;
+  const RECT room = RoomFor(screen, surface->w, surface->h, scale_);
+  RECT area;
   if (throughColormap_) {
     // A palette step is the colormap's alone.
-    if (frame.paletteChanged || all) StoreColours(Colours(screen));
-    if (all) {
-      std::array<uint32_t, 256> greys;
-      for (int i = 0; i < 256; ++i) {
-        greys[i] = SDL_MapRGB(surface->format, Uint8(i), Uint8(i), Uint8(i));
-      }
-      writer_.SetColours(greys);
+    if (frame.paletteChanged || all) StoreColours(screen.palette);
+    if (all) writer_.SetColours(PixelsOf(GreyRamp(), LayoutOf(*surface->format)));
+    area = shown_.OfIndices(frame, room, all);
+  } else {
+    if (frame.paletteChanged || all) {
+      writer_.SetColours(PixelsOf(screen.palette, LayoutOf(*surface->format)));
     }
-  } else if (frame.paletteChanged || all) {
-    std::array<uint32_t, 256> colours;
-    for (int i = 0; i < 256; ++i) {
-      const PALETTEENTRY& entry = screen.palette[i];
-      colours[i] = SDL_MapRGB(surface->format, entry.peRed, entry.peGreen, entry.peBlue);
-    }
-    writer_.SetColours(colours);
-    all = true;
+    area = shown_.Of(frame, room, all);
   }
 
-  const RECT area = PresentedArea(frame, surface->w, surface->h, scale_, all);
   if (area.right <= area.left || area.bottom <= area.top) return true;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   writer_.Write(screen, area, scale_, static_cast<uint8_t*>(surface->pixels),
@@ -189,9 +163,7 @@ bool ColormapPresenter::Present(const Frame& frame, bool all) {
   if (all) {
     SDL_UpdateWindowSurface(window_);
   } else {
-    const int n = scale_;
-    const SDL_Rect target{area.left * n, area.top * n, (area.right - area.left) * n,
-                          (area.bottom - area.top) * n};
+    const SDL_Rect target = SdlRect(Scaled(area, scale_));
     SDL_UpdateWindowSurfaceRects(window_, &target, 1);
   }
   return true;

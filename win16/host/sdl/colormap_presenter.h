@@ -12,7 +12,7 @@
 // does, so that it looks right through whichever colormap is installed.
 #pragma once
 
-#include "win16/host/image_writer.h"
+#include "win16/host/kit/image_writer.h"
 #include "win16/host/sdl/presenter.h"
 #include "win16/host/sdl/x11_window.h"
 
@@ -37,7 +37,7 @@ class ColormapPresenter final : public Presenter {
   // the colormap as it is installed or not.  True when that changed what the pixels hold.  Looks
   // at most every so often unless `now`.
   bool Follow(bool now);
-  void StoreColours(const std::array<SDL_Color, 256>& colours);
+  void StoreColours(const std::array<PALETTEENTRY, 256>& colours);
   bool ColormapIsInstalled() const;
 
   SDL_Window* window_;
@@ -47,6 +47,7 @@ class ColormapPresenter final : public Presenter {
   bool throughColormap_;  // pixels hold indices, the colormap the palette
   uint32_t lastLookMs_ = 0;
   ImageWriter writer_;
+  ShownArea shown_;
 };
 
 }  // namespace win16::host

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "win16/host/frame.h"
+#include "win16/host/kit/image_writer.h"
+#include "win16/host/kit/pixel_converter.h"
 
 #include <SDL.h>
 
@@ -16,6 +18,15 @@ class X11Window;
 
 // Whether SDL drives an X11 display.
 bool OnX11();
+
+// Where the pixels of a 32-bit surface keep their channels.
+inline PixelLayout LayoutOf(const SDL_PixelFormat& format) {
+  return PixelLayout{format.Rmask, format.Gmask, format.Bmask, format.Amask};
+}
+
+inline SDL_Rect SdlRect(const ImageArea& area) {
+  return SDL_Rect{area.x, area.y, area.width, area.height};
+}
 
 class Presenter {
  public:

@@ -1,6 +1,7 @@
 #include "win16/host/sdl/sdl_display.h"
 
 #include "win16/gdi/screen.h"
+#include "win16/host/kit/real_time_wait.h"
 #include "win16/host/x11/x_errors.h"
 #include "win16/user/input.h"
 
@@ -13,9 +14,6 @@
 namespace win16::host {
 namespace {
 
-// The longest single wait for events, so that signals, the end of the run and a pointer that
-// moves outside a smaller saver window are noticed soon.
-constexpr uint32_t kWaitSliceMs = 50;
 // A window that has not moved or changed size for this long after it was mapped has settled.
 constexpr uint32_t kSettleMs = 150;
 // How often a saver window that no window manager keeps on top raises itself.
@@ -254,25 +252,23 @@ void SdlDisplay::CannotDraw() {
 }
 
 void SdlDisplay::Wait(std::optional<uint32_t> until) {
-  for (;;) {
-    const auto [wait, due] = ending_->WaitFor(until, kWaitSliceMs);
-
+  WaitInSlices(*ending_, until, [this](uint32_t ms) {
     bool input = false;
     SDL_Event event;
     if (x11_) {
       while (SDL_PollEvent(&event)) input |= HandleEvent(event);
-      if (!input && wait > 0) {
-        x11_->WaitForEvents(wait);
+      if (!input && ms > 0) {
+        x11_->WaitForEvents(ms);
         while (SDL_PollEvent(&event)) input |= HandleEvent(event);
       }
-    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(wait))) {
+    } else if (SDL_WaitEventTimeout(&event, static_cast<int>(ms))) {
       do input |= HandleEvent(event);
       while (SDL_PollEvent(&event));
     }
     const bool destroyed = window_ && Destroyed();
     if (window_ && saver_ && !destroyed) input |= FollowPointer();
-    if (ending_->Check() || input || due) return;
-  }
+    return input;
+  });
 }
 
 void SdlDisplay::KeepSaverOnTop() {

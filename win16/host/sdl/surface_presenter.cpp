@@ -40,20 +40,17 @@ bool SurfacePresenter::Present(const Frame& frame, bool all) {
   if (!surface) return false;
   const RECT room = RoomFor(screen, surface->w, surface->h, scale_);
   const RECT area = shown_.Of(frame, room, all);
+  const bool converted = surface->format->BytesPerPixel == 4;
+  // The colours change with the palette even where no pixel shows it yet: the pixels drawn next
+  // take them.
+  if (converted && (all || frame.paletteChanged)) {
+    writer_.SetColours(PixelsOf(screen.palette, LayoutOf(*surface->format)));
+  }
   if (area.right <= area.left || area.bottom <= area.top) return true;
   const int n = scale_;
-  SDL_Rect target{area.left * n, area.top * n, (area.right - area.left) * n,
-                  (area.bottom - area.top) * n};
+  SDL_Rect target = SdlRect(Scaled(area, n));
 
-  if (surface->format->BytesPerPixel == 4) {
-    if (all || frame.paletteChanged) {
-      std::array<uint32_t, 256> colours;
-      for (int i = 0; i < 256; ++i) {
-        const PALETTEENTRY& entry = screen.palette[i];
-        colours[i] = SDL_MapRGB(surface->format, entry.peRed, entry.peGreen, entry.peBlue);
-      }
-      writer_.SetColours(colours);
-    }
+  if (converted) {
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     writer_.Write(screen, area, n, static_cast<uint8_t*>(surface->pixels),
                   static_cast<size_t>(surface->pitch), 4);

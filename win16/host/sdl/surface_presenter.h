@@ -2,7 +2,7 @@
 // On X11 it is a shared-memory image; elsewhere SDL's own streaming texture.
 #pragma once
 
-#include "win16/host/image_writer.h"
+#include "win16/host/kit/image_writer.h"
 #include "win16/host/sdl/presenter.h"
 
 

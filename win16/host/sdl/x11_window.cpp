@@ -1,5 +1,6 @@
 #include "win16/host/sdl/x11_window.h"
 
+#include "win16/host/kit/real_time_wait.h"
 #include "win16/host/x11/visual_class.h"
 #include "win16/host/x11/x_errors.h"
 
@@ -11,7 +12,6 @@
 #include <SDL_syswm.h>
 
 #include <fcntl.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -64,13 +64,13 @@ bool EightBits(unsigned long mask) { return mask && mask >> std::countr_zero(mas
 // Entry i of `colormap` set to colours[i]; a pixel picks each channel's entry by the bits at the
 // given shifts (all 0 on PseudoColor).
 void Store(Display* display, Colormap colormap, const std::array<int, 3>& shifts,
-           const std::array<SDL_Color, 256>& colours) {
+           const std::array<PALETTEENTRY, 256>& colours) {
   std::array<XColor, 256> cells;
   for (unsigned long i = 0; i < 256; ++i) {
     cells[i].pixel = i << shifts[0] | i << shifts[1] | i << shifts[2];
-    cells[i].red = static_cast<unsigned short>(colours[i].r * 257);
-    cells[i].green = static_cast<unsigned short>(colours[i].g * 257);
-    cells[i].blue = static_cast<unsigned short>(colours[i].b * 257);
+    cells[i].red = static_cast<unsigned short>(colours[i].peRed * 257);
+    cells[i].green = static_cast<unsigned short>(colours[i].peGreen * 257);
+    cells[i].blue = static_cast<unsigned short>(colours[i].peBlue * 257);
     cells[i].flags = DoRed | DoGreen | DoBlue;
   }
   XStoreColors(display, colormap, cells.data(), static_cast<int>(cells.size()));
@@ -276,8 +276,7 @@ bool X11Window::Grab() {
 void X11Window::WaitForEvents(uint32_t ms) {
   // Events that Xlib has read already would never make the connection readable again.
   if (XEventsQueued(x_->display, QueuedAlready) > 0) return;
-  pollfd connection{ConnectionNumber(x_->display), POLLIN, 0};
-  poll(&connection, 1, static_cast<int>(ms));
+  WaitReadable(ConnectionNumber(x_->display), ms);
 }
 
 std::optional<SDL_Point> X11Window::Pointer() {
@@ -332,7 +331,7 @@ bool X11Window::OwnColormap(std::string& problem) {
   return true;
 }
 
-void X11Window::StoreColours(const std::array<SDL_Color, 256>& colours) {
+void X11Window::StoreColours(const std::array<PALETTEENTRY, 256>& colours) {
   if (colormap_) Store(x_->display, colormap_, shifts_, colours);
 }
 
@@ -447,7 +446,7 @@ bool X11IndexedView::Exposed() {
   return exposed;
 }
 
-void X11IndexedView::StoreColours(const std::array<SDL_Color, 256>& colours) {
+void X11IndexedView::StoreColours(const std::array<PALETTEENTRY, 256>& colours) {
   Store(x_->display, x_->colormap, {0, 0, 0}, colours);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <win16/win16.h>
 
 #include <array>
 #include <cstdint>
@@ -77,7 +78,7 @@ class X11Window {
   // Gives the window a colormap of its own with every entry writable; false with the reason.
   bool OwnColormap(std::string& problem);
   // Sets entry i of each channel of the colormap to colours[i].
-  void StoreColours(const std::array<SDL_Color, 256>& colours);
+  void StoreColours(const std::array<PALETTEENTRY, 256>& colours);
   // Whether the colormap is one of the screen's installed ones; whether the window has the focus.
   bool ColormapIsInstalled() const;
   bool HasFocus() const;
@@ -122,7 +123,7 @@ class X11IndexedView {
   // Whether some of it was exposed since it was last asked: all of it must be shown again.
   bool Exposed();
 
-  void StoreColours(const std::array<SDL_Color, 256>& colours);
+  void StoreColours(const std::array<PALETTEENTRY, 256>& colours);
   bool ColormapIsInstalled() const;
   void InstallColormap();
 

@@ -1,14 +1,15 @@
 #include "win16/host/x11/embedded_display.h"
 
 #include "win16/gdi/screen.h"
-#include "win16/host/image_writer.h"
+#include "win16/host/kit/image_writer.h"
+#include "win16/host/kit/pixel_converter.h"
+#include "win16/host/kit/real_time_wait.h"
 #include "win16/host/x11/x_errors.h"
 #include "win16/host/x11/visual_class.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -24,21 +25,10 @@
 namespace win16::host {
 namespace {
 
-// The longest single wait for events, so that signals and the end of the run are noticed soon.
-constexpr uint32_t kWaitSliceMs = 50;
-
 std::string Hex(unsigned long id) {
   char text[32];
   std::snprintf(text, sizeof text, "0x%lx", id);
   return text;
-}
-
-// The bits of `mask` that an 8-bit channel value fills, scaled to the mask's width.
-uint32_t Channel(uint8_t value, unsigned long mask) {
-  if (mask == 0) return 0;
-  const int shift = std::countr_zero(mask);
-  const unsigned long top = mask >> shift;
-  return static_cast<uint32_t>(((value * top + 127) / 255) << shift);
 }
 
 class EmbeddedDisplay final : public Display {
@@ -68,9 +58,8 @@ class EmbeddedDisplay final : public Display {
   // False when no image of that size can be had.
   bool MakeImage(WindowSize screen);
   void DropImage();
-  void SetColours(const gdi::Screen& screen);
   // Sends the image's pixels in `area` (window coordinates, within the image) to the window.
-  void Put(int x, int y, int width, int height);
+  void Put(const ImageArea& area);
 
   ::Display* x_;
   Window id_;
@@ -81,7 +70,7 @@ class EmbeddedDisplay final : public Display {
   GC gc_ = nullptr;
   Ending* ending_ = nullptr;
   bool gone_;            // destroyed, or refused by the server: nothing more is drawn
-  uint32_t opaque_ = 0;  // the bits a depth-32 visual has beyond its colour masks: alpha
+  PixelLayout layout_;   // where the visual's pixels keep their channels
 
   int shmOpcode_ = 0;       // MIT-SHM's major opcode, when the server has it here
   bool shmFailed_ = false;  // the server could not attach a segment: plain XPutImage
@@ -99,9 +88,11 @@ EmbeddedDisplay::EmbeddedDisplay(::Display* x, Window window, const XWindowAttri
       window_{attributes.width, attributes.height}, scale_(scale), gone_(gone) {
   if (gone_) return;
   gc_ = XCreateGC(x_, id_, 0, nullptr);
-  if (depth_ == 32) {
-    opaque_ = ~static_cast<uint32_t>(visual_->red_mask | visual_->green_mask | visual_->blue_mask);
-  }
+  layout_ = PixelLayout{static_cast<uint32_t>(visual_->red_mask),
+                        static_cast<uint32_t>(visual_->green_mask),
+                        static_cast<uint32_t>(visual_->blue_mask), 0};
+  // The bits a depth-32 visual has beyond its colour masks: alpha, opaque.
+  if (depth_ == 32) layout_.other = ~(layout_.red | layout_.green | layout_.blue);
   int event, error;
   if (XQueryExtension(x_, "MIT-SHM", &shmOpcode_, &event, &error) && !XShmQueryExtension(x_)) {
     shmOpcode_ = 0;
@@ -191,20 +182,10 @@ void EmbeddedDisplay::DropImage() {
   image_ = nullptr;
 }
 
-void EmbeddedDisplay::SetColours(const gdi::Screen& screen) {
-  std::array<uint32_t, 256> colours;
-  for (size_t i = 0; i < colours.size(); ++i) {
-    const PALETTEENTRY& entry = screen.palette[i];
-    colours[i] = Channel(entry.peRed, visual_->red_mask) |
-                 Channel(entry.peGreen, visual_->green_mask) |
-                 Channel(entry.peBlue, visual_->blue_mask) | opaque_;
-  }
-  writer_.SetColours(colours);
-}
-
-void EmbeddedDisplay::Put(int x, int y, int width, int height) {
-  if (width <= 0 || height <= 0) return;
-  const auto w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
+void EmbeddedDisplay::Put(const ImageArea& area) {
+  if (area.width <= 0 || area.height <= 0) return;
+  const int x = area.x, y = area.y;
+  const auto w = static_cast<unsigned>(area.width), h = static_cast<unsigned>(area.height);
   if (shm_.shmaddr) {
     XShmPutImage(x_, id_, gc_, image_, x, y, x, y, w, h, False);
     XSync(x_, False);  // the server has read the pixels before they change again
@@ -228,13 +209,12 @@ void EmbeddedDisplay::Present(const Frame& frame) {
     }
     all = true;
   }
-  if (all || frame.paletteChanged) SetColours(screen);
+  if (all || frame.paletteChanged) writer_.SetColours(PixelsOf(screen.palette, layout_));
   const RECT area = shown_.Of(frame, RECT{0, 0, screen.width, screen.height}, all);
   if (area.right <= area.left || area.bottom <= area.top) return;
   writer_.Write(screen, area, scale_, reinterpret_cast<uint8_t*>(image_->data),
                 static_cast<size_t>(image_->bytes_per_line), 4);
-  const int n = scale_;
-  Put(area.left * n, area.top * n, (area.right - area.left) * n, (area.bottom - area.top) * n);
+  Put(Scaled(area, scale_));
 }
 
 void EmbeddedDisplay::HandleEvents() {
@@ -256,8 +236,8 @@ void EmbeddedDisplay::HandleEvents() {
         // What the window lost comes back from the image, which holds what was last presented.
         if (image_ && !gone_) {
           const XExposeEvent& e = event.xexpose;
-          Put(e.x, e.y, std::min(e.width, image_->width - e.x),
-              std::min(e.height, image_->height - e.y));
+          Put(ImageArea{e.x, e.y, std::min(e.width, image_->width - e.x),
+                        std::min(e.height, image_->height - e.y)});
         }
         break;
     }
@@ -265,20 +245,17 @@ void EmbeddedDisplay::HandleEvents() {
 }
 
 void EmbeddedDisplay::Wait(std::optional<uint32_t> until) {
-  for (;;) {
-    const auto [wait, due] = ending_->WaitFor(until, kWaitSliceMs);
-
+  WaitInSlices(*ending_, until, [this](uint32_t ms) {
     HandleEvents();
-    if (wait > 0 && !gone_) {
+    if (ms > 0 && !gone_) {
       XFlush(x_);
-      pollfd connection{ConnectionNumber(x_), POLLIN, 0};
-      poll(&connection, 1, static_cast<int>(wait));  // a signal cuts it short
+      WaitReadable(ConnectionNumber(x_), ms);
       HandleEvents();
     }
     // The window's owner took it away: the run is over (a failure has said so already).
     if (gone_) ending_->Request();
-    if (ending_->Check() || due) return;
-  }
+    return false;
+  });
 }
 
 }  // namespace

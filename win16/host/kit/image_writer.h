@@ -4,7 +4,7 @@
 #pragma once
 
 #include "win16/host/frame.h"
-#include "win16/host/pixel_converter.h"
+#include "win16/host/kit/pixel_converter.h"
 
 #include <win16/win16.h>
 
@@ -18,8 +18,12 @@ namespace win16::host {
 // The part of the screen, in screen pixels, that an image of `width` x `height` has room for at
 // `scale`.
 RECT RoomFor(const gdi::Screen& screen, int width, int height, int scale);
-// The part of the frame's change within that room; all of the room when `all`.
-RECT PresentedArea(const Frame& frame, int width, int height, int scale, bool all);
+// A rectangle of a display's image, in its pixels (wider than the screen's 16-bit sides).
+struct ImageArea {
+  int x, y, width, height;
+};
+// `area` of the screen in image pixels at `scale`.
+ImageArea Scaled(const RECT& area, int scale);
 
 class ImageWriter {
  public:
@@ -43,8 +47,12 @@ class ImageWriter {
 // screen's, at every palette step.
 class ShownArea {
  public:
-  // The part of `room` (screen pixels) to show for `frame`; all of it when `all`.
+  // The part of `room` (screen pixels) to show for `frame` in pixels of colour; all of it when
+  // `all`.
   RECT Of(const Frame& frame, const RECT& room, bool all);
+  // The same in pixels that hold palette indices, which a palette step leaves as they are: the
+  // frame's change within `room`.
+  RECT OfIndices(const Frame& frame, const RECT& room, bool all);
 
  private:
   void Rescan(const gdi::Screen& screen, int top, int bottom);

@@ -10,6 +10,18 @@
 
 namespace win16::host {
 
+// Where a display's 32-bit pixel keeps its channels; the `other` bits are set in every pixel (an
+// alpha channel's, so that it is opaque).
+struct PixelLayout {
+  uint32_t red, green, blue, other;
+};
+
+// The display pixel of each palette entry, every 8-bit channel scaled to its mask's width.
+std::array<uint32_t, 256> PixelsOf(const std::array<PALETTEENTRY, 256>& palette,
+                                   const PixelLayout& layout);
+// Entry i as the grey (i, i, i): pixels that show their own index, for a colormap to colour.
+std::array<PALETTEENTRY, 256> GreyRamp();
+
 class PixelConverter {
  public:
   // Conversions larger than the processor's own (level 2) cache write around the cache.

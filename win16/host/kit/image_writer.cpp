@@ -1,4 +1,4 @@
-#include "win16/host/image_writer.h"
+#include "win16/host/kit/image_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,12 +10,9 @@ RECT RoomFor(const gdi::Screen& screen, int width, int height, int scale) {
               static_cast<INT>(std::min(static_cast<int>(screen.height), height / scale))};
 }
 
-RECT PresentedArea(const Frame& frame, int width, int height, int scale, bool all) {
-  const RECT whole = RoomFor(frame.screen, width, height, scale);
-  if (all) return whole;
-  const RECT& c = frame.changed;
-  return RECT{std::max(c.left, whole.left), std::max(c.top, whole.top),
-              std::min(c.right, whole.right), std::min(c.bottom, whole.bottom)};
+ImageArea Scaled(const RECT& area, int scale) {
+  return ImageArea{area.left * scale, area.top * scale, (area.right - area.left) * scale,
+                   (area.bottom - area.top) * scale};
 }
 
 void ImageWriter::Write(const gdi::Screen& screen, const RECT& area, int scale, uint8_t* pixels,
@@ -123,6 +120,13 @@ RECT ShownArea::Of(const Frame& frame, const RECT& room, bool all) {
     }
   }
   return Intersect(area, room);
+}
+
+RECT ShownArea::OfIndices(const Frame& frame, const RECT& room, bool all) {
+  // The rows' spans are not followed meanwhile: pixels of colour, shown again, start anew.
+  rows_.clear();
+  shown_ = false;
+  return all ? room : Intersect(frame.changed, room);
 }
 
 }  // namespace win16::host

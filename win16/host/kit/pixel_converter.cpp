@@ -1,4 +1,4 @@
-#include "win16/host/pixel_converter.h"
+#include "win16/host/kit/pixel_converter.h"
 
 #include <unistd.h>
 
@@ -57,7 +57,35 @@ inline void StreamEights(const uint8_t* in, uint8_t* out, const uint64_t* pairs,
 }
 #endif
 
+// The bits of `mask` that an 8-bit channel value fills, scaled to the mask's width.
+uint32_t Channel(uint8_t value, uint32_t mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const uint32_t top = mask >> shift;
+  return static_cast<uint32_t>((uint64_t{value} * top + 127) / 255) << shift;
+}
+
 }  // namespace
+
+std::array<uint32_t, 256> PixelsOf(const std::array<PALETTEENTRY, 256>& palette,
+                                   const PixelLayout& layout) {
+  std::array<uint32_t, 256> pixels;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const PALETTEENTRY& entry = palette[i];
+    pixels[i] = Channel(entry.peRed, layout.red) | Channel(entry.peGreen, layout.green) |
+                Channel(entry.peBlue, layout.blue) | layout.other;
+  }
+  return pixels;
+}
+
+std::array<PALETTEENTRY, 256> GreyRamp() {
+  std::array<PALETTEENTRY, 256> ramp;
+  for (size_t i = 0; i < ramp.size(); ++i) {
+    const auto v = static_cast<BYTE>(i);
+    ramp[i] = PALETTEENTRY{v, v, v, 0};
+  }
+  return ramp;
+}
 
 PixelConverter::PixelConverter() : PixelConverter(OwnCacheBytes()) {}
 
