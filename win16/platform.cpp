@@ -46,7 +46,7 @@ void StartKernel(const PlatformConfig& config) {
   } else {
     kernel::UseVirtualClock(config.startTick.value_or(0));
   }
-  kernel::StartProfiles(config.profileDirectory.value_or(kernel::DefaultProfileDirectory()));
+  kernel::StartProfiles(config.profileDirectory.value_or(kernel::DefaultProfileDirectory(config.programName)));
   SetHost(nullptr);
 }
 
@@ -82,7 +82,7 @@ void StartUser(const PlatformConfig& config) {
   user::StartIcons();
   user::StartDialogs();
   user::StartMenus();
-  user::StartHelp();
+  user::StartHelp(config.helpDirectories);
   user::StartSystemBrushes();
   controls::RegisterControlClasses();
   user::MakeDesktop(user::SystemCursor(IDC_ARROW));

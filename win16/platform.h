@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace win16 {
 
@@ -20,8 +21,15 @@ struct PlatformConfig {
   enum class Clock { Virtual, Real };
   Clock clock = Clock::Virtual;
   std::optional<uint32_t> startTick = std::nullopt;
-  // Where bare profile file names live (default: the user's configuration directory).
+  // The program's name on this system, as its executable and its folders are named.  Bare
+  // profile file names live in the folder of that name in the user's configuration directory
+  // ($XDG_CONFIG_HOME, else ~/.config), unless `profileDirectory` says where; with neither, a
+  // bare name names no file.
+  std::string programName = {};
   std::optional<std::string> profileDirectory = std::nullopt;
+  // Where WinHelp looks for help files, in order; a relative directory is taken from the running
+  // executable's directory.
+  std::vector<std::string> helpDirectories = {"help"};
   uint32_t timerResolutionMs = 55;  // timer periods round up to it
   // The depth GetDeviceCaps reports; the surface itself is always 8 bits.
   INT bitsPerPixel = 8;

@@ -4,6 +4,7 @@
 #include "win16/host/instance_lock.h"
 #include "win16/host/run.h"
 #include "win16/kernel/clock.h"
+#include "win16/kernel/profile.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ struct Seen {
   HINSTANCE previous = 1;
   bool closed = false;
   uint32_t endTick = 0;
+  std::string profilePath;  // where "control.ini" is for the program
 } seen;
 
 // With "stubborn" on its command line the stand-in does not close when asked to.
@@ -65,6 +67,7 @@ LRESULT CALLBACK StandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 INT PASCAL StandInEntry(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT) {
   seen.commandLine = commandLine;
   seen.previous = previous;
+  seen.profilePath = kernel::ProfilePath("control.ini");
   stubborn = std::string(commandLine).find("stubborn") != std::string::npos;
   WNDCLASS wc{};
   wc.lpfnWndProc = StandInProc;
@@ -142,6 +145,27 @@ class HostRun : public ::testing::Test {
   const gyrell::test::TempDir dir_{"gyrell-run-test"};
   std::optional<std::string> savedRuntime_;
 };
+
+// The program's profiles are in its own folder, named after its module, of the user's
+// configuration directory, unless an option names another.
+TEST_F(HostRun, ProfilesLiveInTheFolderOfTheProgramsName) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  setenv("XDG_CONFIG_HOME", dir_.Path().c_str(), 1);
+  Options options;
+  options.commandLine = "/s";
+  options.seconds = 1;
+  Run(options);
+  EXPECT_EQ(seen.profilePath, dir_.Path() + "/standin/control.ini");
+  options.profileDirectory = dir_.File("elsewhere");
+  Run(options);
+  EXPECT_EQ(seen.profilePath, dir_.File("elsewhere") + "/control.ini");
+  if (saved) {
+    setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+  } else {
+    unsetenv("XDG_CONFIG_HOME");
+  }
+}
 
 TEST_F(HostRun, SecondsCloseTheProgramWhichEndsByItsOwnTeardown) {
   Options options;

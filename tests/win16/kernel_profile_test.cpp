@@ -345,11 +345,13 @@ TEST_F(KernelProfile, ProfileDirectoryFollowsXdgRules) {
 
   setenv("HOME", "/home/someone", 1);
   setenv("XDG_CONFIG_HOME", "/xdg/config", 1);
-  EXPECT_EQ(win16::kernel::DefaultProfileDirectory(), "/xdg/config/gyrell");
+  EXPECT_EQ(win16::kernel::DefaultProfileDirectory("gyrell"), "/xdg/config/gyrell");
   setenv("XDG_CONFIG_HOME", "relative/config", 1);
-  EXPECT_EQ(win16::kernel::DefaultProfileDirectory(), "/home/someone/.config/gyrell");
+  EXPECT_EQ(win16::kernel::DefaultProfileDirectory("gyrell"), "/home/someone/.config/gyrell");
   unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(win16::kernel::DefaultProfileDirectory(), "/home/someone/.config/gyrell");
+  EXPECT_EQ(win16::kernel::DefaultProfileDirectory("gyrell"), "/home/someone/.config/gyrell");
+  EXPECT_EQ(win16::kernel::DefaultProfileDirectory("other"), "/home/someone/.config/other");
+  EXPECT_EQ(win16::kernel::DefaultProfileDirectory(""), "");  // a program without a name has none
 
   for (const Env& e : {savedXdg, savedHome}) {
     if (e.value) setenv(e.name, e.value->c_str(), 1);

@@ -10,6 +10,7 @@
 #include "win16/kernel/module.h"
 #include "win16/platform.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -178,9 +179,22 @@ int StartAgain() {
   return kHostFailure;
 }
 
-// The platform, on a screen of the display's size, with real time when the display has it.
-void BootPlatform(const Options& options, const Display& display) {
+// The program's name on this system: its module's name in lower case, as Linux names programs
+// ("GYRELL": gyrell).
+std::string ProgramName(const MODULEDEFINITION& module) {
+  std::string name = module.name ? module.name : "";
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+// The platform, on a screen of the display's size, with real time when the display has it, for
+// the program of this module: its profiles in its configuration folder, its help where the
+// program's build installs it (PROGRAM_HELP_FROM_BINDIR, from the executable's directory), else
+// beside the executable as in the build tree.
+void BootPlatform(const Options& options, const MODULEDEFINITION& module, const Display& display) {
   PlatformConfig config;
+  config.programName = ProgramName(module);
+  config.helpDirectories = {PROGRAM_HELP_FROM_BINDIR, "help"};
   config.screenWidth = static_cast<INT>(display.Width());
   config.screenHeight = static_cast<INT>(display.Height());
   config.clock = display.RealTime() ? PlatformConfig::Clock::Real : PlatformConfig::Clock::Virtual;
@@ -231,7 +245,7 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
   // The screen and the recording's copy of it are the run's largest blocks; without room for
   // them the run cannot start.
   try {
-    BootPlatform(options, *session.display);
+    BootPlatform(options, module, *session.display);
     if (session.recorder) session.recorder->Start(gdi::TheScreen(), 0);
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "gyrell: there is no memory for a screen of %d x %d pixels\n",

@@ -335,14 +335,15 @@ std::optional<std::string> ReadProfileValue(LPCSTR section, LPCSTR key, LPCSTR f
 
 }  // namespace
 
-std::string DefaultProfileDirectory() {
+std::string DefaultProfileDirectory(const std::string& program) {
+  if (program.empty()) return {};
   // A relative XDG_CONFIG_HOME is not valid and is ignored, as the XDG directory rules say.
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/gyrell";
+  if (config != nullptr && config[0] == '/') return std::string(config) + "/" + program;
   const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/gyrell";
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/" + program;
   if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
-    return std::string(user->pw_dir) + "/.config/gyrell";
+    return std::string(user->pw_dir) + "/.config/" + program;
   }
   return {};
 }

@@ -8,9 +8,9 @@
 
 namespace win16::kernel {
 
-// The user's configuration directory for this program: $XDG_CONFIG_HOME/gyrell, or
-// ~/.config/gyrell.
-std::string DefaultProfileDirectory();
+// The program's folder in the user's configuration directory: $XDG_CONFIG_HOME/<program>, or
+// ~/.config/<program>; empty when the program has no name or the user no home.
+std::string DefaultProfileDirectory(const std::string& program);
 // Boot starts the profile calls with their directory; Shutdown commits what was written.
 void StartProfiles(const std::string& directory);
 void StopProfiles();

@@ -20,9 +20,9 @@ bool Inside(const RECT& r, POINT pt) {
 }
 
 LRESULT HitTest(const Window& w, POINT pt) {
-  const RECT outer = ScreenRect(w, false);
+  const RECT outer = WindowScreenRect(w);
   if (!Inside(outer, pt)) return HTNOWHERE;
-  if (Inside(ScreenRect(w, true), pt)) return HTCLIENT;
+  if (Inside(ClientScreenRect(w), pt)) return HTCLIENT;
   const Frame f = FrameOf(w.style, w.exStyle);
   const bool inCaption = f.caption > 0 && pt.y >= outer.top + f.border &&
                          pt.y < outer.top + f.border + f.caption &&

@@ -23,11 +23,11 @@ bool Skipped(const std::vector<HWND>& skip, HWND hwnd) {
 
 HWND Descend(HWND hwnd, POINT pt, const std::vector<HWND>& skip) {
   Window* w = Find(hwnd);
-  if (!Contains(ScreenRect(*w, true), pt)) return hwnd;
+  if (!Contains(ClientScreenRect(*w), pt)) return hwnd;
   for (HWND c : w->children) {
     Window* child = Find(c);
     if (!(child->style & WS_VISIBLE) || Skipped(skip, c)) continue;
-    if (!Contains(ScreenRect(*child, false), pt)) continue;
+    if (!Contains(WindowScreenRect(*child), pt)) continue;
     if (child->style & WS_DISABLED) return hwnd;
     return Descend(c, pt, skip);
   }
@@ -93,7 +93,7 @@ void Show(HWND hwnd, bool activate) {
   GeometryChanged();
   if (Shows(*w)) {
     if (w->cls->style & CS_SAVEBITS) ThePainting().saveBitsUnder(*w);
-    ThePainting().invalidateSubtree(hwnd, gdi::Region::FromRect(ScreenRect(*w, false)));
+    ThePainting().invalidateSubtree(hwnd, gdi::Region::FromRect(WindowScreenRect(*w)));
   }
   if (activate && topLevel) Notify<&WindowListener::activating>(hwnd);
 }
@@ -132,8 +132,10 @@ POINT ClientOrigin(const Window& w) {
   return origin;
 }
 
-RECT ScreenRect(const Window& w, bool client) {
-  RECT r = client ? w.client : w.rect;
+namespace {
+
+// A rectangle in the parent's client coordinates, in screen coordinates.
+RECT ToScreen(const Window& w, RECT r) {
   if (const Window* p = Find(w.parent)) {
     const POINT o = ClientOrigin(*p);
     r.left = INT(r.left + o.x);
@@ -143,6 +145,11 @@ RECT ScreenRect(const Window& w, bool client) {
   }
   return r;
 }
+
+}  // namespace
+
+RECT WindowScreenRect(const Window& w) { return ToScreen(w, w.rect); }
+RECT ClientScreenRect(const Window& w) { return ToScreen(w, w.client); }
 
 bool Shows(const Window& w) {
   for (const Window* c = &w; c; c = Find(c->parent)) {
@@ -161,7 +168,7 @@ void LayHidden(std::vector<HWND>::const_iterator first, std::vector<HWND>::const
   for (auto it = last; it != first && !reach.Empty();) {
     Window& above = *Find(*--it);
     if (!(above.style & WS_VISIBLE)) continue;
-    const RECT r = ScreenRect(above, false);
+    const RECT r = WindowScreenRect(above);
     if (above.saved) {
       SavedBits& bits = *above.saved;
       gdi::SavedPixels part{bits.pixels.data(), bits.rect, reach};
@@ -186,12 +193,12 @@ void Refresh(Window& w) {
   if (!Shows(w)) return;
   gdi::Region& whole = w.visibleWindow;
   gdi::Region& inner = w.visibleClient;
-  whole = gdi::Region::FromRect(ScreenRect(w, false));
-  inner = gdi::Region::FromRect(ScreenRect(w, true));
+  whole = gdi::Region::FromRect(WindowScreenRect(w));
+  inner = gdi::Region::FromRect(ClientScreenRect(w));
   whole.Intersect(desktop.rect);
   inner.Intersect(desktop.rect);
   auto clipOut = [&](const Window& other) {
-    const RECT r = ScreenRect(other, false);
+    const RECT r = WindowScreenRect(other);
     whole.Subtract(r);
     inner.Subtract(r);
   };
@@ -199,7 +206,7 @@ void Refresh(Window& w) {
   for (const Window* c = &w; c->parent != NULL_HANDLE; c = Find(c->parent)) {
     const Window& parent = *Find(c->parent);
     if (parent.parent != NULL_HANDLE) {
-      const RECT pc = ScreenRect(parent, true);
+      const RECT pc = ClientScreenRect(parent);
       whole.Intersect(pc);
       inner.Intersect(pc);
     }
@@ -252,7 +259,7 @@ HWND WindowAtPoint(POINT pt, const std::vector<HWND>& skip) {
   for (HWND h : Desktop().children) {
     Window* w = Find(h);
     if (!(w->style & WS_VISIBLE) || Skipped(skip, h)) continue;
-    if (!Contains(ScreenRect(*w, false), pt)) continue;
+    if (!Contains(WindowScreenRect(*w), pt)) continue;
     if (w->style & WS_DISABLED) return NULL_HANDLE;
     return Descend(h, pt, skip);
   }
@@ -389,7 +396,7 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
     gdi::Region gone = before;
     gone.Subtract(after);
     gone.Subtract(restored);
-    gdi::Region gained = (moved || sized) ? gdi::Region::FromRect(ScreenRect(*w, false)) : after;
+    gdi::Region gained = (moved || sized) ? gdi::Region::FromRect(WindowScreenRect(*w)) : after;
     if (!(moved || sized)) gained.Subtract(before);
     ThePainting().uncover(gone);
     ThePainting().invalidateSubtree(hWnd, gained);
@@ -409,7 +416,7 @@ BOOL WINAPI MoveWindow(HWND hWnd, INT x, INT y, INT nWidth, INT nHeight, BOOL bR
 BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
   Window* w = Find(hWnd);
   if (!w || !lpRect) return FALSE;
-  *lpRect = ScreenRect(*w, false);
+  *lpRect = WindowScreenRect(*w);
   return TRUE;
 }
 

@@ -15,7 +15,9 @@ namespace win16::user {
 // Geometry -------------------------------------------------------------------------------------
 
 POINT ClientOrigin(const Window& w);  // screen position of the client area's (0, 0)
-RECT ScreenRect(const Window& w, bool client);
+// The window's rectangle, frame and all, and its client area's, in screen coordinates.
+RECT WindowScreenRect(const Window& w);
+RECT ClientScreenRect(const Window& w);
 // WS_VISIBLE on the window and all its ancestors.
 bool Shows(const Window& w);
 // What of the window (or its client area) is on the screen: within its ancestors' client areas,

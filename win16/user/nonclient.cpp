@@ -58,8 +58,8 @@ void PaintFrame(HWND hwnd, bool active) {
   if (f.border == 0 && f.caption == 0) return;
   const INT width = INT(w->rect.right - w->rect.left), height = INT(w->rect.bottom - w->rect.top);
   // The frame changes as a whole (active or not, a new caption text), under windows above too.
-  gdi::Region frame = gdi::Region::FromRect(ScreenRect(*w, false));
-  frame.Subtract(gdi::Region::FromRect(ScreenRect(*w, true)));
+  gdi::Region frame = gdi::Region::FromRect(WindowScreenRect(*w));
+  frame.Subtract(gdi::Region::FromRect(ClientScreenRect(*w)));
   NoteRepainted(hwnd, frame);
   const HDC hdc = gdi::OpenDc(hwnd, false);
   const INT b = f.border;

@@ -77,8 +77,8 @@ bool FrameNeedsPaint(const Window& w, const gdi::Region& area) {
   const Frame f = FrameOf(w.style, w.exStyle);
   if (f.border == 0 && f.caption == 0) return false;
   gdi::Region frame = area;
-  frame.Intersect(ScreenRect(w, false));
-  frame.Subtract(ScreenRect(w, true));
+  frame.Intersect(WindowScreenRect(w));
+  frame.Subtract(ClientScreenRect(w));
   return !frame.Empty();
 }
 
@@ -86,7 +86,7 @@ void InvalidateClient(Window& w, const gdi::Region& area, bool erase) {
   if (!Shows(w) || area.Empty()) return;
   if (!w.ncUpdate && FrameNeedsPaint(w, area)) w.ncUpdate = true;
   gdi::Region part = area;
-  part.Intersect(ScreenRect(w, true));
+  part.Intersect(ClientScreenRect(w));
   if (part.Empty()) return;
   NoteRepainted(w.handle, part);
   const POINT o = ClientOrigin(w);
@@ -123,7 +123,7 @@ void PaintDesktop() {
 }
 
 void SaveBitsUnder(Window& w) {
-  const RECT r = Intersection(ScreenRect(w, false), ScreenBounds());
+  const RECT r = Intersection(WindowScreenRect(w), ScreenBounds());
   if (r.left >= r.right || r.top >= r.bottom) {
     w.saved.reset();
     GeometryChanged();
@@ -204,7 +204,7 @@ void WINAPI InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase) {
   Window* w = Find(hWnd);
   if (!w) return;
   const POINT o = ClientOrigin(*w);
-  RECT r = ScreenRect(*w, true);
+  RECT r = ClientScreenRect(*w);
   if (lpRect) {
     r = Intersection(RECT{INT(lpRect->left + o.x), INT(lpRect->top + o.y),
                           INT(lpRect->right + o.x), INT(lpRect->bottom + o.y)},

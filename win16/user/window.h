@@ -84,7 +84,8 @@ std::vector<HWND> TopLevelWindows();
 // Every top-level window that `owner` owns, directly or through other owned windows.
 std::vector<HWND> OwnedWindows(HWND owner);
 
-// The records' keeping: the window calls (windows.cpp) add and remove classes and windows here.
+// The records' keeping: the window calls (window_calls.cpp) add and remove classes and windows
+// here.
 const WindowClass* AddClass(std::unique_ptr<WindowClass> c);
 bool RemoveClass(const WindowClass* c);  // false while windows of the class exist
 Window& AddWindow(std::unique_ptr<Window> w);
@@ -144,7 +145,7 @@ const Painting& ThePainting();
 // Lifecycle ------------------------------------------------------------------------------------
 
 // Boot starts the window records, and once the rest of USER runs, makes the desktop with the
-// arrow cursor (which paints the screen; windows.cpp).  Shutdown drops every record.
+// arrow cursor (which paints the screen; window_calls.cpp).  Shutdown drops every record.
 void StartWindows();
 void MakeDesktop(HCURSOR arrow);
 void StopWindows();

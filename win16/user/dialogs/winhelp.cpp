@@ -42,7 +42,8 @@ struct Topic {
 };
 
 struct Help {
-  std::string directory;
+  std::vector<std::string> directories;  // the platform's, from Boot
+  std::string directory;                 // a test's, in place of them
   HWND viewer = NULL_HANDLE;
   std::filesystem::path file;  // the file the viewer shows, and its topics
   std::vector<Topic> topics;
@@ -55,16 +56,17 @@ kernel::Booted<Help> help("the help viewer");
 
 Help& State() { return *help; }
 
-// Where help files are looked for, in order: the directory a test set, else the installed help
-// directory relative to the running executable (so that an installed tree can be moved whole),
-// then the "help" folder beside it, as in the build tree.
+// Where help files are looked for, in order: the directory a test set, else the platform's,
+// relative ones from the running executable's directory (so that an installed tree can be moved
+// whole).
 std::vector<std::filesystem::path> HelpDirectories() {
   if (!State().directory.empty()) return {State().directory};
   std::error_code error;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {"help"};
-  const std::filesystem::path bin = exe.parent_path();
-  return {(bin / WIN16_HELP_FROM_BINDIR).lexically_normal(), bin / "help"};
+  const std::filesystem::path bin = error ? std::filesystem::path() : exe.parent_path();
+  std::vector<std::filesystem::path> found;
+  for (const std::string& dir : State().directories) found.push_back((bin / dir).lexically_normal());
+  return found;
 }
 
 // The file of that name in one of the help directories, found without regard to case as the
@@ -468,7 +470,7 @@ HWND HelpViewerWindow() { return IsWindow(State().viewer) ? State().viewer : NUL
 
 std::string HelpViewerText() { return IsWindow(State().viewer) ? CurrentText() : std::string(); }
 
-void StartHelp() { help.Start(); }
+void StartHelp(const std::vector<std::string>& directories) { help.Start().directories = directories; }
 void StopHelp() { help.Stop(); }
 
 }  // namespace win16::user

@@ -4,6 +4,7 @@
 #include <win16/win16.h>
 
 #include <string>
+#include <vector>
 
 namespace win16::user {
 
@@ -17,14 +18,15 @@ enum : WORD {
   kHelpTopicScrollBar,
 };
 
-// Bare help-file names are looked up in `directory`; empty: the installed help directory
-// relative to the running executable, then the "help" folder beside it.
+// Bare help-file names are looked up in `directory`; empty: in the directories the platform was
+// booted with.
 void SetHelpDirectory(const std::string& directory);
 // The viewer's window while it shows a topic, else NULL_HANDLE.
 HWND HelpViewerWindow();
 // The text of the topic the viewer shows.
 std::string HelpViewerText();
-void StartHelp();
+// Relative directories are taken from the running executable's directory.
+void StartHelp(const std::vector<std::string>& directories);
 void StopHelp();
 
 }  // namespace win16::user

@@ -19,7 +19,7 @@ namespace {
 bool ProvideGeometry(HWND hwnd, bool client, gdi::DcGeometry& out) {
   Window* w = Find(hwnd);
   if (!w) return false;
-  const RECT r = ScreenRect(*w, client);
+  const RECT r = client ? ClientScreenRect(*w) : WindowScreenRect(*w);
   out.origin = POINT{r.left, r.top};
   out.visible = VisibleRegion(*w, client);
   out.saved = HiddenSavedPixels(*w, client);
