@@ -17,15 +17,15 @@
 
 namespace {
 
-struct Frame {
+struct ScreenChanges {
   int width;
   int height;
   std::vector<uint8_t> pixels;
   std::vector<uint32_t> converted;
 };
 
-Frame MakeFrame(int width, int height, bool noise) {
-  Frame frame{width, height, std::vector<uint8_t>(size_t(width) * height),
+ScreenChanges MakeFrame(int width, int height, bool noise) {
+  ScreenChanges frame{width, height, std::vector<uint8_t>(size_t(width) * height),
               std::vector<uint32_t>(size_t(width) * height, 0)};
   uint32_t state = 1;
   for (int y = 0; y < height; ++y) {
@@ -52,14 +52,14 @@ std::array<uint32_t, 256> Colours(uint32_t step) {
 }
 
 // Time per pixel, shown with its unit (ps, ns).
-void CountPixels(benchmark::State& state, const Frame& frame) {
+void CountPixels(benchmark::State& state, const ScreenChanges& frame) {
   state.counters["per_pixel"] = benchmark::Counter(
       double(frame.width) * frame.height,
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Memcpy32(benchmark::State& state) {
-  Frame frame = MakeFrame(int(state.range(0)), int(state.range(1)), false);
+  ScreenChanges frame = MakeFrame(int(state.range(0)), int(state.range(1)), false);
   std::vector<uint32_t> source(frame.converted.size(), 0x00FF8040);
   for (auto _ : state) {
     std::memcpy(frame.converted.data(), source.data(), source.size() * 4);
@@ -78,7 +78,7 @@ win16::host::PixelConverter MakeConverter(int64_t stores) {
 }
 
 void BM_Convert(benchmark::State& state) {
-  Frame frame = MakeFrame(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
+  ScreenChanges frame = MakeFrame(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
   win16::host::PixelConverter converter = MakeConverter(state.range(3));
   converter.SetColours(Colours(0));
   const RECT whole{0, 0, INT(frame.width), INT(frame.height)};
@@ -93,7 +93,7 @@ void BM_Convert(benchmark::State& state) {
 
 // The simple way, for reference.
 void BM_PerPixelLookup(benchmark::State& state) {
-  Frame frame = MakeFrame(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
+  ScreenChanges frame = MakeFrame(int(state.range(0)), int(state.range(1)), state.range(2) != 0);
   const auto colours = Colours(0);
   for (auto _ : state) {
     for (size_t i = 0; i < frame.pixels.size(); ++i) frame.converted[i] = colours[frame.pixels[i]];

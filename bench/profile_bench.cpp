@@ -113,7 +113,7 @@ void BM_StorePresetList(benchmark::State& state) {
 BENCHMARK(BM_StorePresetList)->Unit(benchmark::kMillisecond);
 
 // Runs the setup dialog; `atOpen` runs once it waits for input, then the dialog is cancelled.
-class SetupHost : public win16::Host {
+class SetupHost : public win16::PlatformHost {
  public:
   std::function<void()> atOpen;
   void Idle(std::optional<uint32_t> until) override {

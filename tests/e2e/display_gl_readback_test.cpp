@@ -132,10 +132,10 @@ class GlReadbackTest : public ::testing::Test {
                    NULL_HANDLE, kInstance, nullptr);
   }
 
-  std::unique_ptr<Display> Open(bool named, std::string& problem) {
+  std::unique_ptr<DisplayDevice> Open(bool named, std::string& problem) {
     const DisplayBackend* gl = FindDisplayBackend("gl");
     if (!gl) return nullptr;
-    std::unique_ptr<Display> display =
+    std::unique_ptr<DisplayDevice> display =
         gl->open(DisplayRequest{.window = WindowSize{kWidth, kHeight}, .scale = kScale,
                                 .named = named, .title = "gl readback"},
                  problem);
@@ -143,7 +143,7 @@ class GlReadbackTest : public ::testing::Test {
     return display;
   }
 
-  void Present(Display& display) {
+  void Present(DisplayDevice& display) {
     display.Present(ChangesOf(screen()));
     gdi::ClearChanges();
   }
@@ -158,7 +158,7 @@ class GlReadbackTest : public ::testing::Test {
 
 TEST_F(GlReadbackTest, AWindowGrownShowsTheScreenAtItsTopLeftAndBlackBeyond) {
   std::string problem;
-  std::unique_ptr<Display> display = Open(true, problem);
+  std::unique_ptr<DisplayDevice> display = Open(true, problem);
   ASSERT_NE(display, nullptr) << problem;
   for (size_t i = 0; i < screen().pixels.size(); ++i) screen().pixels[i] = uint8_t(255 - i % 256);
   SetPalette(screen(), 7);

@@ -268,7 +268,7 @@ class BackendWindow {
   win16::BootedPlatform platform_{
       win16::PlatformConfig{.screenWidth = kWidth, .screenHeight = kHeight}};
   win16::host::Ending ending_{std::nullopt, {}};
-  std::unique_ptr<win16::host::Display> display_;
+  std::unique_ptr<win16::host::DisplayDevice> display_;
   Window window_ = 0;
 };
 

@@ -51,7 +51,7 @@ inline double Fraction(int16_t draw) { return draw * (double)(float)(1.0 / 32767
 
 // Runs actions at chosen virtual times while the program's message loop waits.  A step that
 // never ran fails the test, named by where it was scheduled.
-class ScriptedHost : public win16::Host {
+class ScriptedHost : public win16::PlatformHost {
  public:
   // `action` runs once the clock has reached `tick` and the program has nothing else to do.
   void At(uint32_t tick, std::function<void()> action,

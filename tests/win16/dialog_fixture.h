@@ -78,7 +78,7 @@ inline std::vector<WPARAM> Commands() {
 // Runs the next step each time the loop would wait; with none left, time passes to the next
 // timer, and with no timer the test has lost control: every window is destroyed so that the
 // loops end.
-class ScriptHost : public win16::Host {
+class ScriptHost : public win16::PlatformHost {
  public:
   std::deque<std::function<void()>> steps;
   size_t taken = 0;  // steps run so far

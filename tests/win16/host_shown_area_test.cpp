@@ -25,12 +25,12 @@ struct Figure {
     for (int y = 5; y < 15; ++y)
       for (int x = 10; x < 20; ++x) Set(x, y, uint8_t(10 + x + y));
     Set(2, 2, 250);
-    area.Of(Frame{screen, kRoom, true}, kRoom, true);
+    area.Of(ScreenChanges{screen, kRoom, true}, kRoom, true);
   }
   void Set(int x, int y, uint8_t index) { screen.pixels[size_t(y) * kWidth + x] = index; }
   RECT StepEntry(int entry, const RECT& changed = RECT{}) {
     screen.palette[entry].peRed ^= 0x80;
-    return area.Of(Frame{screen, changed, true}, kRoom, false);
+    return area.Of(ScreenChanges{screen, changed, true}, kRoom, false);
   }
 };
 
@@ -63,32 +63,32 @@ TEST(ShownArea, FollowsTheFigureAsItsPixelsChange) {
   Figure figure;
   // The figure grows to 35, 25; then its first rows are erased to black.
   figure.Set(34, 24, 200);
-  figure.area.Of(Frame{figure.screen, RECT{34, 24, 35, 25}, false}, kRoom, false);
+  figure.area.Of(ScreenChanges{figure.screen, RECT{34, 24, 35, 25}, false}, kRoom, false);
   EXPECT_EQ(Text(figure.StepEntry(100)), Text(RECT{10, 5, 35, 25}));
   for (int y = 5; y < 10; ++y)
     for (int x = 10; x < 20; ++x) figure.Set(x, y, 0);
-  figure.area.Of(Frame{figure.screen, RECT{10, 5, 20, 10}, false}, kRoom, false);
+  figure.area.Of(ScreenChanges{figure.screen, RECT{10, 5, 20, 10}, false}, kRoom, false);
   EXPECT_EQ(Text(figure.StepEntry(100)), Text(RECT{10, 10, 35, 25}));
 
   // Without a palette step only what changed shows; all of it when asked.
-  EXPECT_EQ(Text(figure.area.Of(Frame{figure.screen, RECT{1, 2, 3, 4}, false}, kRoom, false)),
+  EXPECT_EQ(Text(figure.area.Of(ScreenChanges{figure.screen, RECT{1, 2, 3, 4}, false}, kRoom, false)),
             Text(RECT{1, 2, 3, 4}));
-  EXPECT_EQ(Text(figure.area.Of(Frame{figure.screen, RECT{}, false}, kRoom, true)), Text(kRoom));
+  EXPECT_EQ(Text(figure.area.Of(ScreenChanges{figure.screen, RECT{}, false}, kRoom, true)), Text(kRoom));
 }
 
 TEST(ShownArea, PixelsOfIndicesShowOnlyTheirChangeAndPixelsOfColourShownAgainFindTheFigureAnew) {
   Figure figure;
   // Through a colormap a palette step needs no pixels; the figure grows meanwhile.
-  EXPECT_EQ(Text(figure.area.OfIndices(Frame{figure.screen, RECT{}, true}, kRoom, false)),
+  EXPECT_EQ(Text(figure.area.OfIndices(ScreenChanges{figure.screen, RECT{}, true}, kRoom, false)),
             Text(RECT{}));
   figure.Set(34, 24, 200);
-  EXPECT_EQ(Text(figure.area.OfIndices(Frame{figure.screen, RECT{34, 24, 35, 25}, false}, kRoom,
+  EXPECT_EQ(Text(figure.area.OfIndices(ScreenChanges{figure.screen, RECT{34, 24, 35, 25}, false}, kRoom,
                                        false)),
             Text(RECT{34, 24, 35, 25}));
-  EXPECT_EQ(Text(figure.area.OfIndices(Frame{figure.screen, RECT{}, false}, kRoom, true)),
+  EXPECT_EQ(Text(figure.area.OfIndices(ScreenChanges{figure.screen, RECT{}, false}, kRoom, true)),
             Text(kRoom));
   // Back to pixels of colour (shown whole), a palette step shows the figure as it is now.
-  figure.area.Of(Frame{figure.screen, RECT{}, false}, kRoom, true);
+  figure.area.Of(ScreenChanges{figure.screen, RECT{}, false}, kRoom, true);
   EXPECT_EQ(Text(figure.StepEntry(100)), Text(RECT{10, 5, 35, 25}));
 }
 

@@ -20,7 +20,7 @@ class KernelClock : public ::testing::Test {
   void TearDown() override { win16::Shutdown(); }
 };
 
-struct RecordingHost : win16::Host {
+struct RecordingHost : win16::PlatformHost {
   std::vector<std::optional<uint32_t>> calls;
   void Idle(std::optional<uint32_t> until) override { calls.push_back(until); }
 };

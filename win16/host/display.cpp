@@ -13,7 +13,7 @@ namespace win16::host {
 namespace {
 
 template <const Presentation& presentation>
-std::unique_ptr<Display> OpenSdl(const DisplayRequest& request, std::string& problem) {
+std::unique_ptr<DisplayDevice> OpenSdl(const DisplayRequest& request, std::string& problem) {
   return SdlDisplay::Open(request, problem, presentation);
 }
 

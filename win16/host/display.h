@@ -26,9 +26,9 @@ struct DisplayRequest {
   std::string title{};
 };
 
-class Display {
+class DisplayDevice {
  public:
-  virtual ~Display() = default;
+  virtual ~DisplayDevice() = default;
   // The emulated screen's size.
   virtual int Width() const = 0;
   virtual int Height() const = 0;
@@ -39,7 +39,7 @@ class Display {
   // The run's ending, once the platform has booted.
   virtual void Attach(Ending& ending) = 0;
   // Shows what changed.
-  virtual void Present(const Frame& frame) = 0;
+  virtual void Present(const ScreenChanges& frame) = 0;
   // Hands the input that comes to the platform until some has come, the run ends or the tick
   // count has passed `until`; with a virtual clock, moves the clock there instead.
   virtual void Wait(std::optional<uint32_t> until) = 0;
@@ -50,7 +50,7 @@ struct DisplayBackend {
   const char* help;
   // Nothing when it cannot show here, with the reason in `problem` (empty when there is
   // nothing at all to show on).
-  std::unique_ptr<Display> (*open)(const DisplayRequest& request, std::string& problem);
+  std::unique_ptr<DisplayDevice> (*open)(const DisplayRequest& request, std::string& problem);
 };
 
 // The name of the display a run with --display `backend` (none: the first that opens) shows on,

@@ -243,7 +243,7 @@ void GifRecorder::Start(const gdi::Screen& screen, uint64_t ms) {
   }
 }
 
-void GifRecorder::Take(const Frame& frame, uint64_t ms) {
+void GifRecorder::Take(const ScreenChanges& frame, uint64_t ms) {
   if (!gif_ || !problem_.empty()) return;
   const gdi::Screen& screen = frame.screen;
   RECT changed = Clip(frame.changed, width_, height_);

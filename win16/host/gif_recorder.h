@@ -9,7 +9,7 @@
 #pragma once
 
 #include "win16/gdi/screen.h"
-#include "win16/host/frame.h"
+#include "win16/host/screen_changes.h"
 
 #include <win16/win16.h>
 
@@ -52,7 +52,7 @@ class GifRecorder final : public FrameSink {
   // A GIF frame for what changed (all of the screen when the palette changed); nothing when
   // nothing changed.  Changes within the same hundredth of a second make one GIF frame, since a
   // GIF cannot show them apart.
-  void Take(const Frame& frame, uint64_t ms) override;
+  void Take(const ScreenChanges& frame, uint64_t ms) override;
   // Writes the last frame, shown until `ms`, and puts the file in its place, synced.  False, with
   // the reason, when any write failed; then nothing is left of it.  A recording that has not
   // started has nothing to show: nothing is written.

@@ -87,7 +87,7 @@ std::unique_ptr<GifRecorder> OpenRecording(const std::string& path, bool fresh =
 // the program ends).
 struct Session {
   std::unique_ptr<GifRecorder> recorder = nullptr;
-  std::unique_ptr<Display> display = nullptr;
+  std::unique_ptr<DisplayDevice> display = nullptr;
   std::optional<uint32_t> seconds{};
 };
 
@@ -191,7 +191,7 @@ std::string ProgramName(const MODULEDEFINITION& module) {
 // the program of this module: its profiles in its configuration folder, its help where the
 // program's build installs it (PROGRAM_HELP_FROM_BINDIR, from the executable's directory), else
 // beside the executable as in the build tree.
-void BootPlatform(const Options& options, const MODULEDEFINITION& module, const Display& display) {
+void BootPlatform(const Options& options, const MODULEDEFINITION& module, const DisplayDevice& display) {
   PlatformConfig config;
   config.programName = ProgramName(module);
   config.helpDirectories = {PROGRAM_HELP_FROM_BINDIR, "help"};
@@ -206,13 +206,13 @@ void BootPlatform(const Options& options, const MODULEDEFINITION& module, const 
 
 // The platform's host for the run: whenever the program is idle, what changed goes to the display
 // and to the sinks, and then the display waits.
-class RunHost final : public Host {
+class RunHost final : public PlatformHost {
  public:
-  RunHost(Display& display, Ending& ending, FrameSink* sink)
+  RunHost(DisplayDevice& display, Ending& ending, FrameSink* sink)
       : display_(display), ending_(ending), sink_(sink) {}
 
   void Idle(std::optional<uint32_t> until) override {
-    const Frame frame = ChangesOf(gdi::TheScreen());
+    const ScreenChanges frame = ChangesOf(gdi::TheScreen());
     display_.Present(frame);
     if (sink_) sink_->Take(frame, ending_.ElapsedMs());
     gdi::ClearChanges();
@@ -221,7 +221,7 @@ class RunHost final : public Host {
   }
 
  private:
-  Display& display_;
+  DisplayDevice& display_;
   Ending& ending_;
   FrameSink* sink_;
 };
@@ -254,7 +254,7 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
     return kHostFailure;
   }
   std::unique_ptr<GifRecorder>& recorder = session.recorder;
-  std::unique_ptr<Display>& display = session.display;
+  std::unique_ptr<DisplayDevice>& display = session.display;
 
   const HINSTANCE previous = PreviousInstance(lock);
   HINSTANCE instance = kernel::LoadModule(module);

@@ -11,8 +11,8 @@
 namespace win16 {
 namespace {
 
-Host*& CurrentHost() {
-  static Host* host = nullptr;
+PlatformHost*& CurrentHost() {
+  static PlatformHost* host = nullptr;
   return host;
 }
 
@@ -36,11 +36,11 @@ void IdleWithoutHost(std::optional<uint32_t> until) {
 
 }  // namespace
 
-void SetHost(Host* host) { CurrentHost() = host; }
+void SetHost(PlatformHost* host) { CurrentHost() = host; }
 
 void HostIdle(std::optional<uint32_t> until) {
   kernel::CommitProfiles();  // the program waits: what it wrote so far is one update
-  if (Host* host = CurrentHost()) {
+  if (PlatformHost* host = CurrentHost()) {
     host->Idle(until);
   } else {
     IdleWithoutHost(until);

@@ -6,9 +6,9 @@
 
 namespace win16 {
 
-class Host {
+class PlatformHost {
  public:
-  virtual ~Host() = default;
+  virtual ~PlatformHost() = default;
   // Called by the message loop when no message is waiting.  The host shows what changed on the
   // screen, then waits until input has been handed to the platform or the tick count has passed
   // `until` (when given).  With a virtual clock it moves the clock to `until` at once.
@@ -18,7 +18,7 @@ class Host {
 // The host in charge; without one, Idle moves the virtual clock to `until` and, with nothing to
 // wait for, reports the dead end on stderr and aborts.  Boot starts without a host and Shutdown
 // forgets it.
-void SetHost(Host* host);
+void SetHost(PlatformHost* host);
 void HostIdle(std::optional<uint32_t> until);
 
 }  // namespace win16

@@ -9,9 +9,9 @@
 
 namespace win16::host {
 
-std::unique_ptr<Display> HeadlessDisplay::Open(const DisplayRequest& request, std::string& problem) {
+std::unique_ptr<DisplayDevice> HeadlessDisplay::Open(const DisplayRequest& request, std::string& problem) {
   problem.clear();
-  return std::unique_ptr<Display>(new HeadlessDisplay(request.window.value_or(WindowSize{640, 480})));
+  return std::unique_ptr<DisplayDevice>(new HeadlessDisplay(request.window.value_or(WindowSize{640, 480})));
 }
 
 void HeadlessDisplay::Wait(std::optional<uint32_t> until) {

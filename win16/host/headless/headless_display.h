@@ -7,17 +7,17 @@
 
 namespace win16::host {
 
-class HeadlessDisplay final : public Display {
+class HeadlessDisplay final : public DisplayDevice {
  public:
   // A screen of the window's size, 640 x 480 for full screen; it always opens.
-  static std::unique_ptr<Display> Open(const DisplayRequest& request, std::string& problem);
+  static std::unique_ptr<DisplayDevice> Open(const DisplayRequest& request, std::string& problem);
 
   int Width() const override { return size_.width; }
   int Height() const override { return size_.height; }
   std::string Name() const override { return "headless"; }
   bool RealTime() const override { return false; }
   void Attach(Ending& ending) override { ending_ = &ending; }
-  void Present(const Frame&) override {}  // the screen in memory is all there is to see
+  void Present(const ScreenChanges&) override {}  // the screen in memory is all there is to see
 
   // Moves the clock to `until`, or with nothing to wait for to the end of the run.  A program
   // that waits for input with no end in sight is asked to close.

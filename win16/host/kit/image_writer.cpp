@@ -90,7 +90,7 @@ void ShownArea::Rescan(const gdi::Screen& screen, int top, int bottom) {
   }
 }
 
-RECT ShownArea::Of(const Frame& frame, const RECT& room, bool all) {
+RECT ShownArea::Of(const ScreenChanges& frame, const RECT& room, bool all) {
   const gdi::Screen& screen = frame.screen;
   if (rows_.size() != static_cast<size_t>(screen.height)) {
     rows_.assign(static_cast<size_t>(screen.height), Span{});
@@ -122,7 +122,7 @@ RECT ShownArea::Of(const Frame& frame, const RECT& room, bool all) {
   return Intersect(area, room);
 }
 
-RECT ShownArea::OfIndices(const Frame& frame, const RECT& room, bool all) {
+RECT ShownArea::OfIndices(const ScreenChanges& frame, const RECT& room, bool all) {
   // The rows' spans are not followed meanwhile: pixels of colour, shown again, start anew.
   rows_.clear();
   shown_ = false;

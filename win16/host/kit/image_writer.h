@@ -3,7 +3,7 @@
 // indices themselves (1 byte, for an image whose colormap keeps the palette).
 #pragma once
 
-#include "win16/host/frame.h"
+#include "win16/host/screen_changes.h"
 #include "win16/host/kit/pixel_converter.h"
 
 #include <win16/win16.h>
@@ -49,10 +49,10 @@ class ShownArea {
  public:
   // The part of `room` (screen pixels) to show for `frame` in pixels of colour; all of it when
   // `all`.
-  RECT Of(const Frame& frame, const RECT& room, bool all);
+  RECT Of(const ScreenChanges& frame, const RECT& room, bool all);
   // The same in pixels that hold palette indices, which a palette step leaves as they are: the
   // frame's change within `room`.
-  RECT OfIndices(const Frame& frame, const RECT& room, bool all);
+  RECT OfIndices(const ScreenChanges& frame, const RECT& room, bool all);
 
  private:
   void Rescan(const gdi::Screen& screen, int top, int bottom);

@@ -124,7 +124,7 @@ bool ColormapPresenter::Follow(bool now) {
   return true;
 }
 
-bool ColormapPresenter::Present(const Frame& frame, bool all) {
+bool ColormapPresenter::Present(const ScreenChanges& frame, bool all) {
   const gdi::Screen& screen = frame.screen;
   all |= Follow(false);
 

@@ -28,7 +28,7 @@ class ColormapPresenter final : public Presenter {
   // Without `view`, the window's own DirectColor pixels.
   ColormapPresenter(SDL_Window* window, X11Window& x11, std::unique_ptr<X11IndexedView> view,
                     int scale);
-  bool Present(const Frame& frame, bool all) override;
+  bool Present(const ScreenChanges& frame, bool all) override;
   // Also looks again at once whether the colormap is installed (the focus may have moved).
   void Refresh() override;
 

@@ -167,7 +167,7 @@ class GlPresenter final : public Presenter {
       : window_(window), context_(context), scale_(scale) {}
   ~GlPresenter() override;
   bool Build(bool es, std::string& problem);
-  bool Present(const Frame& frame, bool all) override;
+  bool Present(const ScreenChanges& frame, bool all) override;
   void Refresh() override { Draw(); }
 
  private:
@@ -277,7 +277,7 @@ bool GlPresenter::Build(bool es, std::string& problem) {
   return true;
 }
 
-bool GlPresenter::Present(const Frame& frame, bool all) {
+bool GlPresenter::Present(const ScreenChanges& frame, bool all) {
   const gdi::Screen& screen = frame.screen;
   bool changed = all || frame.paletteChanged;
   if (all || frame.paletteChanged) {

@@ -3,7 +3,7 @@
 // from the window's top left corner.
 #pragma once
 
-#include "win16/host/frame.h"
+#include "win16/host/screen_changes.h"
 #include "win16/host/kit/image_writer.h"
 #include "win16/host/kit/pixel_converter.h"
 
@@ -33,7 +33,7 @@ class Presenter {
   virtual ~Presenter() = default;
   // Shows what changed; `all`: the window's contents were lost or its size changed.  False when
   // the window's pixels cannot be had (no memory for them), the reason in SDL_GetError().
-  virtual bool Present(const Frame& frame, bool all) = 0;
+  virtual bool Present(const ScreenChanges& frame, bool all) = 0;
   // The window's contents need drawing again (exposed, or decorations drawn with them).
   virtual void Refresh() = 0;
 };

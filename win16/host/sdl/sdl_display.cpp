@@ -62,7 +62,7 @@ bool OnX11() {
   return driver && std::string_view(driver) == "x11";
 }
 
-std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::string& problem,
+std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, std::string& problem,
                                           const Presentation& presentation) {
   problem.clear();
   if (!HasDisplay()) return nullptr;
@@ -77,7 +77,7 @@ std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::st
     problem = std::string("cannot open the display: ") + SDL_GetError();
     return nullptr;
   }
-  auto fail = [&](std::string reason) -> std::unique_ptr<Display> {
+  auto fail = [&](std::string reason) -> std::unique_ptr<DisplayDevice> {
     problem = std::move(reason);
     SDL_Quit();
     return nullptr;
@@ -116,7 +116,7 @@ std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::st
     screen = WindowSize{area.width / scale, area.height / scale};
     if (screen.width < 1 || screen.height < 1) return fail("the scale leaves no screen to show");
   }
-  return std::unique_ptr<Display>(new SdlDisplay(request, area, screen, scale, presentation));
+  return std::unique_ptr<DisplayDevice>(new SdlDisplay(request, area, screen, scale, presentation));
 }
 
 SdlDisplay::SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen,
@@ -225,7 +225,7 @@ void SdlDisplay::Attach(Ending& ending) {
   input_.PlaceCursor();
 }
 
-void SdlDisplay::Present(const Frame& frame) {
+void SdlDisplay::Present(const ScreenChanges& frame) {
   // A run that is to end before it has shown anything (a stop signal at its start, say) never
   // shows a window.
   if (!window_ && user::ProgramHasWindows() && !ending_->Due() && !OpenWindow()) return;

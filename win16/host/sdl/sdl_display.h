@@ -22,14 +22,14 @@
 
 namespace win16::host {
 
-class SdlDisplay final : public Display {
+class SdlDisplay final : public DisplayDevice {
  public:
   // Full screen over every monitor, above other windows, when the request gives no window; else a
   // window of the screen's size times the scale.  nullptr when there is no display or the
   // presentation cannot show on it, with the reason in `problem` (empty when no display is
   // configured at all).  The window itself opens when the program first has a window of its own,
   // so a program that ends before showing anything never flashes one.
-  static std::unique_ptr<Display> Open(const DisplayRequest& request, std::string& problem,
+  static std::unique_ptr<DisplayDevice> Open(const DisplayRequest& request, std::string& problem,
                                        const Presentation& presentation);
   ~SdlDisplay() override;
 
@@ -45,7 +45,7 @@ class SdlDisplay final : public Display {
 
   // Also puts the platform's cursor where the real pointer is (saver only).
   void Attach(Ending& ending) override;
-  void Present(const Frame& frame) override;
+  void Present(const ScreenChanges& frame) override;
   void Wait(std::optional<uint32_t> until) override;
 
  private:

@@ -34,7 +34,7 @@ std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window*, int scale, std::
 const Presentation kSurfacePresentation{
     .prepare = Prepare, .usable = Usable, .windowFlags = 0, .make = Make};
 
-bool SurfacePresenter::Present(const Frame& frame, bool all) {
+bool SurfacePresenter::Present(const ScreenChanges& frame, bool all) {
   const gdi::Screen& screen = frame.screen;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) return false;

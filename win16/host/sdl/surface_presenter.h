@@ -13,7 +13,7 @@ extern const Presentation kSurfacePresentation;
 class SurfacePresenter final : public Presenter {
  public:
   SurfacePresenter(SDL_Window* window, int scale) : window_(window), scale_(scale) {}
-  bool Present(const Frame& frame, bool all) override;
+  bool Present(const ScreenChanges& frame, bool all) override;
   void Refresh() override;
 
  private:

@@ -31,7 +31,7 @@ std::string Hex(unsigned long id) {
   return text;
 }
 
-class EmbeddedDisplay final : public Display {
+class EmbeddedDisplay final : public DisplayDevice {
  public:
   // `gone`: the window is no longer there (a run started again after its owner took it away);
   // the run ends at once, as when the window goes during the run.
@@ -46,7 +46,7 @@ class EmbeddedDisplay final : public Display {
   std::string Name() const override { return DisplayString(x_); }
   bool RealTime() const override { return true; }
   void Attach(Ending& ending) override { ending_ = &ending; }
-  void Present(const Frame& frame) override;
+  void Present(const ScreenChanges& frame) override;
   // Takes the window's events (no input ever comes from them) until the run ends or `until`.
   void Wait(std::optional<uint32_t> until) override;
 
@@ -195,7 +195,7 @@ void EmbeddedDisplay::Put(const ImageArea& area) {
   }
 }
 
-void EmbeddedDisplay::Present(const Frame& frame) {
+void EmbeddedDisplay::Present(const ScreenChanges& frame) {
   if (gone_) return;
   const gdi::Screen& screen = frame.screen;
   bool all = false;
@@ -260,7 +260,7 @@ void EmbeddedDisplay::Wait(std::optional<uint32_t> until) {
 
 }  // namespace
 
-std::unique_ptr<Display> OpenEmbeddedDisplay(const DisplayRequest& request, std::string& problem) {
+std::unique_ptr<DisplayDevice> OpenEmbeddedDisplay(const DisplayRequest& request, std::string& problem) {
   if (!request.embed) {
     problem = "it draws only into the window -root or -window-id gives";
     return nullptr;
@@ -285,7 +285,7 @@ std::unique_ptr<Display> OpenEmbeddedDisplay(const DisplayRequest& request, std:
     });
     exists = XGetWindowAttributes(x, id, &attributes) != 0;
   }
-  auto fail = [&](std::string why) -> std::unique_ptr<Display> {
+  auto fail = [&](std::string why) -> std::unique_ptr<DisplayDevice> {
     problem = std::move(why);
     XCloseDisplay(x);
     return nullptr;

@@ -12,6 +12,6 @@ namespace win16::host {
 
 // nullptr, with the reason in `problem`, when the request names no window, the X display cannot
 // be opened, the window does not exist or its pixels are not TrueColor at 32 bits per pixel.
-std::unique_ptr<Display> OpenEmbeddedDisplay(const DisplayRequest& request, std::string& problem);
+std::unique_ptr<DisplayDevice> OpenEmbeddedDisplay(const DisplayRequest& request, std::string& problem);
 
 }  // namespace win16::host

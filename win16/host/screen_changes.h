@@ -10,15 +10,15 @@
 
 namespace win16::host {
 
-struct Frame {
+struct ScreenChanges {
   const gdi::Screen& screen;
   RECT changed;         // the pixels that changed (right and bottom exclusive); empty: none
   bool paletteChanged;  // the hardware palette changed: any pixel may show another colour
 };
 
 // What the screen records as changed since the host last cleared its changes.
-inline Frame ChangesOf(const gdi::Screen& screen) {
-  return Frame{screen, screen.dirty, screen.paletteChanged};
+inline ScreenChanges ChangesOf(const gdi::Screen& screen) {
+  return ScreenChanges{screen, screen.dirty, screen.paletteChanged};
 }
 
 // Something besides the display that takes every presented frame.
@@ -26,7 +26,7 @@ class FrameSink {
  public:
   virtual ~FrameSink() = default;
   // `ms`: milliseconds since the start of the run.
-  virtual void Take(const Frame& frame, uint64_t ms) = 0;
+  virtual void Take(const ScreenChanges& frame, uint64_t ms) = 0;
 };
 
 }  // namespace win16::host
