@@ -10,7 +10,8 @@
 #   see themselves and what the core sees, and the core never sees them;
 #   the control classes see only <win16/win16.h>, the standard library and their own folder;
 #   the platform's lifetime (the files directly in win16) sees the platform, never the host;
-#   the host sees the platform, never the system; its own files (directly in win16/host) see
+#   the host sees the platform only through win16/host_contract.h and win16/platform.h, never
+#   the system; its own files (directly in win16/host) see
 #   giflib; its presenting kit (win16/host/kit) sees the host's own files and SSE2's intrinsics;
 #   each display folder sees the host's own files, the kit, itself and its own libraries:
 #   headless none, x11 X11, sdl SDL and X11 (and x11's helpers);
@@ -32,8 +33,9 @@ standard+='dirent\.h|errno\.h|fcntl\.h|poll\.h|pwd\.h|signal\.h|strings\.h|unist
 standard+='sys/file\.h|sys/ipc\.h|sys/random\.h|sys/shm\.h|sys/stat\.h|sys/types\.h'
 
 system='core|palette|input|password|setup|resources'
-# What of the platform the host may include.
 platform='win16/(kernel/|gdi/|user/|controls/|platform\.h$)'
+# What of the platform the host may include: its contract and the platform's lifetime.
+contract='win16/(host_contract|platform)\.h$'
 faults=0
 
 # check FOLDER ALLOWED_QUOTED ALLOWED_LIBRARIES [DEPTH]: ALLOWED_QUOTED is a regex of the paths a
@@ -75,11 +77,11 @@ check win16/user 'win16/(user/[^/]+$|gdi/|kernel/)' '' 1
 check win16/user/dialogs 'win16/(user|gdi|kernel)/' ''
 check win16/controls 'win16/controls/' ''
 check win16 "$platform" '' 1
-check win16/host "win16/host/|$platform" 'gif_lib\.h' 1
-check win16/host/kit "win16/host/([^/]+|kit/.*)$|$platform" 'emmintrin\.h'
-check win16/host/headless "win16/host/([^/]+|kit/.*|headless/.*)$|$platform" ''
-check win16/host/x11 "win16/host/([^/]+|kit/.*|x11/.*)$|$platform" 'X11/.*'
-check win16/host/sdl "win16/host/([^/]+|kit/.*|sdl/.*|x11/.*)$|$platform" 'SDL[_a-z]*\.h|X11/.*'
+check win16/host "win16/host/|$contract" 'gif_lib\.h' 1
+check win16/host/kit "win16/host/([^/]+|kit/.*)$|$contract" 'emmintrin\.h'
+check win16/host/headless "win16/host/([^/]+|kit/.*|headless/.*)$|$contract" ''
+check win16/host/x11 "win16/host/([^/]+|kit/.*|x11/.*)$|$contract" 'X11/.*'
+check win16/host/sdl "win16/host/([^/]+|kit/.*|sdl/.*|x11/.*)$|$contract" 'SDL[_a-z]*\.h|X11/.*'
 
 if [ "$faults" -ne 0 ]; then
   echo "check_includes: $faults include(s) cross a layer" >&2

@@ -1,8 +1,7 @@
 #include "win16/host/ending.h"
 
+#include "win16/host_contract.h"
 #include "win16/host/options.h"
-#include "win16/kernel/clock.h"
-#include "win16/user/input.h"
 
 #include <algorithm>
 #include <csignal>

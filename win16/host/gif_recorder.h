@@ -8,7 +8,7 @@
 // (/dev/null) is written directly.
 #pragma once
 
-#include "win16/gdi/screen.h"
+#include "win16/host_contract.h"
 #include "win16/host/screen_changes.h"
 
 #include <win16/win16.h>

@@ -1,13 +1,10 @@
 #include "win16/host/run.h"
 
-#include "win16/gdi/screen.h"
+#include "win16/host_contract.h"
 #include "win16/host/display.h"
 #include "win16/host/ending.h"
 #include "win16/host/gif_recorder.h"
 #include "win16/host/instance_lock.h"
-#include "win16/kernel/handles.h"
-#include "win16/kernel/host.h"
-#include "win16/kernel/module.h"
 #include "win16/platform.h"
 
 #include <cctype>

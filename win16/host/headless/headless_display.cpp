@@ -1,6 +1,6 @@
 #include "win16/host/headless/headless_display.h"
 
-#include "win16/kernel/clock.h"
+#include "win16/host_contract.h"
 
 #include <algorithm>
 #include <chrono>

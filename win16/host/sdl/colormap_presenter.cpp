@@ -1,6 +1,6 @@
 #include "win16/host/sdl/colormap_presenter.h"
 
-#include "win16/gdi/screen.h"
+#include "win16/host_contract.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "win16/host/sdl/sdl_cursor.h"
 
-#include "win16/user/input.h"
+#include "win16/host_contract.h"
 
 #include <utility>
 

@@ -1,9 +1,8 @@
 #include "win16/host/sdl/sdl_display.h"
 
-#include "win16/gdi/screen.h"
+#include "win16/host_contract.h"
 #include "win16/host/kit/real_time_wait.h"
 #include "win16/host/x11/x_errors.h"
-#include "win16/user/input.h"
 
 #include <algorithm>
 #include <cctype>

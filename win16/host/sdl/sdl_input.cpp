@@ -1,8 +1,7 @@
 #include "win16/host/sdl/sdl_input.h"
 
+#include "win16/host_contract.h"
 #include "win16/host/sdl/keymap.h"
-#include "win16/kernel/ansi.h"
-#include "win16/user/input.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 #include "win16/host/x11/embedded_display.h"
 
-#include "win16/gdi/screen.h"
+#include "win16/host_contract.h"
 #include "win16/host/kit/image_writer.h"
 #include "win16/host/kit/pixel_converter.h"
 #include "win16/host/kit/real_time_wait.h"
