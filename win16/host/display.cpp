@@ -19,19 +19,19 @@ std::unique_ptr<DisplayDevice> OpenSdl(const DisplayRequest& request, std::strin
 
 constexpr DisplayBackend kBackends[] = {
     {"x11-colormap", "a window on X11 whose colormap keeps the palette (DirectColor or 8-bit)",
-     OpenSdl<kColormapPresentation>},
+     false, OpenSdl<kColormapPresentation>},
 #if GYRELL_DISPLAY_GL
     {"gl",
      "a window through SDL2 and OpenGL, the palette looked up on the GPU\n"
      "(taken unasked only where a hardware renderer draws)",
-     OpenSdl<kGlPresentation>},
+     false, OpenSdl<kGlPresentation>},
 #endif
-    {"sdl", "a window through SDL2 (X11 or Wayland), the screen converted to its pixels",
+    {"sdl", "a window through SDL2 (X11 or Wayland), the screen converted to its pixels", false,
      OpenSdl<kSurfacePresentation>},
-    {"headless", "none: the screen in memory, time virtual (also --headless)", HeadlessDisplay::Open},
-    // Not a choice among the others: -root and -window-id take it.
+    {"headless", "none: the screen in memory, time virtual (also --headless)", false,
+     HeadlessDisplay::Open},
     {"embedded", "another program's X window, as -root and -window-id give (XScreenSaver's way)",
-     OpenEmbeddedDisplay},
+     true, OpenEmbeddedDisplay},
 };
 
 }  // namespace

@@ -48,6 +48,9 @@ class DisplayDevice {
 struct DisplayBackend {
   const char* name;
   const char* help;
+  // Taken only when asked for (--display, or -root and -window-id for 'embedded'), never as
+  // one of the choices a run without --display tries.
+  bool onlyWhenNamed;
   // Nothing when it cannot show here, with the reason in `problem` (empty when there is
   // nothing at all to show on).
   std::unique_ptr<DisplayDevice> (*open)(const DisplayRequest& request, std::string& problem);

@@ -117,6 +117,7 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool ag
   // real display opens at all.
   std::vector<std::string> problems;
   for (const DisplayBackend& backend : DisplayBackends()) {
+    if (backend.onlyWhenNamed) continue;
     if ((session.display = backend.open(request, problem))) break;
     if (!problem.empty()) problems.push_back(problem);
   }

@@ -261,6 +261,8 @@ void EmbeddedDisplay::Wait(std::optional<uint32_t> until) {
 }  // namespace
 
 std::unique_ptr<DisplayDevice> OpenEmbeddedDisplay(const DisplayRequest& request, std::string& problem) {
+  // Only -root and -window-id ask for it (the table takes it only when named); a request
+  // without their window is refused all the same.
   if (!request.embed) {
     problem = "it draws only into the window -root or -window-id gives";
     return nullptr;
