@@ -49,7 +49,7 @@ void LeaveDisabled(HWND hwnd) {
   if (HWND f = FocusWindow(); f && IsSelfOrDescendant(hwnd, f)) MoveFocus(NULL_HANDLE);
 }
 
-void ActivateShown(HWND hwnd) { Activate(hwnd, WA_ACTIVE, false); }
+void ActivateShown(HWND hwnd) { Activate(hwnd, WA_ACTIVE); }
 
 }  // namespace
 
@@ -57,13 +57,15 @@ HWND ActiveWindow() { return TheFocus().active; }
 
 HWND FocusWindow() { return TheFocus().focus; }
 
-bool Activate(HWND hwnd, WORD state, bool force) {
+namespace {
+
+bool ActivateAs(HWND hwnd, WORD state, bool mayRefuse) {
   Focus& f = TheFocus();
   hwnd = IsProgramWindow(hwnd) ? TopLevelOf(hwnd) : NULL_HANDLE;
   const HWND old = f.active;
   if (hwnd == old) return true;
   if (IsProgramWindow(old)) {
-    if (!SendMessage(old, WM_NCACTIVATE, FALSE, 0) && !force) return false;
+    if (!SendMessage(old, WM_NCACTIVATE, FALSE, 0) && mayRefuse) return false;
     SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELONG(hwnd, 0));
   }
   f.active = hwnd;
@@ -83,18 +85,24 @@ bool Activate(HWND hwnd, WORD state, bool force) {
   return true;
 }
 
+}  // namespace
+
+bool Activate(HWND hwnd, WORD state) { return ActivateAs(hwnd, state, true); }
+
+void ForceActivate(HWND hwnd) { ActivateAs(hwnd, WA_ACTIVE, false); }
+
 void ActivateAnotherThan(HWND gone, HWND owner) {
   if (owner != gone && CanTakeActivation(owner)) {
-    Activate(owner, WA_ACTIVE, true);
+    ForceActivate(owner);
     return;
   }
   for (HWND h : TopLevelWindows()) {
     if (h != gone && CanTakeActivation(h)) {
-      Activate(h, WA_ACTIVE, true);
+      ForceActivate(h);
       return;
     }
   }
-  Activate(NULL_HANDLE, WA_ACTIVE, true);
+  ForceActivate(NULL_HANDLE);
 }
 
 void MoveFocus(HWND to) {
@@ -124,7 +132,7 @@ using namespace win16::user;
 HWND WINAPI SetActiveWindow(HWND hWnd) {
   const HWND previous = GetActiveWindow();
   if (hWnd != NULL_HANDLE && !IsProgramWindow(hWnd)) return NULL_HANDLE;
-  Activate(hWnd, WA_ACTIVE, false);
+  Activate(hWnd, WA_ACTIVE);
   return previous;
 }
 
@@ -143,7 +151,7 @@ HWND WINAPI SetFocus(HWND hWnd) {
   Window* w = Find(hWnd);
   if (!w || !IsProgramWindow(hWnd) || (w->style & WS_DISABLED)) return NULL_HANDLE;
   const HWND top = TopLevelOf(hWnd);
-  if (ActiveWindow() != top && !Activate(top, WA_ACTIVE, false)) return NULL_HANDLE;
+  if (ActiveWindow() != top && !Activate(top, WA_ACTIVE)) return NULL_HANDLE;
   if (!Find(hWnd)) return NULL_HANDLE;
   MoveFocus(hWnd);
   return previous;

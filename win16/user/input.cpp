@@ -201,7 +201,7 @@ bool DecideMouse(Event& e) {
     const HWND top = TopLevelOf(target);
     if (top != ActiveWindow()) {
       const LRESULT how = SendMessage(target, WM_MOUSEACTIVATE, top, MAKELONG(hit, e.message));
-      if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) Activate(top, WA_CLICKACTIVE, false);
+      if (how == MA_ACTIVATE || how == MA_ACTIVATEANDEAT) Activate(top, WA_CLICKACTIVE);
       eat = how == MA_ACTIVATEANDEAT;
     }
   }
