@@ -70,8 +70,11 @@ std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::st
   if (!HasDisplay()) return nullptr;
 
   // The host handles SIGINT and SIGTERM itself; a saver must stay on screen when it loses focus;
-  // a close request is the window's to answer, not a quit.
+  // a close request is the window's to answer, not a quit.  SDL would hold off the display's own
+  // screen saver and power management (and on Wayland take an idle inhibitor) for as long as it
+  // runs: a screen saver lets the monitors sleep at the times their user set.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   presentation.prepare();
@@ -155,6 +158,9 @@ bool SdlDisplay::OpenWindow() {
   std::string problem;
   if (window_) {
     x11_ = X11Window::For(window_);
+    // A saver started because the X server's screen saver came on (as xss-lock starts one) takes
+    // its place at once, as input would; the server's timers count again from here.
+    if (saver_ && x11_) x11_->ResetServerSaver();
     presenter_ = presentation_.make(window_, x11_.get(), scale_, problem);
   } else {
     problem = SDL_GetError();

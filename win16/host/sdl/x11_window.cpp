@@ -261,6 +261,11 @@ void X11Window::KeepOnTop() {
   XFlush(x_->display);
 }
 
+void X11Window::ResetServerSaver() {
+  XResetScreenSaver(x_->display);
+  XFlush(x_->display);
+}
+
 bool X11Window::Grab() {
   // Not confined: a pointer outside a smaller window would be pulled into it, a move the user
   // never made.

@@ -58,6 +58,10 @@ class X11Window {
   // Maps the window again, on top and full screen, after it was minimised or withdrawn.
   void MapAgain();
 
+  // Turns the X server's screen saver off, if it is on, and starts its timers and the display's
+  // power management times again, as input does.
+  void ResetServerSaver();
+
   // Grabs the keyboard and the pointer for this window; true when both are held.  Fails while
   // the window is not viewable or another client holds a grab; try again later.
   bool Grab();
