@@ -48,8 +48,8 @@ class X11Window {
   void PutBackUnmapping();
 
   // Before the window is mapped: ask the window manager for the fullscreen state, above every
-  // other window; where that state cannot span several monitors, take the window out of the
-  // window manager's hands instead.
+  // other window, on every desktop; where that state cannot span several monitors, take the
+  // window out of the window manager's hands instead.
   void AskFullScreen();
   // Once mapped: ask again for the fullscreen state, spread over every monitor.
   void AfterMapped();
