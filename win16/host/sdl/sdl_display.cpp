@@ -2,6 +2,7 @@
 
 #include "win16/gdi/screen.h"
 #include "win16/host/x11/x_errors.h"
+#include "win16/user/icon_pixels.h"
 #include "win16/user/input.h"
 
 #include <algorithm>
@@ -127,7 +128,7 @@ std::unique_ptr<Display> SdlDisplay::Open(const DisplayRequest& request, std::st
 SdlDisplay::SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen,
                        int scale, const Presentation& presentation)
     : presentation_(presentation), fullScreen_(!request.window), saver_(request.saver),
-      title_(request.title), area_(area), screen_(screen), scale_(scale),
+      title_(request.title), icon_(request.icon), area_(area), screen_(screen), scale_(scale),
       input_(request.saver, screen, scale, SDL_Point{area.x, area.y}) {}
 
 SdlDisplay::~SdlDisplay() {
@@ -157,6 +158,7 @@ bool SdlDisplay::OpenWindow() {
   window_ = SDL_CreateWindow(title_.c_str(), area_.x, area_.y, area_.width, area_.height, flags);
   std::string problem;
   if (window_) {
+    SetIcon();
     x11_ = X11Window::For(window_);
     // A saver started because the X server's screen saver came on (as xss-lock starts one) takes
     // its place at once, as input would; the server's timers count again from here.
@@ -182,6 +184,18 @@ bool SdlDisplay::OpenWindow() {
   SDL_StartTextInput();  // the characters that the user's layout makes of the keys
   input_.Attach(window_, x11_.get());
   return true;
+}
+
+void SdlDisplay::SetIcon() {
+  const int size = win16::user::kIconSize;
+  if (icon_.size() != size_t(size) * size) return;
+  // SDL gives the window these pixels as its icon: _NET_WM_ICON on X11, the toplevel's icon on
+  // Wayland.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon_.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 std::string SdlDisplay::Name() const {
