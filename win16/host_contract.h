@@ -9,7 +9,8 @@
 //     user::SetWarpPointer, user::CloseProgramWindows);
 //   the clock (kernel::Now) and the host that the message loop calls when idle (PlatformHost,
 //     SetHost);
-//   the program's module and handles (kernel::LoadModule, kernel::AllocateHandle);
+//   the program's module and handles, and its icon (kernel::LoadModule, kernel::AllocateHandle,
+//     user::ProgramIcon, user::IconArgb);
 //   the code page: text in UTF-8 to and from Windows-1252 (kernel/ansi.h).
 #pragma once
 
@@ -19,4 +20,5 @@
 #include "win16/kernel/handles.h"
 #include "win16/kernel/host.h"
 #include "win16/kernel/module.h"
+#include "win16/user/icon_pixels.h"
 #include "win16/user/input.h"

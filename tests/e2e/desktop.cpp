@@ -341,6 +341,20 @@ std::vector<std::string> Desktop::State(WindowId window) const {
   return atoms;
 }
 
+std::optional<unsigned long> Desktop::Cardinal(WindowId window, const std::string& property) const {
+  std::vector<std::string> argv = {"xprop", "-notype"};
+  if (window) {
+    argv.insert(argv.end(), {"-id", Hex(window)});
+  } else {
+    argv.push_back("-root");
+  }
+  argv.insert(argv.end(), {"-f", property, "32c", property});
+  auto answer = Run(argv);
+  size_t at = answer ? answer->find(" = ") : std::string::npos;
+  if (at == std::string::npos) return std::nullopt;
+  return std::stoul(answer->substr(at + 3));
+}
+
 std::vector<WindowId> Desktop::Stacking() const {
   auto answer = Run({"xprop", "-root", "-notype", "_NET_CLIENT_LIST_STACKING"});
   return answer ? WindowIds(*answer) : std::vector<WindowId>{};
@@ -356,6 +370,10 @@ bool Desktop::Minimise(WindowId window) const {
 
 bool Desktop::Unmap(WindowId window) const {
   return window && Run({"xdotool", "windowunmap", std::to_string(window)}).has_value();
+}
+
+bool Desktop::SwitchDesktop(int number) const {
+  return Run({"wmctrl", "-s", std::to_string(number)}).has_value();
 }
 
 bool Desktop::Xdotool(const std::string& arguments) const {

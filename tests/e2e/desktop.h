@@ -117,6 +117,9 @@ class Desktop {
   std::optional<WindowPlace> Place(WindowId window) const;
   // The atoms of the window's _NET_WM_STATE, such as "_NET_WM_STATE_FULLSCREEN".
   std::vector<std::string> State(WindowId window) const;
+  // A CARDINAL property of the window, or of the root window when `window` is 0, such as
+  // _NET_WM_DESKTOP; nothing when it is not set.
+  std::optional<unsigned long> Cardinal(WindowId window, const std::string& property) const;
   // The window manager's clients from the bottom of the stacking order to its top.
   std::vector<WindowId> Stacking() const;
 
@@ -127,6 +130,7 @@ class Desktop {
   bool RequestClose(WindowId window) const;
   bool Minimise(WindowId window) const;  // WM_CHANGE_STATE to IconicState
   bool Unmap(WindowId window) const;     // the window unmapped behind its client's back
+  bool SwitchDesktop(int number) const;  // _NET_CURRENT_DESKTOP asked for (wmctrl -s)
 
  private:
   // Runs a program on this desktop and returns what it wrote, or nothing when it failed.

@@ -235,6 +235,19 @@ TEST_P(SaverUnderWindowManager, ProtectedMinimisedOrUnmappedItComesBackAtOnce) {
   ExpectCoveringWithTheFigure();
 }
 
+// Another program switches desktops (a pager, a key binding, wmctrl): the saver is on every
+// desktop and stays shown on the new one.
+TEST_P(SaverUnderWindowManager, ProtectedADesktopSwitchLeavesItCovering) {
+  Protect(profile, "SECRET");
+  ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
+  EXPECT_EQ(desktop.Cardinal(window, "_NET_WM_DESKTOP"), 0xFFFFFFFFul);
+  ASSERT_TRUE(desktop.SwitchDesktop(1));
+  ASSERT_TRUE(WaitUntil([&] { return desktop.Cardinal(0, "_NET_CURRENT_DESKTOP") == 1ul; }))
+      << "the window manager did not switch desktops";
+  ExpectCoveringWithTheFigure();
+  EXPECT_EQ(desktop.Cardinal(window, "_NET_WM_DESKTOP"), 0xFFFFFFFFul);
+}
+
 TEST_P(SaverUnderWindowManager, UnprotectedACloseRequestEndsIt) {
   ASSERT_NO_FATAL_FAILURE(StartSaver(100, 100));
   ASSERT_TRUE(desktop.RequestClose(window));

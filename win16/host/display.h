@@ -8,11 +8,13 @@
 #include "win16/host/gif_recorder.h"
 #include "win16/host/options.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win16::host {
 
@@ -24,6 +26,8 @@ struct DisplayRequest {
   std::optional<EmbeddedWindow> embed{};  // the X window to draw into (-root, -window-id)
   bool again = false;                // the run started again (its window may have gone since)
   std::string title{};
+  // The program's icon, kIconSize x kIconSize pixels of ARGB row by row; empty: none.
+  std::vector<uint32_t> icon{};
 };
 
 class DisplayDevice {

@@ -68,6 +68,12 @@ std::string WindowTitle(const MODULEDEFINITION& module) {
   return std::string(description.empty() ? "gyrell" : description);
 }
 
+// The icon the desktop shows the program's windows by.
+std::vector<uint32_t> ProgramIconPixels(const MODULEDEFINITION& module) {
+  const ICONRESOURCE* icon = user::ProgramIcon(module);
+  return icon ? user::IconArgb(*icon) : std::vector<uint32_t>{};
+}
+
 // The recording --record names, which may replace a file of that name; or, when `fresh`, a new
 // file under that name or a numbered one beside it, which replaces nothing.
 std::unique_ptr<GifRecorder> OpenRecording(const std::string& path, bool fresh = false) {
@@ -103,7 +109,8 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool ag
       .named = options.display.has_value(),
       .embed = options.embed,
       .again = again,
-      .title = WindowTitle(module)};
+      .title = WindowTitle(module),
+      .icon = ProgramIconPixels(module)};
   std::string problem;
   if (options.display) {
     // Asked for by name, the display is not replaced by another.

@@ -67,8 +67,11 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
   if (!HasDisplay()) return nullptr;
 
   // The host handles SIGINT and SIGTERM itself; a saver must stay on screen when it loses focus;
-  // a close request is the window's to answer, not a quit.
+  // a close request is the window's to answer, not a quit.  SDL would hold off the display's own
+  // screen saver and power management (and on Wayland take an idle inhibitor) for as long as it
+  // runs: a screen saver lets the monitors sleep at the times their user set.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   presentation.prepare();
@@ -121,7 +124,7 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
 SdlDisplay::SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen,
                        int scale, const Presentation& presentation)
     : presentation_(presentation), fullScreen_(!request.window), saver_(request.saver),
-      title_(request.title), area_(area), screen_(screen), scale_(scale),
+      title_(request.title), icon_(request.icon), area_(area), screen_(screen), scale_(scale),
       input_(request.saver, screen, scale, SDL_Point{area.x, area.y}) {}
 
 SdlDisplay::~SdlDisplay() {
@@ -151,7 +154,11 @@ bool SdlDisplay::OpenWindow() {
   window_ = SDL_CreateWindow(title_.c_str(), area_.x, area_.y, area_.width, area_.height, flags);
   std::string problem;
   if (window_) {
+    SetIcon();
     x11_ = X11Window::For(window_);
+    // A saver started because the X server's screen saver came on (as xss-lock starts one) takes
+    // its place at once, as input would; the server's timers count again from here.
+    if (saver_ && x11_) x11_->ResetServerSaver();
     presenter_ = presentation_.make(window_, x11_.get(), scale_, problem);
   } else {
     problem = SDL_GetError();
@@ -173,6 +180,18 @@ bool SdlDisplay::OpenWindow() {
   SDL_StartTextInput();  // the characters that the user's layout makes of the keys
   input_.Attach(window_, x11_.get());
   return true;
+}
+
+void SdlDisplay::SetIcon() {
+  const int size = win16::user::kIconSize;
+  if (icon_.size() != size_t(size) * size) return;
+  // SDL gives the window these pixels as its icon: _NET_WM_ICON on X11, the toplevel's icon on
+  // Wayland.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon_.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 std::string SdlDisplay::Name() const {

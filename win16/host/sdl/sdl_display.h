@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win16::host {
 
@@ -53,6 +54,7 @@ class SdlDisplay final : public DisplayDevice {
   SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen, int scale,
              const Presentation& presentation);
   bool OpenWindow();
+  void SetIcon();  // the program's icon, as the desktop shows the window by
   bool HandleEvent(const SDL_Event& event);  // true when input went to the platform
   bool CloseRequested();                      // true when it became input
   void KeepSaverOnTop();
@@ -68,6 +70,7 @@ class SdlDisplay final : public DisplayDevice {
   bool fullScreen_;
   bool saver_;
   std::string title_;
+  std::vector<uint32_t> icon_;  // ARGB, as DisplayRequest gives it
   ScreenArea area_;     // where the window is asked to lie on the desktop
   WindowSize screen_;   // the emulated screen
   int scale_;

@@ -26,6 +26,7 @@ namespace {
 
 constexpr long kStateAdd = 1;        // _NET_WM_STATE's "add" action
 constexpr long kSourceApplication = 1;  // EWMH source indication: a normal application
+constexpr unsigned long kAllDesktops = 0xFFFFFFFF;  // _NET_WM_DESKTOP: on every desktop
 
 struct Monitor {
   int x, y, width, height;
@@ -210,10 +211,15 @@ void X11Window::AskFullScreen() {
     XFlush(x_->display);
     return;
   }
-  // An unmapped window states what it wants in the property itself.
-  const Atom states[] = {x_->Intern("_NET_WM_STATE_FULLSCREEN"), x_->Intern("_NET_WM_STATE_ABOVE")};
+  // An unmapped window states what it wants in the properties themselves: full screen, above,
+  // and on every desktop, so that a switch of desktops leaves it where it is.
+  const Atom states[] = {x_->Intern("_NET_WM_STATE_FULLSCREEN"), x_->Intern("_NET_WM_STATE_ABOVE"),
+                         x_->Intern("_NET_WM_STATE_STICKY")};
   XChangeProperty(x_->display, x_->window, x_->Intern("_NET_WM_STATE"), XA_ATOM, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(states), 2);
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(states), 3);
+  const unsigned long desktop = kAllDesktops;
+  XChangeProperty(x_->display, x_->window, x_->Intern("_NET_WM_DESKTOP"), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&desktop), 1);
   XFlush(x_->display);
 }
 
@@ -226,6 +232,9 @@ void X11Window::AfterMapped() {
   // A window manager that took no notice of the property before the map hears it now.
   x_->SendToRoot("_NET_WM_STATE", {kStateAdd, long(x_->Intern("_NET_WM_STATE_FULLSCREEN")),
                                    long(x_->Intern("_NET_WM_STATE_ABOVE")), kSourceApplication, 0});
+  x_->SendToRoot("_NET_WM_STATE",
+                 {kStateAdd, long(x_->Intern("_NET_WM_STATE_STICKY")), 0, kSourceApplication, 0});
+  x_->SendToRoot("_NET_WM_DESKTOP", {long(kAllDesktops), kSourceApplication, 0, 0, 0});
   // The fullscreen state covers one monitor unless told which monitors its edges lie on.
   const std::vector<Monitor> monitors = Monitors(x_->display);
   if (monitors.size() > 1) {
@@ -258,6 +267,11 @@ void X11Window::MapAgain() {
 void X11Window::KeepOnTop() {
   if (!unmanaged_) return;  // the window manager keeps a fullscreen window above
   XRaiseWindow(x_->display, x_->window);
+  XFlush(x_->display);
+}
+
+void X11Window::ResetServerSaver() {
+  XResetScreenSaver(x_->display);
   XFlush(x_->display);
 }
 

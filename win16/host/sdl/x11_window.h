@@ -49,8 +49,8 @@ class X11Window {
   void PutBackUnmapping();
 
   // Before the window is mapped: ask the window manager for the fullscreen state, above every
-  // other window; where that state cannot span several monitors, take the window out of the
-  // window manager's hands instead.
+  // other window, on every desktop; where that state cannot span several monitors, take the
+  // window out of the window manager's hands instead.
   void AskFullScreen();
   // Once mapped: ask again for the fullscreen state, spread over every monitor.
   void AfterMapped();
@@ -58,6 +58,10 @@ class X11Window {
   void KeepOnTop();
   // Maps the window again, on top and full screen, after it was minimised or withdrawn.
   void MapAgain();
+
+  // Turns the X server's screen saver off, if it is on, and starts its timers and the display's
+  // power management times again, as input does.
+  void ResetServerSaver();
 
   // Grabs the keyboard and the pointer for this window; true when both are held.  Fails while
   // the window is not viewable or another client holds a grab; try again later.
