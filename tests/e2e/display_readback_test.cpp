@@ -317,6 +317,21 @@ TEST_P(Readback, ShowsTheScreenThroughPaletteStepsChangesAndExposures) {
   shown.Present();
   EXPECT_TRUE(shown.ShowsScreen()) << "after a static colour changed";
 
+  // A step of an entry that no pixel holds shows nothing, yet pixels of that entry drawn after
+  // it take its new colour.
+  std::fill(TheScreen().pixels.begin(), TheScreen().pixels.end(), uint8_t(0));
+  win16::gdi::MarkDirty(RECT{0, 0, kWidth, kHeight});
+  shown.Present();
+  TheScreen().palette[100] = PALETTEENTRY{200, 30, 170, 0};
+  TheScreen().paletteChanged = true;
+  shown.Present();
+  const RECT drawn{30, 20, 41, 29};
+  for (int y = drawn.top; y < drawn.bottom; ++y)
+    for (int x = drawn.left; x < drawn.right; ++x) TheScreen().pixels[y * kWidth + x] = 100;
+  win16::gdi::MarkDirty(drawn);
+  shown.Present();
+  EXPECT_TRUE(shown.ShowsScreen()) << "after pixels drawn in a colour that a step changed unseen";
+
   // Another client's window over it, gone again: what it covered is drawn again.
   ::Display* d = *shown.Client();
   const Window over = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 320, 240, 0, 0, 0);
