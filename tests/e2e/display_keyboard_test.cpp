@@ -118,7 +118,7 @@ class Keyboard {
       Step();
       shown = desktop_.FindWindow(kTitle);
       return shown && desktop_.Place(shown) && desktop_.Place(shown)->viewable;
-    }, 5s);
+    });
     if (!shown) throw std::runtime_error("the window does not show");
     desktop_.Xdotool("windowfocus --sync " + std::to_string(shown));
     presses.clear();
@@ -134,7 +134,7 @@ class Keyboard {
   std::vector<Press> Hold(const std::string& key, size_t times) {
     presses.clear();
     desktop_.Xdotool("keydown " + key);
-    e2e::WaitUntil([&] { return Step(), presses.size() > times; }, 10s);
+    e2e::WaitUntil([&] { return Step(), presses.size() > times; });
     desktop_.Xdotool("keyup " + key);
     return Until("");
   }
@@ -146,7 +146,7 @@ class Keyboard {
     const bool ended = e2e::WaitUntil([&] {
       Step();
       return !presses.empty() && presses.back().vk == VK_F12;
-    }, 10s);
+    });
     EXPECT_TRUE(ended) << "F12 never came after " << keys;
     std::vector<Press> got = presses;
     if (ended) got.pop_back();

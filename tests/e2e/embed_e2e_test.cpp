@@ -130,7 +130,7 @@ class EmbeddedSaver : public ::testing::Test {
   }
   // Waits until the image started again watches the window.
   static bool WatchedAgain(TestWindow& window) {
-    return WaitUntil([&] { return window.Watched(); }, 20s);
+    return WaitUntil([&] { return window.Watched(); });
   }
 };
 
@@ -232,7 +232,7 @@ TEST_F(EmbeddedSaver, ASigtermWhileItStartsAgainEndsItWithZero) {
   ASSERT_TRUE(ResizeUntilLetGo(window, 400, 300, *saver, true));
   kill(saver->Pid(), SIGTERM);
   kill(saver->Pid(), SIGCONT);
-  EXPECT_EQ(saver->WaitExit(20s), 0);
+  EXPECT_EQ(saver->WaitExit(), 0);
 }
 
 TEST_F(EmbeddedSaver, AWindowThatGoesWhileItStartsAgainEndsItWithZero) {
@@ -242,12 +242,12 @@ TEST_F(EmbeddedSaver, AWindowThatGoesWhileItStartsAgainEndsItWithZero) {
   ASSERT_TRUE(ResizeUntilLetGo(window, 400, 300, *saver, true));
   window.Destroy();
   kill(saver->Pid(), SIGCONT);
-  EXPECT_EQ(saver->WaitExit(20s), 0) << saver->Errors();
+  EXPECT_EQ(saver->WaitExit(), 0) << saver->Errors();
   EXPECT_EQ(saver->Errors(), "");
 
   // A window that is not there at the first start is the caller's mistake.
   auto wrong = Start({"-window-id", window.Hex()});
-  EXPECT_EQ(wrong->WaitExit(20s), 2);
+  EXPECT_EQ(wrong->WaitExit(), 2);
   EXPECT_NE(wrong->Errors().find("there is no window " + window.Hex()), std::string::npos)
       << wrong->Errors();
 }

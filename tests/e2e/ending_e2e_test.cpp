@@ -55,17 +55,17 @@ TEST_P(RunEnds, AStopSignalWhileTheDisplayIsAskedAsAtAnyOtherMoment) {
   // The server answers nothing while it is stopped: the run waits for its display.
   desktop.PauseServer();
   Saver run(desktop, {GetParam().argument}, profile.Path());
-  ASSERT_TRUE(WaitUntil([&] { return HasSocket(run.Pid()) || !run.Running(); }, 20s))
+  ASSERT_TRUE(WaitUntil([&] { return HasSocket(run.Pid()) || !run.Running(); }))
       << "it never asked for the display";
   kill(run.Pid(), SIGTERM);
   desktop.ResumeServer();
-  EXPECT_EQ(run.WaitExit(20s), GetParam().status) << run.Errors();
+  EXPECT_EQ(run.WaitExit(), GetParam().status) << run.Errors();
 }
 
 TEST_P(RunEnds, AWindowTooLargeToMakeIsAHostFailure) {
   Saver run(desktop, {"--window", "4096x4096", "--scale", "16", GetParam().argument},
             profile.Path());
-  EXPECT_EQ(run.WaitExit(20s), 2);
+  EXPECT_EQ(run.WaitExit(), 2);
   EXPECT_TRUE(Has(run.Errors(), "gyrell: cannot open a window of 65536 x 65536 pixels"))
       << run.Errors();
 }
@@ -84,7 +84,7 @@ TEST_P(RunEnds, ItsWindowDestroyedByAnotherProgramIsAHostFailure) {
       << "its window never showed";
   // xdotool's windowclose destroys the window: no request, nothing the program could refuse.
   ASSERT_TRUE(desktop.Xdotool("windowclose " + std::to_string(window)));
-  EXPECT_EQ(run.WaitExit(20s), 2);
+  EXPECT_EQ(run.WaitExit(), 2);
   const std::string said = run.Errors();
   EXPECT_TRUE(Has(said, "was destroyed by another program")) << said;
   EXPECT_FALSE(Has(said, "X Error")) << said;
@@ -98,13 +98,13 @@ TEST(SecondSaver, EndsWithoutAskingTheDisplayAnything) {
   TempDir profile;
   desktop.Xdotool("mousemove 320 240");
   Saver first(desktop, {"/s"}, profile.Path());
-  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 20s))
+  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }))
       << "the first saver never drew";
 
   // With the server stopped, a copy that asked it anything would wait for its answer.
   desktop.PauseServer();
   Saver second(desktop, {"/s"}, profile.Path());
-  const int status = second.WaitExit(20s);
+  const int status = second.WaitExit();
   desktop.ResumeServer();
   EXPECT_EQ(status, 0) << "the second copy waited for the display";
   EXPECT_EQ(second.Errors(), "gyrell: the saver already runs on display " + desktop.Display() +

@@ -111,12 +111,12 @@ TEST(EmbeddedRecording, EndsWithAWholeGifWhenTheWindowChangesSize) {
   XSync(x, False);
   Saver saver(desktop, {"-window-id", std::to_string(window), "--record", dir.File("run.gif")},
               dir.Path());
-  EXPECT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s))
+  EXPECT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }))
       << "the figure never appeared";
   std::this_thread::sleep_for(1500ms);
   XResizeWindow(x, window, 240, 180);
   XSync(x, False);
-  EXPECT_EQ(saver.WaitExit(10s), 0);
+  EXPECT_EQ(saver.WaitExit(), 0);
   XCloseDisplay(x);
 
   const Decoded gif = Decode(dir.File("run.gif"));
@@ -130,7 +130,7 @@ TEST(HeadlessRecording, IntoAFifoIsRefusedAtOnce) {
   const std::string fifo = dir.File("run.gif");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   Saver saver({"--headless", "--seconds", "1", "--record", fifo, "/s"}, profile.Path(), {});
-  EXPECT_EQ(saver.WaitExit(20s), 2) << "the run waits for a reader of the FIFO";
+  EXPECT_EQ(saver.WaitExit(), 2) << "the run waits for a reader of the FIFO";
 }
 
 // A stop signal at any moment of the start ends the run the documented way, and the recording's
@@ -151,7 +151,7 @@ TEST(RecordingStart, StoppedAtAnyMomentLeavesAWholeGifOrTheFileAsItWas) {
       Saver saver(arguments, profile.Path(), {"DISPLAY=" + desktop.Display(), "WAYLAND_DISPLAY"});
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
       kill(saver.Pid(), SIGTERM);
-      const int status = saver.WaitExit(30s);
+      const int status = saver.WaitExit();
       const std::string text = ReadFile(path);
       if (text != "an older recording") {
         const Decoded gif = Decode(path);

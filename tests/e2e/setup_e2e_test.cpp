@@ -171,9 +171,9 @@ TEST_F(SetupOnDesktop, OnAGermanKeyboardNamesAndPasswordsAreWhatItsKeysSay) {
   ASSERT_TRUE(Key("shift+Tab shift+Tab shift+Tab"));  // from OK back to the presets list
   ASSERT_TRUE(Key("Z y space adiaeresis space EuroSign at dead_acute e"));
   ASSERT_TRUE(Key("Tab space"));  // Save Selection
-  EXPECT_TRUE(WaitUntil([&] { return Has(Profile(), "\nSAVED_4="); }, 5s)) << Profile();
+  EXPECT_TRUE(WaitUntil([&] { return Has(Profile(), "\nSAVED_4="); })) << Profile();
   ASSERT_TRUE(Click(g, 239, 6, 46, 26));  // OK
-  ASSERT_EQ(setup->WaitExit(5s), 1);
+  ASSERT_EQ(setup->WaitExit(), 1);
 
   const std::string stored = Profile();
   EXPECT_TRUE(Has(stored, "\nSAVED_4=Zy \xE4 \x80@\xE9 ..... [60,300,20,20,15,1,4]\n")) << stored;
@@ -181,11 +181,11 @@ TEST_F(SetupOnDesktop, OnAGermanKeyboardNamesAndPasswordsAreWhatItsKeysSay) {
 
   desktop.Xdotool("mousemove 320 240");
   Saver saver(desktop, {"/s"}, profile.Path());
-  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }, 10s));
+  ASSERT_TRUE(WaitUntil([&] { return desktop.Screenshot().DistinctColours() > 20; }));
   Key("space");
-  ASSERT_TRUE(WaitUntil([&] { return PromptShows(desktop.Screenshot()); }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return PromptShows(desktop.Screenshot()); }));
   Key("g R Udiaeresis ssharp E Return");
-  EXPECT_EQ(saver.WaitExit(5s), 0);
+  EXPECT_EQ(saver.WaitExit(), 0);
 }
 
 // On a Dvorak keyboard, whose keys carry other letters than a US keyboard's at the same places,
@@ -201,7 +201,7 @@ TEST_F(SetupOnDesktop, OnADvorakKeyboardMnemonicsFollowTheLabels) {
   ASSERT_TRUE(Type("dvorak"));
   ASSERT_TRUE(KeyChangingTheScreen("Return"));
   ASSERT_TRUE(Key("Return"));
-  ASSERT_EQ(setup->WaitExit(5s), 1);
+  ASSERT_EQ(setup->WaitExit(), 1);
   const std::string stored = Profile();
   EXPECT_TRUE(Has(stored, "\nPWProtected=1\n")) << stored;
   EXPECT_TRUE(Has(stored, "\nPassword=" + Scrambled("DVORAK") + "\n")) << stored;

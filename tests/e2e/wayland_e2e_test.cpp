@@ -102,7 +102,7 @@ TEST(SetupOnWayland, OnAGermanKeyboardAPresetsNameIsWhatItsKeysSay) {
                         5s))
       << ReadFile(profile.File("control.ini"));
   desktop.Xdotool("key Escape");
-  EXPECT_EQ(setup.WaitExit(5s), 1);
+  EXPECT_EQ(setup.WaitExit(), 1);
 }
 
 }  // namespace
