@@ -25,6 +25,13 @@ struct DisplayRequest {
   bool named = false;                // the backend was asked for by name
   std::optional<EmbeddedWindow> embed{};  // the X window to draw into (-root, -window-id)
   bool again = false;                // the run started again (its window may have gone since)
+  // A full-screen saver shows one figure on each monitor, a run of its own on each.  The monitor
+  // this run covers alone (its index in the display's list of monitors); none: the display's
+  // choice (for a saver, the monitor the prompt belongs on: the primary, else the pointer's).
+  std::optional<int> monitor{};
+  // A run of the group that shows its figure only: it takes no input and grabs nothing, since
+  // the run on the prompt's monitor, the group's leader, holds the input for all.
+  bool follower = false;
   std::string title{};
   // The program's icon, kIconSize x kIconSize pixels of ARGB row by row; empty: none.
   std::vector<uint32_t> icon{};
@@ -47,6 +54,9 @@ class DisplayDevice {
   // Hands the input that comes to the platform until some has come, the run ends or the tick
   // count has passed `until`; with a virtual clock, moves the clock there instead.
   virtual void Wait(std::optional<uint32_t> until) = 0;
+  // For a full-screen saver that was given no monitor: the display's other monitors, by their
+  // index in its list, each to get a follower run.  Empty: this display covers all there is.
+  virtual std::vector<int> OtherMonitors() const { return {}; }
 };
 
 struct DisplayBackend {
