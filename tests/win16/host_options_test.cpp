@@ -75,6 +75,16 @@ TEST(HostOptions, ReadsGoodCommandLines) {
          o.commandLine = "/s";
        })},
       {{"--display=headless"}, With([](Options& o) { o.display = "headless"; })},
+      {{"--monitor", "1", "/s"},
+       With([](Options& o) {
+         o.monitor = 1;
+         o.commandLine = "/s";
+       })},
+      {{"s", "--monitor=0"},
+       With([](Options& o) {
+         o.monitor = 0;
+         o.commandLine = "s";
+       })},
       // "--" ends the host options.
       {{"--", "--headless", "/s"}, With([](Options& o) { o.commandLine = "--headless /s"; })},
   };
@@ -116,6 +126,13 @@ TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
       {{"--window", "640x480x2"}, "--window: '640x480x2' is not WxH"},
       {{"--scale", "0"}, "--scale: '0' is not a whole number from 1 to 16"},
       {{"--scale", "17"}, "--scale: '17' is not a whole number from 1 to 16"},
+      {{"--monitor", "256", "/s"}, "--monitor: '256' is not a whole number from 0 to 255"},
+      {{"--monitor", "1"}, "--monitor: only the saver (/s) covers a monitor"},
+      {{"--monitor", "1", "/c"}, "--monitor: only the saver (/s) covers a monitor"},
+      {{"--monitor", "1", "--window", "320x200", "/s"},
+       "--monitor: the saver covers a monitor or has a window, not both"},
+      {{"--monitor", "1", "--window-id", "0x42"},
+       "--monitor: an embedded run covers the window it is given"},
   };
   for (const auto& [arguments, message] : lines) {
     CommandLine parsed = ParseCommandLine(arguments, kDescription);
@@ -220,7 +237,7 @@ TEST(HostOptions, HelpListsEveryOptionAndVersionNamesTheModule) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--profile-dir DIR", "--window WxH", "--display NAME",
                                "--headless", "--record FILE.gif", "--seconds N", "--start-tick N",
-                               "--timer-ms N", "--help", "--version", "\n  -root ",
+                               "--timer-ms N", "--monitor N", "--help", "--version", "\n  -root ",
                                "\n  -window-id ID ", "\n  --window-id ID ", "\n  sdl ",
                                "\n  headless ", "\n  embedded "}) {
       EXPECT_NE(help.text.find(option), std::string::npos) << option;
@@ -231,6 +248,39 @@ TEST(HostOptions, HelpListsEveryOptionAndVersionNamesTheModule) {
   EXPECT_FALSE(version.run);
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.text, "gyrell 1.0.0 (SCRNSAVE : KX Gyrell)\n");
+}
+
+// A follower run of the saver on another monitor: the leader's options read back from its
+// arguments, but for what belongs to the leader alone, whatever the values hold.
+TEST(HostOptions, AFollowerTakesTheOptionsThatShapeTheFigureAndNotTheLeadersSinks) {
+  Options leader = With([](Options& o) {
+    o.profileDirectory = "--odd dir=x";
+    o.scale = 2;
+    o.display = "x11-colormap";
+    o.recordFile = "out.gif";
+    o.seconds = 30;
+    o.startTick = 4242;
+    o.timerMs = 10;
+    o.commandLine = "-S";
+  });
+  CommandLine parsed = ParseCommandLine(FollowerArguments(leader, 3), kDescription);
+  ASSERT_TRUE(parsed.run) << parsed.text;
+  EXPECT_EQ(*parsed.run, With([](Options& o) {
+              o.profileDirectory = "--odd dir=x";
+              o.scale = 2;
+              o.display = "x11-colormap";
+              o.timerMs = 10;
+              o.monitor = 3;
+              o.commandLine = "-S";
+            }));
+
+  parsed = ParseCommandLine(FollowerArguments(With([](Options& o) { o.commandLine = "/s"; }), 1),
+                            kDescription);
+  ASSERT_TRUE(parsed.run) << parsed.text;
+  EXPECT_EQ(*parsed.run, With([](Options& o) {
+              o.monitor = 1;
+              o.commandLine = "/s";
+            }));
 }
 
 TEST(HostOptions, SaverSwitchIsTheWholeCommandLineInEitherCase) {

@@ -154,6 +154,10 @@ constexpr HostOption kHostOptions[] = {
     {"-window-id", "ID", "the saver drawn into the X window ID (decimal or 0x hexadecimal)",
      TakeWindowId},
     {"--window-id", "ID", "the same as -window-id", TakeWindowId},
+    {"--monitor", "N",
+     "the saver on monitor N alone (0 the first, as the display lists\n"
+     "them); without it, full screen, one figure on each monitor",
+     TakeNumber<&Options::monitor, 0, 255>},
     {"--record", "FILE.gif", "record what the screen shows to an animated GIF",
      TakeText<&Options::recordFile>},
     {"--seconds", "N", "end the run after N seconds (virtual seconds when headless)",
@@ -220,6 +224,15 @@ std::string_view NameOf(std::string_view argument) {
 // names (XScreenSaver's), since "-s" and "-c" belong to the program's command line.
 bool IsHostOption(std::string_view argument) {
   return argument.starts_with("--") || (argument.starts_with("-") && FindOption(NameOf(argument)));
+}
+
+// A run on one monitor is the saver full screen there.
+std::string CheckMonitor(const Options& options) {
+  if (!options.monitor) return "";
+  if (options.embed) return "--monitor: an embedded run covers the window it is given";
+  if (options.window) return "--monitor: the saver covers a monitor or has a window, not both";
+  if (!IsSaverSwitch(options.commandLine)) return "--monitor: only the saver (/s) covers a monitor";
+  return "";
 }
 
 // An embedded run is the saver in another program's window: what else the options ask must
@@ -303,6 +316,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     if (i > 0) options.commandLine += ' ';
     options.commandLine += rest[i];
   }
+  if (std::string problem = CheckMonitor(options); !problem.empty()) return Failure(problem);
   if (std::string problem = CheckEmbedding(options); !problem.empty()) return Failure(problem);
   return CommandLine{options, "", 0};
 }
@@ -313,6 +327,19 @@ std::string Quoted(std::string_view text, size_t longest) {
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return "'" + std::string(text.substr(0, cut)) + "...' (" + std::to_string(text.size()) +
          " bytes)";
+}
+
+std::vector<std::string> FollowerArguments(const Options& options, int monitor) {
+  // Each value attached after "=", so that one beginning with "-" is still the option's value.
+  std::vector<std::string> arguments;
+  if (options.profileDirectory) arguments.push_back("--profile-dir=" + *options.profileDirectory);
+  if (options.scale) arguments.push_back("--scale=" + std::to_string(*options.scale));
+  if (options.display) arguments.push_back("--display=" + *options.display);
+  if (options.timerMs) arguments.push_back("--timer-ms=" + std::to_string(*options.timerMs));
+  arguments.push_back("--monitor=" + std::to_string(monitor));
+  arguments.push_back("--");
+  arguments.push_back(options.commandLine);
+  return arguments;
 }
 
 bool IsSaverSwitch(const std::string& commandLine) {

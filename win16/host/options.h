@@ -34,6 +34,7 @@ struct Options {
   std::optional<uint32_t> startTick;
   std::optional<uint32_t> timerMs;
   std::optional<EmbeddedWindow> embed;  // -root or -window-id: the saver drawn into that window
+  std::optional<uint32_t> monitor;      // the saver on that monitor alone
   std::string commandLine;  // the other arguments, joined with single spaces
   bool operator==(const Options&) const = default;
 };
@@ -56,6 +57,13 @@ struct CommandLine {
 // "/s", and any other command line is refused.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const char* moduleDescription);
+
+// The arguments (without the program's name) of a run of the saver on `monitor` alone that
+// follows the run of `options`: what shapes the figure and where it shows (the profile, the
+// scale, the display, the timer) passes on; what belongs to the leader alone does not: its
+// recording and its --seconds (the group ends with the leader), and its --start-tick (each
+// monitor draws its own figure).
+std::vector<std::string> FollowerArguments(const Options& options, int monitor);
 
 // True for the saver switch "/s", "-s" or "s" in either case, as the whole command line.
 bool IsSaverSwitch(const std::string& commandLine);

@@ -5,6 +5,7 @@
 #include "win16/host/ending.h"
 #include "win16/host/gif_recorder.h"
 #include "win16/host/instance_lock.h"
+#include "win16/host/monitor_group.h"
 #include "win16/platform.h"
 
 #include <cctype>
@@ -99,7 +100,7 @@ struct Session {
 // back to a display without real time goes on for a while only, recording.  False when the
 // display named or the recording cannot be opened.
 bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool again,
-                 Session& session) {
+                 bool follower, Session& session) {
   const bool saver = IsSaverSwitch(options.commandLine);
   DisplayRequest request{
       .window = saver && !options.window ? std::nullopt
@@ -109,6 +110,8 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool ag
       .named = options.display.has_value(),
       .embed = options.embed,
       .again = again,
+      .monitor = options.monitor ? std::optional(static_cast<int>(*options.monitor)) : std::nullopt,
+      .follower = follower,
       .title = WindowTitle(module),
       .icon = ProgramIconPixels(module)};
   std::string problem;
@@ -130,6 +133,14 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool ag
   }
   if (session.display && session.display->RealTime()) return true;
   for (const std::string& why : problems) std::fprintf(stderr, "gyrell: %s\n", why.c_str());
+  if (follower) {
+    // Its figure belongs on a monitor; in memory it would only record what nobody sees.
+    if (problems.empty()) {
+      std::fprintf(stderr, "gyrell: no display shows monitor %d\n", request.monitor.value_or(0));
+    }
+    session.display.reset();
+    return false;
+  }
   if (!session.display) return false;
   const uint32_t seconds = session.seconds.value_or(kSecondsWithoutDisplay);
   session.seconds = seconds;
@@ -235,7 +246,12 @@ class RunHost final : public PlatformHost {
 
 int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntry entry) {
   const bool again = TakeRestartMark();
-  std::optional<InstanceLock> lock = LockInstance(asked);
+  // A run on one monitor that its leader started: it shows its figure only, and the leader's
+  // instance lock covers it.
+  const int groupDescriptor = TakeGroupDescriptor().value_or(-1);
+  const bool follower = groupDescriptor >= 0 && asked.monitor && IsSaverSwitch(asked.commandLine);
+  if (groupDescriptor >= 0 && !follower) close(groupDescriptor);
+  std::optional<InstanceLock> lock = follower ? std::nullopt : LockInstance(asked);
   // A second copy of the saver shows nothing (the program ends it at once), so it asks no
   // display: opening one can take seconds, since SDL's start launches a D-Bus session bus where
   // there is none, as the first copy may be doing at the same moment.
@@ -246,7 +262,7 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
   }
   Session session{.seconds = options.seconds};
   if (options.recordFile && !(session.recorder = OpenRecording(*options.recordFile))) return kHostFailure;
-  if (!OpenDisplay(options, module, again, session)) return kHostFailure;
+  if (!OpenDisplay(options, module, again, follower, session)) return kHostFailure;
   // The screen and the recording's copy of it are the run's largest blocks; without room for
   // them the run cannot start.
   try {
@@ -278,7 +294,23 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
     }
     recorder.reset();
   };
-  Ending ending(session.seconds, finishRecording, [&] { display.reset(); });
+  // A saver full screen on several monitors leads a run on each of the others, which end with it.
+  MonitorGroup group;
+  if (const std::vector<int> others = display->OtherMonitors(); !others.empty()) {
+    group.Start("/proc/self/exe", others,
+                [&](int monitor) { return FollowerArguments(options, monitor); },
+                WindowSize{display->Width(), display->Height()});
+  }
+  // Whatever way the run ends, its followers end before it.
+  Ending ending(
+      session.seconds,
+      [&](uint64_t ms) {
+        finishRecording(ms);
+        group.End();
+      },
+      [&] { display.reset(); });
+  std::optional<GroupLink> link;
+  if (follower) link.emplace(groupDescriptor, ending);
 
   display->Attach(ending);
   RunHost host(*display, ending, recorder.get());
@@ -297,8 +329,11 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
     std::fprintf(stderr, "gyrell: the window changed size; the recorded run ends here\n");
     restart = false;
   }
+  // A follower started again would no longer hear its leader: it ends, and the others go on.
+  if (link) restart = false;
   if (!restart) Ending::ReleaseSignals();
   finishRecording(ending.ElapsedMs());
+  group.End();
   display.reset();
   Shutdown();
   if (restart) return StartAgain();
