@@ -5,8 +5,8 @@
 //     (gdi::TheScreen, gdi::Screen, gdi::ClearChanges);
 //   input: keys with their layout's text, mouse moves and buttons, the cursor's position and the
 //     pointer warp that SetCursorPos asks for, closing the program's windows (user::Key,
-//     user::KeyText, user::MouseMoved, user::MouseButton, user::CursorPosition,
-//     user::SetWarpPointer, user::CloseProgramWindows);
+//     user::KeyText, user::MouseMoved, user::PointerUnseen, user::MouseButton,
+//     user::CursorPosition, user::SetWarpPointer, user::CloseProgramWindows);
 //   the clock (kernel::Now) and the host that the message loop calls when idle (PlatformHost,
 //     SetHost);
 //   the program's module and handles, and its icon (kernel::LoadModule, kernel::AllocateHandle,

@@ -416,6 +416,25 @@ TEST_F(UserTest, SetCursorPosClampsWarpsAndQueuesAMove) {
   win16::user::SetWarpPointer(nullptr);
 }
 
+// A window shown under a pointer that the host has not seen yet gets no move until the pointer
+// is seen; the first one comes even at the cursor's place (the screen's centre), where it is
+// first seen.
+TEST_F(UserTest, AnUnseenPointerMovesNothingUntilItIsFirstSeen) {
+  win16::user::PointerUnseen();
+  const HWND w = Popup(RECT{0, 0, 640, 480});
+  Drain();
+  EXPECT_TRUE(probe::CallsOf(WM_MOUSEMOVE).empty()) << "a move before the pointer was seen";
+  MouseMoved(320, 240);
+  Drain();
+  const std::vector<probe::Call> moves = probe::CallsOf(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].hwnd, w);
+  EXPECT_EQ(moves[0].lParam, MAKELONG(320, 240));
+  MouseMoved(320, 240);
+  Drain();
+  EXPECT_EQ(probe::CallsOf(WM_MOUSEMOVE).size(), 1u) << "once seen, the pointer moves as before";
+}
+
 TEST_F(UserTest, CaptureTakesEveryMouseMessage) {
   const HWND a = Popup(RECT{0, 0, 100, 100});
   const HWND b = Popup(RECT{200, 200, 300, 300});

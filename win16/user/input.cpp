@@ -62,6 +62,7 @@ struct Input {
   std::array<BYTE, 256> keys{};       // the same, as of the messages taken
   std::array<bool, 256> pressedSinceAsked{};
   std::optional<POINT> cursor;    // the screen's centre until it first moves
+  bool pointerUnseen = false;     // no mouse moves until the host has seen the pointer
   std::optional<HCURSOR> shape;  // the arrow until SetCursor
   INT showCount = 0;
   HWND capture = NULL_HANDLE;
@@ -300,7 +301,7 @@ bool TakeInputMessage(MSG& msg, const Filter& filter, bool remove) {
 // the cursor is.
 void RefreshCursor() {
   Input& in = TheInput();
-  if (Find(in.capture)) return;
+  if (Find(in.capture) || in.pointerUnseen) return;
   const HWND under = WindowAtPoint(Cursor());
   if (under == in.cursorWindow) return;
   in.cursorWindow = under;
@@ -336,10 +337,14 @@ void StopInput() { input.Stop(); }
 
 // input.h --------------------------------------------------------------------------------------
 
+void PointerUnseen() { TheInput().pointerUnseen = true; }
+
 void MouseMoved(INT x, INT y) {
+  Input& in = TheInput();
   POINT& cursor = Cursor();
   const POINT to = Clamped(x, y);
-  if (to.x == cursor.x && to.y == cursor.y) return;
+  if (to.x == cursor.x && to.y == cursor.y && !in.pointerUnseen) return;
+  in.pointerUnseen = false;
   cursor = to;
   QueueMove();
 }

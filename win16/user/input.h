@@ -15,6 +15,11 @@ namespace win16::user {
 
 // The pointer moved to (x, y) on the emulated screen; clamped to the screen.
 void MouseMoved(INT x, INT y);
+// The host does not know yet where the pointer is (its display tells that only once the pointer
+// is over one of its windows): until the next MouseMoved no window gets a mouse move, and that one
+// comes even where the cursor already is, so that what measures the pointer's motion from its
+// first move measures it from where the pointer really is.
+void PointerUnseen();
 // A mouse button (VK_LBUTTON, VK_RBUTTON or VK_MBUTTON) went down or up at the cursor.
 void MouseButton(UINT button, bool down);
 // A key went down or up.  `vk` is the platform's virtual-key code of the key as the user's layout
