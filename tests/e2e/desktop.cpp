@@ -170,13 +170,15 @@ Desktop::Desktop(const Options& options)
   server_ = server.pid;
   display_ = server.display;
   for (int i = 0; options.monitors > 1 && i < options.monitors; i++) {
-    // RandR monitors of their own over the one output, as a desktop of several monitors has.
+    // RandR monitors of their own over the one output, as a desktop of several monitors has.  No
+    // monitor is given the output: xfwm4 would take that one's size for the whole screen's.
     const int w = width_ / options.monitors;
     const std::string geometry = std::to_string(w) + "/" + std::to_string(w / 4) + "x" +
                                  std::to_string(height_) + "/" + std::to_string(height_ / 4) + "+" +
                                  std::to_string(i * w) + "+0";
-    if (!Run({"xrandr", "--setmonitor", "monitor" + std::to_string(i), geometry,
-              i == 0 ? "screen" : "none"})) {
+    const std::string name = (i == options.primary ? "*monitor" : "monitor") + std::to_string(i);
+    if (!Run({"xrandr", "--setmonitor", name, geometry,
+              "none"})) {
       Stop();
       throw std::runtime_error("xrandr cannot make the monitors (scripts/bootstrap installs it)");
     }
@@ -190,7 +192,10 @@ Desktop::Desktop(const Options& options)
       WriteFile(path, text);
     }
   }
-  const pid_t manager = Start({options.windowManager});
+  std::vector<std::string> argv;
+  std::istringstream words(options.windowManager);
+  for (std::string word; words >> word;) argv.push_back(word);
+  const pid_t manager = Start(argv);
   if (!WaitUntil([&] { return WindowManagerReady() || Exited(manager); }) ||
       !WindowManagerReady() || !ManagesWindows()) {
     Stop();
@@ -311,6 +316,22 @@ WindowId Desktop::FindWindow(const std::string& title, pid_t pid) const {
   search.insert(search.end(), {"--name", pattern + "$"});  // the pattern comes last
   auto found = Run(search);
   return found ? std::strtoul(found->c_str(), nullptr, 10) : 0;
+}
+
+std::vector<WindowId> Desktop::FindWindows(const std::string& title) const {
+  std::string pattern = "^";
+  for (char c : title) {
+    if (std::strchr(".^$*+?()[]{}|\\", c)) pattern += '\\';
+    pattern += c;
+  }
+  std::vector<WindowId> windows;
+  auto found = Run({"xdotool", "search", "--all", "--name", pattern + "$"});
+  if (!found) return windows;
+  std::istringstream lines(*found);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) windows.push_back(std::strtoul(line.c_str(), nullptr, 10));
+  }
+  return windows;
 }
 
 std::optional<WindowPlace> Desktop::Place(WindowId window) const {

@@ -66,8 +66,11 @@ class Desktop {
  public:
   struct Options {
     int width = 0, height = 0;
-    std::string windowManager = "";  // a program such as "openbox"; none when empty
+    // A command such as "openbox" (its words apart by spaces); none when empty.
+    std::string windowManager = "";
     int monitors = 1;
+    // Which of the monitors, counted from the left, RandR names the primary; none when -1.
+    int primary = -1;
     // The screen's depth, and so the visuals Xvfb offers on it.  24: TrueColor by
     // default, DirectColor (256 entries per channel) and 32-bit TrueColor too.  16: TrueColor by
     // default (red, green and blue in 5, 6 and 5 bits), DirectColor (64 entries per channel) and
@@ -114,6 +117,8 @@ class Desktop {
   // A window named `title`, mapped or not, of process `pid` unless that is 0 (a client that does
   // not tell its process); 0 when there is none.
   WindowId FindWindow(const std::string& title, pid_t pid = 0) const;
+  // Every window named `title`, mapped or not.
+  std::vector<WindowId> FindWindows(const std::string& title) const;
   std::optional<WindowPlace> Place(WindowId window) const;
   // The atoms of the window's _NET_WM_STATE, such as "_NET_WM_STATE_FULLSCREEN".
   std::vector<std::string> State(WindowId window) const;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <sstream>
 #include <thread>
@@ -292,41 +294,206 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, SaverUnderWindowManager,
                          ::testing::Values("openbox", "icewm", "fluxbox"),
                          [](const auto& info) { return std::string(info.param); });
 
-// Several monitors are one screen to the saver: its window covers all of them, under window
-// managers that can spread the fullscreen state over several monitors (icewm) and those that
-// cannot (openbox), and the figure shows on every monitor.
-TEST(SaverOverMonitors, CoversEveryMonitor) {
-  for (const char* manager : {"openbox", "icewm"}) {
-    SCOPED_TRACE(manager);
-    Desktop desktop(1200, 400, manager, 2);
-    TempDir profile;
-    ASSERT_TRUE(desktop.Xdotool("mousemove 100 100"));
-    Saver saver(desktop, {"/s"}, profile.Path());
-    WindowId window = 0;
-    bool covering = WaitUntil(
-        [&] {
-          if (!window) window = desktop.FindWindow(Title, saver.Pid());
-          auto place = desktop.Place(window);
-          return place && place->viewable && place->x == 0 && place->y == 0 &&
-                 place->width == 1200 && place->height == 400;
-        });
-    ASSERT_TRUE(saver.Running()) << "the saver ended, exit code " << saver.WaitExit(0ms);
-    EXPECT_TRUE(covering) << "the window does not cover both monitors";
-    std::string missing;
-    const bool everywhere = WaitUntil([&] {
-      Image a = desktop.Screenshot();
-      std::this_thread::sleep_for(150ms);
-      Image b = desktop.Screenshot();
-      missing.clear();
-      for (const Area& half : {Area{0, 0, 600, 400}, Area{600, 0, 1200, 400}}) {
-        if (Changed(a, b, half) <= 0.25) missing = Describe(half);
-      }
-      return missing.empty();
+// Several monitors, each its own screen with its own figure, as XScreenSaver runs a hack on each:
+// a window of the monitor's size at its origin, the figure centred on it.  The run on the primary
+// monitor (here the right one, the pointer on the left) leads: it holds the input and the
+// password prompt; the run on the other monitor is its child and ends with it.
+const Area kLeftMonitor{0, 0, 600, 400};
+const Area kRightMonitor{600, 0, 1200, 400};  // the primary
+
+struct Manager {
+  const char* name;
+  const char* command;
+};
+
+Image Crop(const Image& shot, const Area& area) {
+  Image part;
+  if (shot.width < area.right || shot.height < area.bottom) return part;
+  part.width = area.right - area.left;
+  part.height = area.bottom - area.top;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const uint8_t* row = &shot.rgb[(size_t(y) * shot.width + area.left) * 3];
+    part.rgb.insert(part.rgb.end(), row, row + size_t(part.width) * 3);
+  }
+  return part;
+}
+
+// The parent of a process, from /proc; 0 when it is not there.
+pid_t ParentOf(pid_t pid) {
+  std::istringstream stat(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
+  std::string id, name, state;
+  pid_t parent = 0;
+  // The name stands in parentheses and holds no ") " in this test's processes.
+  stat >> id >> name >> state >> parent;
+  return parent;
+}
+
+// Gone, or a zombie that nobody has waited for yet: the process runs no more.
+bool Ended(pid_t pid) {
+  std::istringstream stat(ReadFile("/proc/" + std::to_string(pid) + "/stat"));
+  std::string id, name, state;
+  if (!(stat >> id >> name >> state)) return true;
+  return state == "Z" || state == "X";
+}
+
+class SaverOverMonitors : public ::testing::TestWithParam<Manager> {
+ protected:
+  Desktop desktop{Desktop::Options{.width = 1200, .height = 400,
+                                   .windowManager = GetParam().command, .monitors = 2,
+                                   .primary = 1}};
+  TempDir profile;
+  std::unique_ptr<Saver> saver;
+  WindowId leader = 0, follower = 0;
+  pid_t followerPid = 0;
+
+  // Starts the saver with the pointer at x, y (on the left monitor unless told) and waits until
+  // each monitor has its window; checks that it is still running a while later without input.
+  void Start(int x = 100, int y = 100) {
+    saver.reset();
+    leader = follower = 0;
+    followerPid = 0;
+    ASSERT_TRUE(desktop.Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)));
+    saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"/s"}, profile.Path());
+    std::string problem;
+    const bool covering = WaitUntil([&] {
+      problem = NotCovering();
+      return problem.empty() || !saver->Running();
     });
-    EXPECT_TRUE(everywhere) << "no figure at " << missing;
-    EXPECT_TRUE(saver.Running());
+    ASSERT_TRUE(saver->Running()) << "the saver ended, exit code " << saver->WaitExit(0ms);
+    ASSERT_TRUE(covering) << problem;
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(saver->Running()) << "the saver ended by itself, exit code "
+                                  << saver->WaitExit(0ms);
+  }
+
+  // What keeps each monitor from having a full-screen window of its own, the leader's on the
+  // primary, the follower's on the other; empty when each has.
+  std::string NotCovering() {
+    std::ostringstream s;
+    leader = follower = 0;
+    for (WindowId window : desktop.FindWindows(Title)) {
+      const std::optional<unsigned long> pid = desktop.Cardinal(window, "_NET_WM_PID");
+      const std::optional<WindowPlace> place = desktop.Place(window);
+      if (!pid || !place || !place->viewable) continue;
+      const Area at{place->x, place->y, place->x + place->width, place->y + place->height};
+      const bool ofLeader = pid_t(*pid) == saver->Pid();
+      if (!ofLeader && ParentOf(pid_t(*pid)) != saver->Pid()) continue;
+      const Area& expected = ofLeader ? kRightMonitor : kLeftMonitor;
+      if (at.left != expected.left || at.top != expected.top || at.right != expected.right ||
+          at.bottom != expected.bottom) {
+        s << (ofLeader ? "the leader's" : "a follower's") << " window at " << Describe(at)
+          << "; ";
+        continue;
+      }
+      auto state = desktop.State(window);
+      if (std::find(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN") == state.end()) {
+        s << (ofLeader ? "the leader's" : "a follower's") << " window not full screen; ";
+        continue;
+      }
+      (ofLeader ? leader : follower) = window;
+      if (!ofLeader) followerPid = pid_t(*pid);
+    }
+    if (!leader) s << "no window of the leader on the primary monitor; ";
+    if (!follower) s << "no window of a follower on the other monitor; ";
+    return s.str();
+  }
+
+  // Waits for the saver's end with exit code 0, and checks that its follower ended before it.
+  void ExpectAllEnded() {
+    EXPECT_EQ(saver->WaitExit(), 0);
+    EXPECT_TRUE(followerPid == 0 || Ended(followerPid))
+        << "the follower " << followerPid << " outlived the leader";
+  }
+
+  // The prompt in the middle of a monitor.
+  bool PromptOn(const Area& monitor) { return PromptShows(Crop(desktop.Screenshot(), monitor)); }
+};
+
+TEST_P(SaverOverMonitors, EachMonitorShowsAFigureOfItsOwnInAWindowOfItsSize) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  std::string missing;
+  const bool everywhere = WaitUntil([&] {
+    Image a = desktop.Screenshot();
+    std::this_thread::sleep_for(150ms);
+    Image b = desktop.Screenshot();
+    missing.clear();
+    for (const Area& monitor : {kLeftMonitor, kRightMonitor}) {
+      // The middle of each monitor, where its own figure's centre is: drawn and recoloured.
+      const Area middle{(monitor.left + monitor.right) / 2 - 40, 160,
+                        (monitor.left + monitor.right) / 2 + 40, 240};
+      if (Changed(a, b, middle) <= 0.25) missing += Describe(middle) + " ";
+    }
+    return missing.empty();
+  });
+  EXPECT_TRUE(everywhere) << "no figure at " << missing;
+  EXPECT_TRUE(saver->Running());
+}
+
+TEST_P(SaverOverMonitors, AKeyAClickOrAMoveOnEitherMonitorEndsEveryRun) {
+  struct Case {
+    int x, y;              // the pointer at the start
+    const char* harmless;  // input the saver must outlast, or null
+    const char* ending;
+  };
+  const Case cases[] = {
+      {100, 100, "mousemove 102 101", "mousemove 103 101"},  // on the follower's monitor
+      {900, 200, "mousemove 902 201", "mousemove 903 201"},  // on the leader's
+      {100, 100, nullptr, "click 1"},
+      {100, 100, nullptr, "key space"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ending) + " from " + std::to_string(c.x) + "," + std::to_string(c.y));
+    ASSERT_NO_FATAL_FAILURE(Start(c.x, c.y));
+    if (c.harmless) {
+      EXPECT_TRUE(desktop.Xdotool(c.harmless));
+      std::this_thread::sleep_for(500ms);
+      EXPECT_TRUE(saver->Running()) << c.harmless << " ended it";
+    }
+    EXPECT_TRUE(desktop.Xdotool(c.ending));
+    ExpectAllEnded();
   }
 }
+
+TEST_P(SaverOverMonitors, ProtectedThePromptStandsWholeOnThePrimaryAndItsPasswordEndsAll) {
+  Protect(profile, "SECRET");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_TRUE(desktop.Xdotool("key space"));
+  EXPECT_TRUE(WaitUntil([&] { return PromptOn(kRightMonitor); })) << "no prompt on the primary";
+  EXPECT_FALSE(PromptOn(kLeftMonitor));
+  // A click on the other monitor, where the prompt's buttons would lie on the leader's, presses
+  // none of them.
+  EXPECT_TRUE(desktop.Xdotool("mousemove 330 245 click 1"));
+  EXPECT_TRUE(desktop.Xdotool("mousemove 370 245 click 1"));
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(PromptOn(kRightMonitor)) << "a click on the other monitor closed the prompt";
+  EXPECT_TRUE(desktop.Xdotool("type --delay 60 secret"));
+  EXPECT_TRUE(desktop.Xdotool("key Return"));
+  ExpectAllEnded();
+}
+
+TEST_P(SaverOverMonitors, AFollowerKilledLeavesTheLeaderRunning) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_EQ(kill(followerPid, SIGKILL), 0);
+  EXPECT_TRUE(WaitUntil([&] { return Ended(followerPid); }));
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(saver->Running()) << "the leader ended with its follower";
+  EXPECT_TRUE(desktop.Xdotool("key space"));
+  EXPECT_EQ(saver->WaitExit(), 0);
+}
+
+TEST_P(SaverOverMonitors, TheLeaderKilledEndsTheFollowers) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_EQ(kill(saver->Pid(), SIGKILL), 0);
+  EXPECT_TRUE(WaitUntil([&] { return Ended(followerPid); })) << "the follower outlived the leader";
+  EXPECT_TRUE(WaitUntil([&] { return desktop.FindWindows(Title).empty(); }))
+      << "a window outlived the saver";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SaverOverMonitors,
+                         ::testing::Values(Manager{"openbox", "openbox"},
+                                           Manager{"xfwm4", "dbus-run-session xfwm4 --compositor=on"},
+                                           Manager{"icewm", "icewm"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -15,8 +15,6 @@ namespace {
 
 // A window that has not moved or changed size for this long after it was mapped has settled.
 constexpr uint32_t kSettleMs = 150;
-// How often a saver window that no window manager keeps on top raises itself.
-constexpr uint32_t kRaiseEveryMs = 500;
 // Configure mode takes a scale of its own on a desktop at least this many times its screen.
 constexpr int kLeastAutomaticScale = 2;
 
@@ -102,6 +100,9 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
   ScreenArea area;
   WindowSize screen;
   int scale = request.scale.value_or(1);
+  int monitor = 0;
+  std::vector<int> others;
+  std::vector<ScreenArea> otherAreas;
   if (const std::optional<WindowSize>& window = request.window) {
     if (!request.scale && !request.saver) scale = AutomaticScale(*window, usable);
     screen = *window;
@@ -110,22 +111,60 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
     area = ScreenArea{first.x + (first.w - size.width) / 2, first.y + (first.h - size.height) / 2,
                       size.width, size.height};
   } else {
-    if (std::optional<ScreenArea> all = OnX11() ? X11MonitorUnion() : std::nullopt) {
-      area = *all;  // the platform's one screen is every monitor together
+    // Full screen on one monitor: the one asked for, else the one the prompt belongs on.
+    std::vector<ScreenArea> monitors;
+    int home = 0;
+    if (std::optional<X11MonitorList> list = OnX11() ? X11Monitors() : std::nullopt) {
+      monitors = list->monitors;
+      home = list->home;
     } else {
-      area = ScreenArea{first.x, first.y, first.w, first.h};
+      for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0) {
+          monitors.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+        }
+      }
+      if (monitors.empty()) monitors.push_back({first.x, first.y, first.w, first.h});
     }
+    const int count = static_cast<int>(monitors.size());
+    monitor = request.monitor.value_or(home);
+    if (monitor >= count) {
+      return fail("there is no monitor " + std::to_string(monitor) + ": the display has " +
+                  std::to_string(count) +
+                  (count == 1 ? " (0)" : " (0 to " + std::to_string(count - 1) + ")"));
+    }
+    area = monitors[monitor];
+    // A saver that covers the monitors (on X11, where each window can be put on its own monitor)
+    // leads a run on each of the others.
+    if (request.saver && !request.monitor && !request.follower && OnX11()) {
+      for (int i = 0; i < count; ++i) {
+        if (i != monitor) others.push_back(i);
+      }
+    }
+    // Where the pointer on another monitor lies, for a leader that reads it in root coordinates.
+    for (int i : others) otherAreas.push_back(monitors[i]);
     screen = WindowSize{area.width / scale, area.height / scale};
     if (screen.width < 1 || screen.height < 1) return fail("the scale leaves no screen to show");
   }
-  return std::unique_ptr<DisplayDevice>(new SdlDisplay(request, area, screen, scale, presentation));
+  // Under Xwayland (and on Wayland) the pointer's place is known only once it is over the window.
+  const bool pointerKnown = OnX11() && !X11IsXwayland();
+  return std::unique_ptr<DisplayDevice>(new SdlDisplay(request, area, screen, scale, presentation,
+                                                       monitor, others, otherAreas, pointerKnown));
 }
 
 SdlDisplay::SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen,
-                       int scale, const Presentation& presentation)
+                       int scale, const Presentation& presentation, int monitor,
+                       std::vector<int> others, std::vector<ScreenArea> otherAreas,
+                       bool pointerKnown)
     : presentation_(presentation), fullScreen_(!request.window), saver_(request.saver),
-      title_(request.title), icon_(request.icon), area_(area), screen_(screen), scale_(scale),
-      input_(request.saver, screen, scale, SDL_Point{area.x, area.y}) {}
+      follower_(request.saver && request.follower), title_(request.title), icon_(request.icon),
+      area_(area), screen_(screen), scale_(scale), monitor_(monitor), others_(std::move(others)),
+      input_(SdlInput::Role{.saver = request.saver,
+                            .follower = follower_,
+                            .pointerKnown = pointerKnown,
+                            .monitor = monitor,
+                            .otherMonitors = std::move(otherAreas)},
+             screen, scale, SDL_Point{area.x, area.y}) {}
 
 SdlDisplay::~SdlDisplay() {
   presenter_.reset();
@@ -141,7 +180,7 @@ SdlDisplay::~SdlDisplay() {
 }
 
 bool SdlDisplay::OpenWindow() {
-  // On X11 the saver's full-screen window is made here, not by SDL, so that it can span every
+  // On X11 the saver's full-screen window is made here, not by SDL, so that it lies on its own
   // monitor; it opens hidden so that it is mapped with the state it asks for.
   const bool ownFullScreen = fullScreen_ && OnX11();
   Uint32 flags = presentation_.windowFlags;
@@ -158,7 +197,7 @@ bool SdlDisplay::OpenWindow() {
     x11_ = X11Window::For(window_);
     // A saver started because the X server's screen saver came on (as xss-lock starts one) takes
     // its place at once, as input would; the server's timers count again from here.
-    if (saver_ && x11_) x11_->ResetServerSaver();
+    if (saver_ && !follower_ && x11_) x11_->ResetServerSaver();
     presenter_ = presentation_.make(window_, x11_.get(), scale_, problem);
   } else {
     problem = SDL_GetError();
@@ -172,8 +211,8 @@ bool SdlDisplay::OpenWindow() {
     return false;
   }
   if (ownFullScreen) {
-    if (x11_) x11_->AskFullScreen();
-    SDL_ShowWindow(window_);  // its SHOWN event spreads the state over every monitor
+    if (x11_) x11_->AskFullScreen(monitor_);
+    SDL_ShowWindow(window_);  // its SHOWN event asks for the state again
   }
   if (fullScreen_) SDL_RaiseWindow(window_);
   lastPlacedMs_ = SDL_GetTicks();
@@ -243,6 +282,8 @@ void SdlDisplay::Attach(Ending& ending) {
   input_.PlaceCursor();
 }
 
+std::vector<int> SdlDisplay::OtherMonitors() const { return others_; }
+
 void SdlDisplay::Present(const ScreenChanges& frame) {
   // A run that is to end before it has shown anything (a stop signal at its start, say) never
   // shows a window.
@@ -252,7 +293,12 @@ void SdlDisplay::Present(const ScreenChanges& frame) {
     if (!presenter_->Present(frame, stale_)) CannotDraw();
     stale_ = false;
   }
-  cursor_.ShowAsPlatformSays();
+  // A follower's program gets no pointer: its window shows none.
+  if (follower_) {
+    SDL_ShowCursor(SDL_DISABLE);
+  } else {
+    cursor_.ShowAsPlatformSays();
+  }
 }
 
 bool SdlDisplay::Destroyed() {
@@ -284,7 +330,7 @@ void SdlDisplay::Wait(std::optional<uint32_t> until) {
       while (SDL_PollEvent(&event));
     }
     const bool destroyed = window_ && Destroyed();
-    if (window_ && saver_ && !destroyed) input |= FollowPointer();
+    if (window_ && saver_ && !follower_ && !destroyed) input |= FollowPointer();
     return input;
   });
 }
@@ -302,11 +348,8 @@ void SdlDisplay::KeepSaverOnTop() {
     if (x11_) x11_->AfterMapped();
     grabbed_ = false;
   }
-  if (x11_ && !grabbed_) grabbed_ = x11_->Grab();
-  if (x11_ && SDL_GetTicks() - lastRaisedMs_ >= kRaiseEveryMs) {
-    x11_->KeepOnTop();
-    lastRaisedMs_ = SDL_GetTicks();
-  }
+  // The leader holds the input for the group.
+  if (x11_ && !grabbed_ && !follower_) grabbed_ = x11_->Grab();
 }
 
 bool SdlDisplay::FollowPointer() {
@@ -317,7 +360,7 @@ bool SdlDisplay::FollowPointer() {
     // window manager put the window elsewhere than asked, the pointer moves along with it.
     int x, y;
     SDL_GetWindowPosition(window_, &x, &y);
-    if (x11_ && (x != area_.x || y != area_.y)) {
+    if (x11_ && input_.PointerKnown() && (x != area_.x || y != area_.y)) {
       if (std::optional<SDL_Point> at = x11_->Pointer()) {
         x11_->WarpPointer(at->x + x - area_.x, at->y + y - area_.y);
       }
@@ -356,6 +399,9 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MOVED:
           lastPlacedMs_ = SDL_GetTicks();
           break;
+        case SDL_WINDOWEVENT_ENTER:
+          input_.SeePointer();
+          break;
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
           hidden_ = saver_;
@@ -380,10 +426,10 @@ bool SdlDisplay::CloseRequested() {
     return false;
   }
   // The saver's window is the saver: asked to close, it takes the way out that any key takes,
-  // through the password when it is protected.  Shift is a key that means nothing more to the
-  // password prompt, should the saver already show it.
-  user::Key(VK_SHIFT, true);
-  user::Key(VK_SHIFT, false);
+  // through the password when it is protected (a follower's goes to the leader).  Shift is a key
+  // that means nothing more to the password prompt, should the saver already show it.
+  input_.HandKey(VK_SHIFT, true);
+  input_.HandKey(VK_SHIFT, false);
   return true;
 }
 

@@ -25,8 +25,9 @@ namespace win16::host {
 
 class SdlDisplay final : public DisplayDevice {
  public:
-  // Full screen over every monitor, above other windows, when the request gives no window; else a
-  // window of the screen's size times the scale.  nullptr when there is no display or the
+  // Full screen on one monitor (the request's, else the one the prompt belongs on), above other
+  // windows, when the request gives no window; else a window of the screen's size times the
+  // scale.  A saver full screen on X11 names the other monitors, each for a follower.  nullptr when there is no display or the
   // presentation cannot show on it, with the reason in `problem` (empty when no display is
   // configured at all).  The window itself opens when the program first has a window of its own,
   // so a program that ends before showing anything never flashes one.
@@ -48,11 +49,13 @@ class SdlDisplay final : public DisplayDevice {
   void Attach(Ending& ending) override;
   void Present(const ScreenChanges& frame) override;
   void Wait(std::optional<uint32_t> until) override;
+  std::vector<int> OtherMonitors() const override;
 
  private:
   static std::string NameOf(std::string_view driver);
   SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen, int scale,
-             const Presentation& presentation);
+             const Presentation& presentation, int monitor, std::vector<int> others,
+             std::vector<ScreenArea> otherAreas, bool pointerKnown);
   bool OpenWindow();
   void SetIcon();  // the program's icon, as the desktop shows the window by
   bool HandleEvent(const SDL_Event& event);  // true when input went to the platform
@@ -69,11 +72,14 @@ class SdlDisplay final : public DisplayDevice {
   std::unique_ptr<Presenter> presenter_;
   bool fullScreen_;
   bool saver_;
+  bool follower_;  // shows its figure only; its window's input goes to the group's leader
   std::string title_;
   std::vector<uint32_t> icon_;  // ARGB, as DisplayRequest gives it
   ScreenArea area_;     // where the window is asked to lie on the desktop
   WindowSize screen_;   // the emulated screen
   int scale_;
+  int monitor_;              // the monitor a full-screen window lies on
+  std::vector<int> others_;  // the monitors this saver leads a follower on
   bool stale_ = true;   // the window's contents are lost: present everything
 
   std::unique_ptr<X11Window> x11_;  // on X11
@@ -85,7 +91,6 @@ class SdlDisplay final : public DisplayDevice {
   bool hidden_ = false;          // minimised or unmapped by someone else: map it again
   bool settled_ = false;         // the window manager has put the window where it stays
   uint32_t lastPlacedMs_ = 0;    // SDL ticks of the window's last move, resize or map
-  uint32_t lastRaisedMs_ = 0;
   Ending* ending_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "win16/host/sdl/sdl_input.h"
 
 #include "win16/host_contract.h"
+#include "win16/host/monitor_group.h"
 #include "win16/host/sdl/keymap.h"
 
 #include <algorithm>
@@ -52,8 +53,9 @@ UINT MouseButtonKey(uint8_t button) {
 
 }  // namespace
 
-SdlInput::SdlInput(bool saver, WindowSize screen, int scale, SDL_Point origin)
-    : saver_(saver), screen_(screen), scale_(scale), origin_(origin) {}
+SdlInput::SdlInput(Role role, WindowSize screen, int scale, SDL_Point origin)
+    : role_(std::move(role)), saver_(role_.saver), screen_(screen), scale_(scale),
+      origin_(origin) {}
 
 SdlInput::~SdlInput() {
   if (current != this) return;
@@ -63,14 +65,21 @@ SdlInput::~SdlInput() {
 
 void SdlInput::PlaceCursor() {
   if (!saver_) return;
+  // Where the display does not tell the pointer's place yet, a place read now would be stale, and
+  // the first real one a movement the user never made.  A follower's program gets no pointer.
+  if (role_.follower || !role_.pointerKnown) {
+    user::PointerUnseen();
+    return;
+  }
   int x, y;
   SDL_GetGlobalMouseState(&x, &y);
-  MovePointer(x - origin_.x, y - origin_.y);
+  PlacePointer(x, y, false);
 }
 
 void SdlInput::Attach(SDL_Window* window, X11Window* x11) {
   window_ = window;
   x11_ = x11;
+  if (role_.follower) return;  // SetCursorPos of a program that gets no input moves nothing
   current = this;
   user::SetWarpPointer(WarpPointerOfCurrent);
 }
@@ -82,9 +91,59 @@ void SdlInput::Settle(SDL_Point origin) {
 
 bool SdlInput::FollowPointer() {
   // Without X11 the pointer comes in the window's own motion events.
-  if (!settled_ || !x11_) return false;
+  if (!settled_ || !x11_ || !(role_.pointerKnown || seen_)) return false;
   std::optional<SDL_Point> at = x11_->Pointer();
-  return at && MovePointer(at->x - origin_.x, at->y - origin_.y);
+  return at && PlacePointer(at->x, at->y, false);
+}
+
+bool SdlInput::PlacePointer(int x, int y, bool press) {
+  // On another monitor, by the group's rule.
+  for (const ScreenArea& m : role_.otherMonitors) {
+    if (x < m.x || x >= m.x + m.width || y < m.y || y >= m.y + m.height) continue;
+    const Point at = PlaceOnLeader({x - m.x, y - m.y}, {m.width, m.height}, screen_, press);
+    const POINT now = user::CursorPosition();
+    if (now.x == at.x && now.y == at.y) return false;
+    user::MouseMoved(static_cast<INT>(at.x), static_cast<INT>(at.y));
+    return true;
+  }
+  return MovePointer(x - origin_.x, y - origin_.y);
+}
+
+void SdlInput::Forward(uint8_t kind, int x, int y, UINT button, bool down) {
+  GroupInput input{.kind = kind,
+                   .down = uint8_t(down),
+                   .monitor = int16_t(role_.monitor),
+                   .code = uint16_t(button),
+                   .x = std::clamp(x / scale_, 0, screen_.width - 1),
+                   .y = std::clamp(y / scale_, 0, screen_.height - 1),
+                   .width = screen_.width,
+                   .height = screen_.height};
+  SendToLeader(input);
+}
+
+void SdlInput::HandKey(UINT vk, bool down, std::string_view text, user::ScanCode scan) {
+  if (!role_.follower) {
+    user::Key(vk, down, text, scan);
+    return;
+  }
+  GroupInput input{.kind = GroupInput::kKey,
+                   .down = uint8_t(down),
+                   .extended = uint8_t(scan.extended),
+                   .scan = scan.code,
+                   .monitor = int16_t(role_.monitor),
+                   .code = uint16_t(vk)};
+  SetGroupText(input, text);
+  SendToLeader(input);
+}
+
+void SdlInput::HandText(std::string_view text) {
+  if (!role_.follower) {
+    user::KeyText(text);
+    return;
+  }
+  GroupInput input{.kind = GroupInput::kText, .monitor = int16_t(role_.monitor)};
+  SetGroupText(input, text);
+  SendToLeader(input);
 }
 
 bool SdlInput::MovePointer(int x, int y) {
@@ -115,6 +174,11 @@ void SdlInput::WarpPointerOfCurrent(INT x, INT y) {
 bool SdlInput::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
+      if (role_.follower) {
+        Forward(GroupInput::kMotion, event.motion.x, event.motion.y);
+        return false;
+      }
+      seen_ = true;
       // The saver follows the pointer in root coordinates (FollowPointer), once settled.
       if (saver_) return !x11_ && settled_ && MovePointer(event.motion.x, event.motion.y);
       return MovePointer(event.motion.x, event.motion.y);
@@ -122,21 +186,28 @@ bool SdlInput::Handle(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
       UINT button = MouseButtonKey(event.button.button);
       if (!button) return false;
-      if (saver_) {
-        FollowPointer();
-      } else {
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (role_.follower) {
+        Forward(GroupInput::kButton, event.button.x, event.button.y, button, down);
+        return false;
+      }
+      seen_ = true;
+      if (saver_ && x11_ && settled_) {
+        // Where the pointer is, by the group's rule for a press on another monitor.
+        if (std::optional<SDL_Point> at = x11_->Pointer()) PlacePointer(at->x, at->y, down);
+      } else if (!saver_ || settled_) {
         MovePointer(event.button.x, event.button.y);
       }
-      user::MouseButton(button, event.type == SDL_MOUSEBUTTONDOWN);
+      user::MouseButton(button, down);
       return true;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      return HandleKey(event.key.keysym, event.type == SDL_KEYDOWN);
+      return HandleKey(event.key.keysym, event.type == SDL_KEYDOWN) && !role_.follower;
     case SDL_TEXTINPUT:
       // Text that came apart from its key press.
-      user::KeyText(event.text.text);
-      return true;
+      HandText(event.text.text);
+      return !role_.follower;
     default:
       return false;
   }
@@ -148,7 +219,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
 // goes up again with Right Alt.
 bool SdlInput::HandleKey(const SDL_Keysym& key, bool down) {
   if (altGr_ && !(key.mod & KMOD_RALT)) {
-    user::Key(VK_CONTROL, false);
+    HandKey(VK_CONTROL, false);
     altGr_ = false;
   }
   std::string text = down ? TextOfPress() : std::string();
@@ -157,14 +228,14 @@ bool SdlInput::HandleKey(const SDL_Keysym& key, bool down) {
   if (!vk) {
     // A key the platform has no code for may still type.
     if (text.empty()) return false;
-    user::KeyText(text);
+    HandText(text);
     return true;
   }
   if (down && !altGr_ && MadeByAltGr(key, text)) {
-    user::Key(VK_CONTROL, true);
+    HandKey(VK_CONTROL, true);
     altGr_ = true;
   }
-  user::Key(vk, down, text, user::ScanCodeOf(VirtualKeyOfPlace(key.scancode, true)));
+  HandKey(vk, down, text, user::ScanCodeOf(VirtualKeyOfPlace(key.scancode, true)));
   return true;
 }
 

@@ -1,10 +1,15 @@
 // The real keyboard and mouse as the platform's input, on an SDL window that shows the screen
 // `scale` times.  A saver reads the pointer in root coordinates, from the window's place once it
-// has settled, so that the window manager's placements are no movement; any other run takes the
-// window's own motion events.  SetCursorPos moves the real pointer.  Keys come with what the
-// user's layout makes of them: their codes, and the characters of SDL's text input.
+// has settled, so that the window manager's placements are no movement, and from the first
+// pointer event on its window where the display knows the pointer's place only from then on
+// (Xwayland, Wayland); any other run takes the window's own motion events.  A saver that leads
+// a group places the pointer on another monitor by the group's rule; a follower hands all its
+// window's input to the leader instead of its platform.  SetCursorPos moves the real pointer.
+// Keys come with what the user's layout makes of them: their codes, and the characters of SDL's
+// text input.
 #pragma once
 
+#include "win16/host_contract.h"
 #include "win16/host/options.h"
 #include "win16/host/sdl/x11_window.h"
 
@@ -12,18 +17,34 @@
 
 #include <win16/win16.h>
 
+#include <string_view>
+#include <vector>
+
 namespace win16::host {
 
 class SdlInput {
  public:
+  struct Role {
+    bool saver = false;
+    bool follower = false;      // a saver whose input goes to the group's leader
+    bool pointerKnown = false;  // the display tells the pointer's place before any event
+    int monitor = 0;            // the saver's own monitor
+    std::vector<ScreenArea> otherMonitors{};  // a leader's: where its followers' monitors lie
+  };
   // `origin`: where on the desktop the screen's (0, 0) is asked to lie.
-  SdlInput(bool saver, WindowSize screen, int scale, SDL_Point origin);
+  SdlInput(Role role, WindowSize screen, int scale, SDL_Point origin);
   SdlInput(const SdlInput&) = delete;
   SdlInput& operator=(const SdlInput&) = delete;
   ~SdlInput();
 
-  // Puts the platform's cursor where the real pointer is over the screen (saver only).
+  // Puts the platform's cursor where the real pointer is over the screen, or tells the platform
+  // that the pointer has not been seen yet (saver only).
   void PlaceCursor();
+  bool PointerKnown() const { return role_.pointerKnown; }
+  // The pointer came over the window: its place can be read from now on.
+  void SeePointer() { seen_ = true; }
+  // A key for the platform, or for the leader when following.
+  void HandKey(UINT vk, bool down, std::string_view text = {}, user::ScanCode scan = {});
   // The window input comes through, once it is open.
   void Attach(SDL_Window* window, X11Window* x11);
   // The window lies where it stays, its (0, 0) at `origin`: the saver's pointer counts from now.
@@ -36,11 +57,19 @@ class SdlInput {
 
  private:
   bool HandleKey(const SDL_Keysym& key, bool down);
+  void HandText(std::string_view text);
   bool MovePointer(int x, int y);  // in window pixels from the screen's (0, 0)
+  // The pointer at x, y in root coordinates: on the saver's monitor where it is, on another by the
+  // group's rule (`press`: for a button pressed there).
+  bool PlacePointer(int x, int y, bool press);
+  // A follower's pointer at x, y in window pixels, to the leader.
+  void Forward(uint8_t kind, int x, int y, UINT button = 0, bool down = false);
   void WarpPointer(INT x, INT y);
   static void WarpPointerOfCurrent(INT x, INT y);
 
+  Role role_;
   bool saver_;
+  bool seen_ = false;  // a pointer event came to the window
   WindowSize screen_;
   int scale_;
   SDL_Point origin_;

@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <SDL_syswm.h>
 
@@ -50,13 +51,37 @@ std::vector<Monitor> Monitors(Display* display) {
   return monitors;
 }
 
-ScreenArea Union(const std::vector<Monitor>& monitors) {
-  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-  for (const Monitor& m : monitors) {
-    left = std::min(left, m.x), top = std::min(top, m.y);
-    right = std::max(right, m.x + m.width), bottom = std::max(bottom, m.y + m.height);
+// Which of `monitors` RandR names the primary; else the one with the pointer; else the first.
+int Home(Display* display, const std::vector<Monitor>& monitors) {
+  int events, errors, major = 0, minor = 0;
+  if (XRRQueryExtension(display, &events, &errors) && XRRQueryVersion(display, &major, &minor) &&
+      (major > 1 || (major == 1 && minor >= 5))) {
+    int count = 0;
+    if (XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count)) {
+      for (int i = 0; i < count; ++i) {
+        if (!info[i].primary) continue;
+        for (size_t m = 0; m < monitors.size(); ++m) {
+          if (monitors[m].x == info[i].x && monitors[m].y == info[i].y &&
+              monitors[m].width == info[i].width && monitors[m].height == info[i].height) {
+            XRRFreeMonitors(info);
+            return int(m);
+          }
+        }
+      }
+      XRRFreeMonitors(info);
+    }
   }
-  return ScreenArea{left, top, right - left, bottom - top};
+  Window root, child;
+  int x, y, windowX, windowY;
+  unsigned mask;
+  if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY,
+                    &mask)) {
+    for (size_t m = 0; m < monitors.size(); ++m) {
+      const Monitor& o = monitors[m];
+      if (x >= o.x && x < o.x + o.width && y >= o.y && y < o.y + o.height) return int(m);
+    }
+  }
+  return 0;
 }
 
 // Whether `mask` is 8 contiguous bits: a channel of 256 entries.
@@ -97,23 +122,6 @@ struct X11Window::Connection {
 
   Atom Intern(const char* name) const { return XInternAtom(display, name, False); }
 
-  // Whether the window manager lists the hint in _NET_SUPPORTED.
-  bool Supports(const char* name) const {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, root, Intern("_NET_SUPPORTED"), 0, 4096, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) != Success || !data) {
-      return false;
-    }
-    const Atom wanted = Intern(name);
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    const bool found = format == 32 && std::find(atoms, atoms + count, wanted) != atoms + count;
-    XFree(data);
-    return found;
-  }
-
   void SendToRoot(const char* type, const std::array<long, 5>& data) const {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -125,12 +133,24 @@ struct X11Window::Connection {
   }
 };
 
-std::optional<ScreenArea> X11MonitorUnion() {
+std::optional<X11MonitorList> X11Monitors() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return std::nullopt;
-  ScreenArea area = Union(Monitors(display));
+  const std::vector<Monitor> monitors = Monitors(display);
+  X11MonitorList list;
+  for (const Monitor& m : monitors) list.monitors.push_back({m.x, m.y, m.width, m.height});
+  list.home = Home(display, monitors);
   XCloseDisplay(display);
-  return area;
+  return list;
+}
+
+bool X11IsXwayland() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  int opcode, event, error;
+  const bool xwayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+  XCloseDisplay(display);
+  return xwayland;
 }
 
 std::string X11ColormapsUnseen() {
@@ -199,18 +219,9 @@ void X11Window::See(const SDL_SysWMmsg& message) {
   if (event.type == DestroyNotify && event.xdestroywindow.window == x_->window) destroyed_ = true;
 }
 
-void X11Window::AskFullScreen() {
+void X11Window::AskFullScreen(int monitor) {
   fullScreen_ = true;
-  if (Monitors(x_->display).size() > 1 && !x_->Supports("_NET_WM_FULLSCREEN_MONITORS")) {
-    // The window manager's fullscreen state would cover one monitor only: the window goes
-    // round it, as screen savers' and lockers' windows do, and keeps itself on top.
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    XChangeWindowAttributes(x_->display, x_->window, CWOverrideRedirect, &attributes);
-    unmanaged_ = true;
-    XFlush(x_->display);
-    return;
-  }
+  monitor_ = monitor;
   // An unmapped window states what it wants in the properties themselves: full screen, above,
   // and on every desktop, so that a switch of desktops leaves it where it is.
   const Atom states[] = {x_->Intern("_NET_WM_STATE_FULLSCREEN"), x_->Intern("_NET_WM_STATE_ABOVE"),
@@ -225,28 +236,17 @@ void X11Window::AskFullScreen() {
 
 void X11Window::AfterMapped() {
   if (!fullScreen_) return;
-  if (unmanaged_) {
-    KeepOnTop();
-    return;
-  }
   // A window manager that took no notice of the property before the map hears it now.
   x_->SendToRoot("_NET_WM_STATE", {kStateAdd, long(x_->Intern("_NET_WM_STATE_FULLSCREEN")),
                                    long(x_->Intern("_NET_WM_STATE_ABOVE")), kSourceApplication, 0});
   x_->SendToRoot("_NET_WM_STATE",
                  {kStateAdd, long(x_->Intern("_NET_WM_STATE_STICKY")), 0, kSourceApplication, 0});
   x_->SendToRoot("_NET_WM_DESKTOP", {long(kAllDesktops), kSourceApplication, 0, 0, 0});
-  // The fullscreen state covers one monitor unless told which monitors its edges lie on.
-  const std::vector<Monitor> monitors = Monitors(x_->display);
-  if (monitors.size() > 1) {
-    long top = 0, bottom = 0, left = 0, right = 0;
-    for (size_t i = 0; i < monitors.size(); ++i) {
-      const Monitor& m = monitors[i];
-      if (m.y < monitors[top].y) top = long(i);
-      if (m.y + m.height > monitors[bottom].y + monitors[bottom].height) bottom = long(i);
-      if (m.x < monitors[left].x) left = long(i);
-      if (m.x + m.width > monitors[right].x + monitors[right].width) right = long(i);
-    }
-    x_->SendToRoot("_NET_WM_FULLSCREEN_MONITORS", {top, bottom, left, right, kSourceApplication});
+  // The fullscreen state covers the monitor the window lies on; a window manager that knows the
+  // hint is told which, all four edges on it.
+  if (Monitors(x_->display).size() > 1) {
+    const long m = monitor_;
+    x_->SendToRoot("_NET_WM_FULLSCREEN_MONITORS", {m, m, m, m, kSourceApplication});
   }
   XFlush(x_->display);
 }
@@ -256,17 +256,11 @@ void X11Window::MapAgain() {
   if (!XGetWindowAttributes(x_->display, x_->window, &attributes)) return;
   if (attributes.map_state == IsUnmapped) {
     // A withdrawn window has lost its state; a minimised one keeps it, and mapping it restores it.
-    if (fullScreen_ && !unmanaged_) AskFullScreen();
+    if (fullScreen_) AskFullScreen(monitor_);
     XMapRaised(x_->display, x_->window);
   } else {
     XRaiseWindow(x_->display, x_->window);
   }
-  XFlush(x_->display);
-}
-
-void X11Window::KeepOnTop() {
-  if (!unmanaged_) return;  // the window manager keeps a fullscreen window above
-  XRaiseWindow(x_->display, x_->window);
   XFlush(x_->display);
 }
 

@@ -1,5 +1,5 @@
 // What the host's window needs on an X11 desktop that SDL does not give: a wait for events that
-// sends no message to the window, and for a saver full screen over every monitor under an EWMH
+// sends no message to the window, and for a saver full screen on a monitor under an EWMH
 // window manager, the keyboard and pointer grabbed whatever the focus, the pointer read in root
 // coordinates, and the window mapped again when another client hides it.  For a presentation that
 // keeps the palette in the X server: the window's own colormap, written and installed, and on an
@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace win16::host {
 
@@ -24,9 +25,18 @@ struct ScreenArea {
   int height = 0;
 };
 
-// The smallest rectangle around every monitor of the X display that DISPLAY names (Xinerama's
-// screens; the root window without Xinerama).  Nothing when that display cannot be opened.
-std::optional<ScreenArea> X11MonitorUnion();
+// The monitors of the X display that DISPLAY names, in the order of Xinerama's screens (which the
+// window manager's fullscreen-monitors hint counts by; the root window without Xinerama), and the
+// one the saver's prompt belongs on: RandR's primary, else the one with the pointer.  Nothing when
+// that display cannot be opened.
+struct X11MonitorList {
+  std::vector<ScreenArea> monitors;  // never empty
+  int home = 0;
+};
+std::optional<X11MonitorList> X11Monitors();
+// Whether that display is Xwayland's, whose idea of the pointer is stale until the pointer enters
+// one of its windows.
+bool X11IsXwayland();
 
 // Why a window's colormap would not show on the X display that DISPLAY names: Xwayland, or a
 // compositing manager that owns the screen, draws windows in true colour whatever their colormap.
@@ -48,14 +58,11 @@ class X11Window {
   // Puts an unmapping of the window into the queue of events that SDL reads next.
   void PutBackUnmapping();
 
-  // Before the window is mapped: ask the window manager for the fullscreen state, above every
-  // other window, on every desktop; where that state cannot span several monitors, take the
-  // window out of the window manager's hands instead.
-  void AskFullScreen();
-  // Once mapped: ask again for the fullscreen state, spread over every monitor.
+  // Before the window is mapped: ask the window manager for the fullscreen state on monitor
+  // `monitor` (an index of X11Monitors), above every other window, on every desktop.
+  void AskFullScreen(int monitor);
+  // Once mapped: ask again for the fullscreen state, on that monitor.
   void AfterMapped();
-  // Raises a window that the window manager does not keep above the others.
-  void KeepOnTop();
   // Maps the window again, on top and full screen, after it was minimised or withdrawn.
   void MapAgain();
 
@@ -98,7 +105,7 @@ class X11Window {
   std::unique_ptr<Connection> x_;
   bool destroyed_ = false;
   bool fullScreen_ = false;
-  bool unmanaged_ = false;
+  int monitor_ = 0;
   bool grabbed_ = false;
   unsigned long colormap_ = 0;        // ours, when OwnColormap made it
   std::array<int, 3> shifts_{};       // of each channel's entry in a pixel
