@@ -213,6 +213,32 @@ Image Desktop::Screenshot() const {
   return image;
 }
 
+Image Desktop::WindowShot(WindowId window) const {
+  Connection connection(display_);
+  ::Display* display = connection.Get();
+  XWindowAttributes a;
+  Image image;
+  if (!display || !window || !XGetWindowAttributes(display, window, &a)) return image;
+  XImage* pixels = XGetImage(display, window, 0, 0, unsigned(a.width), unsigned(a.height),
+                             AllPlanes, ZPixmap);
+  if (!pixels) return image;
+  Look look(display, a.colormap, a.visual, a.width, a.height);
+  image.width = a.width;
+  image.height = a.height;
+  image.rgb.resize(size_t(a.width) * a.height * 3);
+  uint8_t* out = image.rgb.data();
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x, out += 3) {
+      const uint32_t rgb = look.Colour(x, y, XGetPixel(pixels, x, y));
+      out[0] = uint8_t(rgb >> 16);
+      out[1] = uint8_t(rgb >> 8);
+      out[2] = uint8_t(rgb);
+    }
+  }
+  XDestroyImage(pixels);
+  return image;
+}
+
 bool Desktop::ColormapInstalled(WindowId window) const {
   Connection connection(display_);
   ::Display* display = connection.Get();

@@ -170,15 +170,17 @@ Desktop::Desktop(const Options& options)
   server_ = server.pid;
   display_ = server.display;
   for (int i = 0; options.monitors > 1 && i < options.monitors; i++) {
-    // RandR monitors of their own over the one output, as a desktop of several monitors has.  No
-    // monitor is given the output: xfwm4 would take that one's size for the whole screen's.
+    // RandR monitors of their own over the one output, as a desktop of several monitors has.  The
+    // first holds the output, so that RandR lists no monitor of the output's own around them
+    // (xfwm4's compositor, which counts only monitors with an output, then paints the first
+    // alone: what the others show is read from their windows, WindowShot).
     const int w = width_ / options.monitors;
     const std::string geometry = std::to_string(w) + "/" + std::to_string(w / 4) + "x" +
                                  std::to_string(height_) + "/" + std::to_string(height_ / 4) + "+" +
                                  std::to_string(i * w) + "+0";
     const std::string name = (i == options.primary ? "*monitor" : "monitor") + std::to_string(i);
     if (!Run({"xrandr", "--setmonitor", name, geometry,
-              "none"})) {
+              i == 0 ? "screen" : "none"})) {
       Stop();
       throw std::runtime_error("xrandr cannot make the monitors (scripts/bootstrap installs it)");
     }

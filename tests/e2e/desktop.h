@@ -98,6 +98,9 @@ class Desktop {
   // keeps a palette in the X server), every other pixel through the default colormap.  Empty
   // when the server cannot be read.
   Image Screenshot() const;
+  // What the window itself holds, through its own colormap (under a compositing manager, its
+  // pixels off screen); empty when it cannot be read.
+  Image WindowShot(WindowId window) const;
   // The window's colormap is installed: the colours Screenshot gives its pixels are the ones the
   // screen shows.  False for a window that is not there.
   bool ColormapInstalled(WindowId window) const;

@@ -48,9 +48,22 @@ std::string WhereTheFigureIsNot(const Image& a, const Image& b) {
   return "";
 }
 
-class SaverUnderWindowManager : public ::testing::TestWithParam<const char*> {
+// A window manager: the test's name for it and the command that starts it.  xfwm4 keeps its
+// settings in xfconf, which it reaches through a session bus; its compositor is on.
+struct Manager {
+  const char* name;
+  const char* command;
+};
+void PrintTo(const Manager& manager, std::ostream* out) { *out << manager.name; }
+
+const Manager kOpenbox{"openbox", "openbox"};
+const Manager kIcewm{"icewm", "icewm"};
+const Manager kFluxbox{"fluxbox", "fluxbox"};
+const Manager kXfwm4{"xfwm4", "dbus-run-session xfwm4 --compositor=on"};
+
+class SaverUnderWindowManager : public ::testing::TestWithParam<Manager> {
  protected:
-  Desktop desktop{Width, Height, GetParam()};
+  Desktop desktop{Width, Height, GetParam().command};
   TempDir profile;
   std::unique_ptr<Saver> saver;
   WindowId window = 0;
@@ -291,20 +304,15 @@ TEST_P(SaverUnderWindowManager, WhereAnEarlyPromptStoodTheFigureShowsOnceItGoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SaverUnderWindowManager,
-                         ::testing::Values("openbox", "icewm", "fluxbox"),
-                         [](const auto& info) { return std::string(info.param); });
+                         ::testing::Values(kOpenbox, kIcewm, kFluxbox, kXfwm4),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Several monitors, each its own screen with its own figure, as XScreenSaver runs a hack on each:
 // a window of the monitor's size at its origin, the figure centred on it.  The run on the primary
-// monitor (here the right one, the pointer on the left) leads: it holds the input and the
-// password prompt; the run on the other monitor is its child and ends with it.
-const Area kLeftMonitor{0, 0, 600, 400};
-const Area kRightMonitor{600, 0, 1200, 400};  // the primary
-
-struct Manager {
-  const char* name;
-  const char* command;
-};
+// monitor (here the left one, the pointer starting on the right) leads: it holds the input and
+// the password prompt; the run on the other monitor is its child and ends with it.
+const Area kPrimary{0, 0, 600, 400};
+const Area kOther{600, 0, 1200, 400};
 
 Image Crop(const Image& shot, const Area& area) {
   Image part;
@@ -340,15 +348,15 @@ class SaverOverMonitors : public ::testing::TestWithParam<Manager> {
  protected:
   Desktop desktop{Desktop::Options{.width = 1200, .height = 400,
                                    .windowManager = GetParam().command, .monitors = 2,
-                                   .primary = 1}};
+                                   .primary = 0}};
   TempDir profile;
   std::unique_ptr<Saver> saver;
   WindowId leader = 0, follower = 0;
   pid_t followerPid = 0;
 
-  // Starts the saver with the pointer at x, y (on the left monitor unless told) and waits until
+  // Starts the saver with the pointer at x, y (on the other monitor unless told) and waits until
   // each monitor has its window; checks that it is still running a while later without input.
-  void Start(int x = 100, int y = 100) {
+  void Start(int x = 700, int y = 100) {
     saver.reset();
     leader = follower = 0;
     followerPid = 0;
@@ -378,7 +386,7 @@ class SaverOverMonitors : public ::testing::TestWithParam<Manager> {
       const Area at{place->x, place->y, place->x + place->width, place->y + place->height};
       const bool ofLeader = pid_t(*pid) == saver->Pid();
       if (!ofLeader && ParentOf(pid_t(*pid)) != saver->Pid()) continue;
-      const Area& expected = ofLeader ? kRightMonitor : kLeftMonitor;
+      const Area& expected = ofLeader ? kPrimary : kOther;
       if (at.left != expected.left || at.top != expected.top || at.right != expected.right ||
           at.bottom != expected.bottom) {
         s << (ofLeader ? "the leader's" : "a follower's") << " window at " << Describe(at)
@@ -405,27 +413,28 @@ class SaverOverMonitors : public ::testing::TestWithParam<Manager> {
         << "the follower " << followerPid << " outlived the leader";
   }
 
-  // The prompt in the middle of a monitor.
-  bool PromptOn(const Area& monitor) { return PromptShows(Crop(desktop.Screenshot(), monitor)); }
 };
 
+// Each window holds a figure of its own, recoloured by its own palette steps, whose centre is the
+// middle of the window and so of its monitor.  Read from the windows themselves: a compositing
+// manager may show a monitor of this test's desktop that has no output of its own as nothing.
 TEST_P(SaverOverMonitors, EachMonitorShowsAFigureOfItsOwnInAWindowOfItsSize) {
   ASSERT_NO_FATAL_FAILURE(Start());
   std::string missing;
   const bool everywhere = WaitUntil([&] {
-    Image a = desktop.Screenshot();
-    std::this_thread::sleep_for(150ms);
-    Image b = desktop.Screenshot();
     missing.clear();
-    for (const Area& monitor : {kLeftMonitor, kRightMonitor}) {
-      // The middle of each monitor, where its own figure's centre is: drawn and recoloured.
-      const Area middle{(monitor.left + monitor.right) / 2 - 40, 160,
-                        (monitor.left + monitor.right) / 2 + 40, 240};
-      if (Changed(a, b, middle) <= 0.25) missing += Describe(middle) + " ";
+    for (WindowId window : {leader, follower}) {
+      Image a = desktop.WindowShot(window);
+      std::this_thread::sleep_for(150ms);
+      Image b = desktop.WindowShot(window);
+      const Area middle{a.width / 2 - 40, a.height / 2 - 40, a.width / 2 + 40, a.height / 2 + 40};
+      if (a.width != 600 || a.height != 400 || Changed(a, b, middle) <= 0.25) {
+        missing += (window == leader ? "the leader's middle " : "the follower's middle ");
+      }
     }
     return missing.empty();
   });
-  EXPECT_TRUE(everywhere) << "no figure at " << missing;
+  EXPECT_TRUE(everywhere) << "no figure in " << missing;
   EXPECT_TRUE(saver->Running());
 }
 
@@ -436,10 +445,10 @@ TEST_P(SaverOverMonitors, AKeyAClickOrAMoveOnEitherMonitorEndsEveryRun) {
     const char* ending;
   };
   const Case cases[] = {
-      {100, 100, "mousemove 102 101", "mousemove 103 101"},  // on the follower's monitor
-      {900, 200, "mousemove 902 201", "mousemove 903 201"},  // on the leader's
-      {100, 100, nullptr, "click 1"},
-      {100, 100, nullptr, "key space"},
+      {700, 100, "mousemove 702 101", "mousemove 703 101"},  // on the follower's monitor
+      {100, 200, "mousemove 102 201", "mousemove 103 201"},  // on the leader's
+      {700, 100, nullptr, "click 1"},
+      {700, 100, nullptr, "key space"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.ending) + " from " + std::to_string(c.x) + "," + std::to_string(c.y));
@@ -458,14 +467,16 @@ TEST_P(SaverOverMonitors, ProtectedThePromptStandsWholeOnThePrimaryAndItsPasswor
   Protect(profile, "SECRET");
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_TRUE(desktop.Xdotool("key space"));
-  EXPECT_TRUE(WaitUntil([&] { return PromptOn(kRightMonitor); })) << "no prompt on the primary";
-  EXPECT_FALSE(PromptOn(kLeftMonitor));
-  // A click on the other monitor, where the prompt's buttons would lie on the leader's, presses
-  // none of them.
-  EXPECT_TRUE(desktop.Xdotool("mousemove 330 245 click 1"));
-  EXPECT_TRUE(desktop.Xdotool("mousemove 370 245 click 1"));
+  EXPECT_TRUE(WaitUntil([&] { return PromptShows(Crop(desktop.Screenshot(), kPrimary)); }))
+      << "no prompt in the middle of the primary monitor";
+  EXPECT_FALSE(PromptShows(desktop.WindowShot(follower))) << "a prompt on the other monitor";
+  // Clicks on the other monitor, where the prompt's buttons lie on the leader's, press none of
+  // them.
+  EXPECT_TRUE(desktop.Xdotool("mousemove 930 245 click 1"));
+  EXPECT_TRUE(desktop.Xdotool("mousemove 970 245 click 1"));
   std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(PromptOn(kRightMonitor)) << "a click on the other monitor closed the prompt";
+  EXPECT_TRUE(PromptShows(Crop(desktop.Screenshot(), kPrimary)))
+      << "a click on the other monitor closed the prompt";
   EXPECT_TRUE(desktop.Xdotool("type --delay 60 secret"));
   EXPECT_TRUE(desktop.Xdotool("key Return"));
   ExpectAllEnded();
@@ -489,10 +500,10 @@ TEST_P(SaverOverMonitors, TheLeaderKilledEndsTheFollowers) {
       << "a window outlived the saver";
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, SaverOverMonitors,
-                         ::testing::Values(Manager{"openbox", "openbox"},
-                                           Manager{"xfwm4", "dbus-run-session xfwm4 --compositor=on"},
-                                           Manager{"icewm", "icewm"}),
+// Not xfwm4 here: it takes its monitors from RandR's monitors that have an output, and Xvfb has
+// one output, so that on this test's desktop xfwm4 knows one monitor, moves the other's window
+// onto it and composites nothing beyond it.
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SaverOverMonitors, ::testing::Values(kOpenbox, kIcewm),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
