@@ -412,7 +412,22 @@ bool Desktop::SetKeyboardLayout(const std::string& layout, const std::string& va
 
 bool Compositor::Installed() { return system("command -v weston >/dev/null 2>&1") == 0; }
 
-Compositor::Compositor(const Desktop& desktop) {
+bool Compositor::XwaylandInstalled() {
+  return Installed() && system("command -v Xwayland >/dev/null 2>&1") == 0;
+}
+
+std::string Compositor::XDisplay() const {
+  // weston says where Xwayland listens as soon as it does.
+  const std::string log = ReadFile(runtime_.File("weston.log"));
+  const std::string said = "xserver listening on display ";
+  const size_t at = log.find(said);
+  if (at == std::string::npos) return "";
+  std::string display;
+  for (size_t i = at + said.size(); i < log.size() && log[i] != '\n'; ++i) display += log[i];
+  return display;
+}
+
+Compositor::Compositor(const Desktop& desktop, bool xwayland) {
   const std::string config = runtime_.File("weston.ini");
   char background[32];
   std::snprintf(background, sizeof background, "0xff%06x", Background);
@@ -422,15 +437,18 @@ Compositor::Compositor(const Desktop& desktop) {
   const std::string height = std::to_string(desktop.Height());
   // Without a window manager weston's window opens at the desktop's origin; the pixman renderer
   // needs no GPU.
-  pid_ = Spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--width=" + width,
-                "--height=" + height, "--socket=wayland-gyrell", "--config=" + config,
-                "--log=" + runtime_.File("weston.log")},
-               {"DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=" + runtime_.Path()});
+  std::vector<std::string> argv = {"weston", "--backend=x11-backend.so", "--use-pixman",
+                                   "--width=" + width, "--height=" + height,
+                                   "--socket=wayland-gyrell", "--config=" + config,
+                                   "--log=" + runtime_.File("weston.log")};
+  if (xwayland) argv.push_back("--xwayland");
+  pid_ = Spawn(argv, {"DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=" + runtime_.Path()});
   // Ready once its shell has drawn the background (with weston's pointer somewhere on it).
   const size_t area = size_t(desktop.Width()) * desktop.Height();
   if (!WaitUntil([&] {
         Image shot = desktop.Screenshot();
-        return shot.width == desktop.Width() && shot.CountOther(Background) < area / 100;
+        return shot.width == desktop.Width() && shot.CountOther(Background) < area / 100 &&
+               (!xwayland || !XDisplay().empty());
       })) {
     Stop(pid_);
     throw std::runtime_error("weston did not start");

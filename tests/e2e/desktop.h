@@ -162,14 +162,18 @@ class Compositor {
  public:
   static constexpr uint32_t Background = 0x808080;
   static bool Installed();  // weston can be run
+  static bool XwaylandInstalled();
 
-  explicit Compositor(const Desktop& desktop);
+  // With `xwayland`, weston also runs Xwayland for X clients, on the X display XDisplay names.
+  explicit Compositor(const Desktop& desktop, bool xwayland = false);
   ~Compositor();
   Compositor(const Compositor&) = delete;
   Compositor& operator=(const Compositor&) = delete;
 
   // Where clients connect: a WAYLAND_DISPLAY.
   std::string Socket() const { return runtime_.File("wayland-gyrell"); }
+  // Xwayland's display (":N"), which weston picks itself; empty without Xwayland.
+  std::string XDisplay() const;
 
  private:
   TempDir runtime_;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 
 namespace e2e {
@@ -49,6 +51,30 @@ bool HasTitleBar(const Image& shot, const Window& window) {
   }
   const size_t band = size_t(TitleHeight) * window.width;
   return dark > band * 8 / 10 && light > 50;
+}
+
+// The saver as an X client of Xwayland, whose idea of the pointer is stale until the pointer
+// enters one of its windows: the pointer's first event on the saver's window is no movement (it
+// ended the saver with no input), and movement still counts from there.
+TEST(SaverUnderXwayland, ItStaysUntilMovedAndAMoveOfFourPixelsEndsIt) {
+  if (!Compositor::XwaylandInstalled()) GTEST_SKIP() << "weston or Xwayland is not installed";
+  Desktop desktop{Width, Height};
+  Compositor compositor{desktop, true};
+  TempDir profile;
+  ASSERT_TRUE(desktop.Xdotool("mousemove 400 300"));
+  Saver saver({"/s"}, profile.Path(), {"DISPLAY=" + compositor.XDisplay(), "WAYLAND_DISPLAY"});
+  // Shown: the figure covers weston's background.
+  EXPECT_TRUE(WaitUntil([&] {
+    return desktop.Screenshot().CountOther(Compositor::Background) > size_t(Width) * Height / 2 ||
+           !saver.Running();
+  }));
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(saver.Running()) << "the saver ended by itself, exit code " << saver.WaitExit(0ms);
+  EXPECT_TRUE(desktop.Xdotool("mousemove_relative 2 1"));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(saver.Running()) << "a move of 3 pixels ended it";
+  EXPECT_TRUE(desktop.Xdotool("mousemove_relative 1 0"));
+  EXPECT_EQ(saver.WaitExit(), 0);
 }
 
 TEST(SetupOnWayland, TheWindowHasATitleBarAndTheProgramEndsAsOnX) {

@@ -399,9 +399,6 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_MOVED:
           lastPlacedMs_ = SDL_GetTicks();
           break;
-        case SDL_WINDOWEVENT_ENTER:
-          input_.SeePointer();
-          break;
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
           hidden_ = saver_;

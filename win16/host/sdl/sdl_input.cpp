@@ -87,13 +87,22 @@ void SdlInput::Attach(SDL_Window* window, X11Window* x11) {
 void SdlInput::Settle(SDL_Point origin) {
   origin_ = origin;
   settled_ = true;
+  // Where the pointer's events last put it, if any came: the place its motion counts from.
+  if (seenAt_) PlacePointer(seenAt_->x, seenAt_->y, false);
 }
 
 bool SdlInput::FollowPointer() {
-  // Without X11 the pointer comes in the window's own motion events.
-  if (!settled_ || !x11_ || !(role_.pointerKnown || seen_)) return false;
+  // Only where the display tells the pointer's place; elsewhere the window's events bring it.
+  if (!settled_ || !Polled()) return false;
   std::optional<SDL_Point> at = x11_->Pointer();
   return at && PlacePointer(at->x, at->y, false);
+}
+
+bool SdlInput::PointerEvent(int x, int y, bool press) {
+  int left = origin_.x, top = origin_.y;
+  if (window_) SDL_GetWindowPosition(window_, &left, &top);
+  seenAt_ = SDL_Point{left + x, top + y};
+  return settled_ && PlacePointer(seenAt_->x, seenAt_->y, press);
 }
 
 bool SdlInput::PlacePointer(int x, int y, bool press) {
@@ -101,10 +110,7 @@ bool SdlInput::PlacePointer(int x, int y, bool press) {
   for (const ScreenArea& m : role_.otherMonitors) {
     if (x < m.x || x >= m.x + m.width || y < m.y || y >= m.y + m.height) continue;
     const Point at = PlaceOnLeader({x - m.x, y - m.y}, {m.width, m.height}, screen_, press);
-    const POINT now = user::CursorPosition();
-    if (now.x == at.x && now.y == at.y) return false;
-    user::MouseMoved(static_cast<INT>(at.x), static_cast<INT>(at.y));
-    return true;
+    return MoveTo(at.x, at.y);
   }
   return MovePointer(x - origin_.x, y - origin_.y);
 }
@@ -146,13 +152,16 @@ void SdlInput::HandText(std::string_view text) {
   SendToLeader(input);
 }
 
-bool SdlInput::MovePointer(int x, int y) {
+bool SdlInput::MovePointer(int x, int y) { return MoveTo(x / scale_, y / scale_); }
+
+bool SdlInput::MoveTo(int x, int y) {
   // Only real moves: warping the pointer comes back as an event at the position the platform
-  // already has.
-  x = std::clamp(x / scale_, 0, screen_.width - 1);
-  y = std::clamp(y / scale_, 0, screen_.height - 1);
+  // already has.  The first place is handed even there: a pointer not seen yet starts at it.
+  x = std::clamp(x, 0, screen_.width - 1);
+  y = std::clamp(y, 0, screen_.height - 1);
   POINT now = user::CursorPosition();
-  if (now.x == x && now.y == y) return false;
+  if (placed_ && now.x == x && now.y == y) return false;
+  placed_ = true;
   user::MouseMoved(static_cast<INT>(x), static_cast<INT>(y));
   return true;
 }
@@ -178,9 +187,9 @@ bool SdlInput::Handle(const SDL_Event& event) {
         Forward(GroupInput::kMotion, event.motion.x, event.motion.y);
         return false;
       }
-      seen_ = true;
-      // The saver follows the pointer in root coordinates (FollowPointer), once settled.
-      if (saver_) return !x11_ && settled_ && MovePointer(event.motion.x, event.motion.y);
+      // A saver follows the pointer on the desktop, once settled: read where the display tells
+      // its place, else from these events.
+      if (saver_) return !Polled() && PointerEvent(event.motion.x, event.motion.y, false);
       return MovePointer(event.motion.x, event.motion.y);
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -191,12 +200,13 @@ bool SdlInput::Handle(const SDL_Event& event) {
         Forward(GroupInput::kButton, event.button.x, event.button.y, button, down);
         return false;
       }
-      seen_ = true;
-      if (saver_ && x11_ && settled_) {
-        // Where the pointer is, by the group's rule for a press on another monitor.
-        if (std::optional<SDL_Point> at = x11_->Pointer()) PlacePointer(at->x, at->y, down);
-      } else if (!saver_ || settled_) {
+      // Where the pointer is, by the group's rule for a press on another monitor.
+      if (!saver_) {
         MovePointer(event.button.x, event.button.y);
+      } else if (!Polled()) {
+        PointerEvent(event.button.x, event.button.y, down);
+      } else if (std::optional<SDL_Point> at = settled_ ? x11_->Pointer() : std::nullopt) {
+        PlacePointer(at->x, at->y, down);
       }
       user::MouseButton(button, down);
       return true;

@@ -1,8 +1,9 @@
 // The real keyboard and mouse as the platform's input, on an SDL window that shows the screen
-// `scale` times.  A saver reads the pointer in root coordinates, from the window's place once it
-// has settled, so that the window manager's placements are no movement, and from the first
-// pointer event on its window where the display knows the pointer's place only from then on
-// (Xwayland, Wayland); any other run takes the window's own motion events.  A saver that leads
+// `scale` times.  A saver follows the pointer on the desktop from the window's place once it has
+// settled, so that the window manager's placements are no movement: read where the X server tells
+// it, and from the window's own pointer events where the display's idea of the pointer is stale
+// until it enters the window (Xwayland) or there is none (Wayland), so that motion counts from the
+// first of them; any other run takes the window's own motion events.  A saver that leads
 // a group places the pointer on another monitor by the group's rule; a follower hands all its
 // window's input to the leader instead of its platform.  SetCursorPos moves the real pointer.
 // Keys come with what the user's layout makes of them: their codes, and the characters of SDL's
@@ -17,6 +18,7 @@
 
 #include <win16/win16.h>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -41,8 +43,6 @@ class SdlInput {
   // that the pointer has not been seen yet (saver only).
   void PlaceCursor();
   bool PointerKnown() const { return role_.pointerKnown; }
-  // The pointer came over the window: its place can be read from now on.
-  void SeePointer() { seen_ = true; }
   // A key for the platform, or for the leader when following.
   void HandKey(UINT vk, bool down, std::string_view text = {}, user::ScanCode scan = {});
   // The window input comes through, once it is open.
@@ -59,6 +59,12 @@ class SdlInput {
   bool HandleKey(const SDL_Keysym& key, bool down);
   void HandText(std::string_view text);
   bool MovePointer(int x, int y);  // in window pixels from the screen's (0, 0)
+  bool MoveTo(int x, int y);       // in the screen's pixels
+  // Whether the pointer is read where the display tells its place (X11 but Xwayland), rather
+  // than from the window's pointer events.
+  bool Polled() const { return x11_ && role_.pointerKnown; }
+  // A saver's pointer event at x, y in window pixels; true when it moved the platform's cursor.
+  bool PointerEvent(int x, int y, bool press);
   // The pointer at x, y in root coordinates: on the saver's monitor where it is, on another by the
   // group's rule (`press`: for a button pressed there).
   bool PlacePointer(int x, int y, bool press);
@@ -69,7 +75,8 @@ class SdlInput {
 
   Role role_;
   bool saver_;
-  bool seen_ = false;  // a pointer event came to the window
+  std::optional<SDL_Point> seenAt_;  // where the window's last pointer event put the pointer
+  bool placed_ = false;              // the platform has had a place of the pointer
   WindowSize screen_;
   int scale_;
   SDL_Point origin_;

@@ -20,6 +20,7 @@
 #include <climits>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win16::host {
@@ -49,6 +50,25 @@ std::vector<Monitor> Monitors(Display* display) {
     monitors.push_back({0, 0, WidthOfScreen(screen), HeightOfScreen(screen)});
   }
   return monitors;
+}
+
+// Xwayland says so by an extension of its name (since 23.1), and before that by the names of its
+// RandR outputs.
+bool IsXwayland(Display* display) {
+  int opcode, event, error;
+  if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) return true;
+  bool xwayland = false;
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (resources) {
+    for (int i = 0; i < resources->noutput && !xwayland; ++i) {
+      if (XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i])) {
+        xwayland = std::string_view(output->name, size_t(output->nameLen)).starts_with("XWAYLAND");
+        XRRFreeOutputInfo(output);
+      }
+    }
+    XRRFreeScreenResources(resources);
+  }
+  return xwayland;
 }
 
 // Which of `monitors` RandR names the primary; else the one with the pointer; else the first.
@@ -147,8 +167,7 @@ std::optional<X11MonitorList> X11Monitors() {
 bool X11IsXwayland() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
-  int opcode, event, error;
-  const bool xwayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+  const bool xwayland = IsXwayland(display);
   XCloseDisplay(display);
   return xwayland;
 }
@@ -157,9 +176,8 @@ std::string X11ColormapsUnseen() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return {};
   std::string why;
-  int opcode, event, error;
   const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
-  if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
+  if (IsXwayland(display)) {
     why = "Xwayland's compositor shows windows in true colour, not through colormaps";
   } else if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None) {
     why = "a compositing manager draws the windows in true colour, not through colormaps";
