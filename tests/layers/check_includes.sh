@@ -30,7 +30,8 @@ standard+='map|memory|mutex|new|numbers|numeric|optional|ostream|queue|random|ra
 standard+='source_location|span|sstream|stack|stdexcept|string|string_view|system_error|thread|'
 standard+='tuple|type_traits|typeinfo|unordered_map|unordered_set|utility|variant|vector|'
 standard+='dirent\.h|errno\.h|fcntl\.h|poll\.h|pwd\.h|signal\.h|strings\.h|unistd\.h|'
-standard+='sys/file\.h|sys/ipc\.h|sys/random\.h|sys/shm\.h|sys/stat\.h|sys/types\.h'
+standard+='sys/file\.h|sys/ipc\.h|sys/prctl\.h|sys/random\.h|sys/shm\.h|sys/socket\.h|sys/stat\.h|'
+standard+='sys/types\.h|sys/wait\.h'
 
 system='core|palette|input|password|setup|resources'
 platform='win16/(kernel/|gdi/|user/|controls/|platform\.h$)'
