@@ -155,6 +155,12 @@ bool SdlDisplay::OpenWindow() {
   std::string problem;
   if (window_) {
     SetIcon();
+    // A window keeps the screen's size: its least and its largest size are that size, which tiling
+    // window managers and compositors (sway's Wayland windows too) take for a window that floats.
+    if (!fullScreen_) {
+      SDL_SetWindowMinimumSize(window_, area_.width, area_.height);
+      SDL_SetWindowMaximumSize(window_, area_.width, area_.height);
+    }
     x11_ = X11Window::For(window_);
     // A saver started because the X server's screen saver came on (as xss-lock starts one) takes
     // its place at once, as input would; the server's timers count again from here.
