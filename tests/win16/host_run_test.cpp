@@ -211,8 +211,8 @@ TEST_F(HostRun, ProgramWaitingForInputThatCannotComeIsClosed) {
 }
 
 TEST_F(HostRun, SecondCopyGetsAPreviousInstance) {
-  InstanceLock first = InstanceLock::Acquire(InstanceLockPath("headless"));
-  ASSERT_EQ(first.state(), InstanceLock::State::Held);
+  Outcome<InstanceLock> first = InstanceLock::Acquire(InstanceLockPath("headless"));
+  ASSERT_TRUE(first) << first.problem().text;
   Options options;
   options.seconds = 0;
   EXPECT_EQ(Run(options), 7);
@@ -220,8 +220,8 @@ TEST_F(HostRun, SecondCopyGetsAPreviousInstance) {
 }
 
 TEST_F(HostRun, AnEmbeddedCopyIsNobodysPreviousInstanceNorHasOne) {
-  InstanceLock first = InstanceLock::Acquire(InstanceLockPath("headless"));
-  ASSERT_EQ(first.state(), InstanceLock::State::Held);
+  Outcome<InstanceLock> first = InstanceLock::Acquire(InstanceLockPath("headless"));
+  ASSERT_TRUE(first) << first.problem().text;
   Options options;
   options.embed = EmbeddedWindow{};
   options.commandLine = "/s";

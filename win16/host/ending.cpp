@@ -1,6 +1,7 @@
 #include "win16/host/ending.h"
 
 #include "win16/host_contract.h"
+#include "win16/host/messages.h"
 #include "win16/host/options.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ bool Ending::Due() {
 void Ending::Request() { requested_ = true; }
 
 void Ending::Fail(const std::string& why) {
-  if (!failed_) std::fprintf(stderr, "gyrell: %s\n", why.c_str());
+  if (!failed_) Say(why);
   failed_ = true;
   requested_ = true;
 }
@@ -129,7 +130,7 @@ bool Ending::Check() {
 }
 
 void Ending::GiveUp(const std::string& why) {
-  std::fprintf(stderr, "gyrell: %s\n", why.c_str());
+  Say(why);
   if (finishRun_) finishRun_(ElapsedMs());
   if (closeDisplay_) closeDisplay_();
   std::fflush(nullptr);
@@ -137,7 +138,7 @@ void Ending::GiveUp(const std::string& why) {
 }
 
 void Ending::LoseDisplay(const std::string& why) {
-  std::fprintf(stderr, "gyrell: %s\n", why.c_str());
+  Say(why);
   if (Ending* ending = current_; ending && ending->finishRun_) {
     ending->finishRun_(ending->ElapsedMs());
   }
