@@ -6,6 +6,7 @@
 #include "win16/host/gif_recorder.h"
 #include "win16/host/instance_lock.h"
 #include "win16/host/messages.h"
+#include "win16/host/stop_signals.h"
 #include "win16/platform.h"
 
 #include <cerrno>
@@ -166,7 +167,7 @@ int StartAgain() {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   if (arguments.empty()) {
-    Ending::ReleaseSignals();
+    stop_signals::Release();
     Say("cannot start again: the arguments cannot be read");
     return kHostFailure;
   }
@@ -175,7 +176,7 @@ int StartAgain() {
   execv("/proc/self/exe", argv.data());
   const int error = errno;
   unsetenv(kRestartMark);
-  Ending::ReleaseSignals();
+  stop_signals::Release();
   Say(std::string("cannot start again: ") + std::strerror(error));
   return kHostFailure;
 }
@@ -275,13 +276,13 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
   // A display whose size changed asked the program to end so that it starts again on a screen of
   // the new size; a recording would be overwritten, so a recorded run ends instead.  From the
   // answer on, a stop signal waits, for the new image when there is one.
-  Ending::HoldSignals();
+  stop_signals::Hold();
   bool restart = ending.Restarting();
   if (restart && recorder) {
     Say("the window changed size; the recorded run ends here");
     restart = false;
   }
-  if (!restart) Ending::ReleaseSignals();
+  if (!restart) stop_signals::Release();
   finishRecording(ending.ElapsedMs());
   display.reset();
   Shutdown();
