@@ -13,8 +13,8 @@ namespace win16::host {
 namespace {
 
 template <const Presentation& presentation>
-std::unique_ptr<DisplayDevice> OpenSdl(const DisplayRequest& request, std::string& problem) {
-  return SdlDisplay::Open(request, problem, presentation);
+OpenedDisplay OpenSdl(const DisplayRequest& request) {
+  return SdlDisplay::Open(request, presentation);
 }
 
 constexpr DisplayBackend kBackends[] = {

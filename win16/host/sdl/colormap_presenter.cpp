@@ -18,65 +18,49 @@ void Prepare() {
   // set SDL_VIDEO_X11_NODIRECTCOLOR or named a visual: nothing to tell it.
 }
 
-bool Usable(bool, std::string& problem) {
-  if (!OnX11()) {
-    problem = "colormaps are X11's, and SDL drives another display";
-    return false;
-  }
-  if (std::string why = X11ColormapsUnseen(); !why.empty()) {
-    problem = why;
-    return false;
-  }
+Done Usable(bool) {
+  if (!OnX11()) return Problem::Declined("colormaps are X11's, and SDL drives another display");
+  if (Done seen = X11ColormapsShow(); !seen) return seen;
   // The window surface must be X11's own image, not a texture drawn through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (X11DefaultVisualIndexed()) return true;
+  if (X11DefaultVisualIndexed()) return {};
   // The visual SDL gives its windows is known only from a window: a hidden one, never mapped.
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (!probe) {
-    problem = std::string("cannot make a window: ") + SDL_GetError();
-    return false;
-  }
-  std::string visual;
+  if (!probe) return Problem::Failed(std::string("cannot make a window: ") + SDL_GetError());
   std::unique_ptr<X11Window> x11 = X11Window::For(probe);
-  const bool direct = x11 && x11->KeepsPalette(visual);
+  Done direct = x11 ? x11->KeepsPalette() : Problem::Declined("");
   x11.reset();
   SDL_DestroyWindow(probe);
   if (!direct) {
-    problem = "no visual here keeps a palette of 256 colours; SDL's windows have " + visual;
-    return false;
+    return Problem::Declined("no visual here keeps a palette of 256 colours; SDL's windows have " +
+                             direct.problem().text);
   }
-  return true;
+  return {};
 }
 
-std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window* x11, int scale,
-                                std::string& problem) {
-  if (!x11) {
-    problem = "the window is not an X11 window";
-    return nullptr;
-  }
-  std::string visual;
-  if (x11->KeepsPalette(visual)) {
+Outcome<std::unique_ptr<Presenter>> Make(SDL_Window* window, X11Window* x11, int scale) {
+  if (!x11) return Problem::Failed("the window is not an X11 window");
+  Done direct = x11->KeepsPalette();
+  if (direct) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) {
-      problem = std::string("cannot draw in the window: ") + SDL_GetError();
-      return nullptr;
+      return Problem::Failed(std::string("cannot draw in the window: ") + SDL_GetError());
     }
     if (surface->format->BytesPerPixel != 4) {
-      problem = "the window's pixels are not 32-bit";
-      return nullptr;
+      return Problem::Failed("the window's pixels are not 32-bit");
     }
-    if (!x11->OwnColormap(problem)) return nullptr;
+    if (Done own = x11->OwnColormap(); !own) return own.problem();
     return std::make_unique<ColormapPresenter>(window, *x11, nullptr, scale);
   }
   if (!X11DefaultVisualIndexed()) {
-    problem = "the window's visual keeps no palette of 256 colours: " + visual;
-    return nullptr;
+    return Problem::Declined("the window's visual keeps no palette of 256 colours: " +
+                             direct.problem().text);
   }
   int width, height;
   SDL_GetWindowSize(window, &width, &height);
-  std::unique_ptr<X11IndexedView> view = X11IndexedView::Over(*x11, width, height, problem);
-  if (!view) return nullptr;
-  return std::make_unique<ColormapPresenter>(window, *x11, std::move(view), scale);
+  Outcome<std::unique_ptr<X11IndexedView>> view = X11IndexedView::Over(*x11, width, height);
+  if (!view) return view.problem();
+  return std::make_unique<ColormapPresenter>(window, *x11, std::move(*view), scale);
 }
 
 }  // namespace

@@ -61,10 +61,8 @@ bool OnX11() {
   return driver && std::string_view(driver) == "x11";
 }
 
-std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, std::string& problem,
-                                          const Presentation& presentation) {
-  problem.clear();
-  if (!HasDisplay()) return nullptr;
+OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation& presentation) {
+  if (!HasDisplay()) return Problem::Absent("neither DISPLAY nor WAYLAND_DISPLAY is set");
 
   // The host handles SIGINT and SIGTERM itself; a saver must stay on screen when it loses focus;
   // a close request is the window's to answer, not a quit.  SDL would hold off the display's own
@@ -76,27 +74,26 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   presentation.prepare();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    problem = std::string("cannot open the display: ") + SDL_GetError();
-    return nullptr;
+    return Problem::Failed(std::string("cannot open the display: ") + SDL_GetError());
   }
-  auto fail = [&](std::string reason) -> std::unique_ptr<DisplayDevice> {
-    problem = std::move(reason);
+  auto refuse = [&](Problem why) -> OpenedDisplay {
     SDL_Quit();
-    return nullptr;
+    return why;
   };
   if (const char* driver = DriverWithoutScreen()) {
-    return fail(std::string("SDL's video driver \"") + driver + "\" shows nothing on a screen");
+    return refuse(Problem::Declined(std::string("SDL's video driver \"") + driver +
+                                    "\" shows nothing on a screen"));
   }
   if (OnX11()) {
     HandleXErrors();
     // The window's end comes as an X event that SDL passes on only when asked.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
-  if (std::string why; !presentation.usable(request.named, why)) return fail(why);
+  if (Done usable = presentation.usable(request.named); !usable) return refuse(usable.problem());
 
   SDL_Rect first, usable;
   if (SDL_GetDisplayBounds(0, &first) != 0) {
-    return fail(std::string("cannot read the desktop's size: ") + SDL_GetError());
+    return refuse(Problem::Failed(std::string("cannot read the desktop's size: ") + SDL_GetError()));
   }
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = first;
   ScreenArea area;
@@ -116,9 +113,12 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
       area = ScreenArea{first.x, first.y, first.w, first.h};
     }
     screen = WindowSize{area.width / scale, area.height / scale};
-    if (screen.width < 1 || screen.height < 1) return fail("the scale leaves no screen to show");
+    if (screen.width < 1 || screen.height < 1) {
+      return refuse(Problem::Declined("the scale leaves no screen to show"));
+    }
   }
-  return std::unique_ptr<DisplayDevice>(new SdlDisplay(request, area, screen, scale, presentation));
+  return std::unique_ptr<DisplayDevice>(
+      new SdlDisplay(request, area, screen, scale, presentation));
 }
 
 SdlDisplay::SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen,
@@ -165,7 +165,12 @@ bool SdlDisplay::OpenWindow() {
     // A saver started because the X server's screen saver came on (as xss-lock starts one) takes
     // its place at once, as input would; the server's timers count again from here.
     if (saver_ && x11_) x11_->ResetServerSaver();
-    presenter_ = presentation_.make(window_, x11_.get(), scale_, problem);
+    Outcome<std::unique_ptr<Presenter>> made = presentation_.make(window_, x11_.get(), scale_);
+    if (made) {
+      presenter_ = std::move(*made);
+    } else {
+      problem = made.problem().text;
+    }
   } else {
     problem = SDL_GetError();
   }

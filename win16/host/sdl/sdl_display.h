@@ -26,12 +26,11 @@ namespace win16::host {
 class SdlDisplay final : public DisplayDevice {
  public:
   // Full screen over every monitor, above other windows, when the request gives no window; else a
-  // window of the screen's size times the scale.  nullptr when there is no display or the
-  // presentation cannot show on it, with the reason in `problem` (empty when no display is
-  // configured at all).  The window itself opens when the program first has a window of its own,
-  // so a program that ends before showing anything never flashes one.
-  static std::unique_ptr<DisplayDevice> Open(const DisplayRequest& request, std::string& problem,
-                                       const Presentation& presentation);
+  // window of the screen's size times the scale.  Absent when no display is configured at all;
+  // declined or failed when the presentation cannot show on it or SDL cannot start.  The window
+  // itself opens when the program first has a window of its own, so a program that ends before
+  // showing anything never flashes one.
+  static OpenedDisplay Open(const DisplayRequest& request, const Presentation& presentation);
   ~SdlDisplay() override;
 
   // The display's name: X11's DISPLAY without the screen number, "wayland-0" and the like, or

@@ -133,19 +133,21 @@ std::optional<ScreenArea> X11MonitorUnion() {
   return area;
 }
 
-std::string X11ColormapsUnseen() {
+Done X11ColormapsShow() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return {};
-  std::string why;
+  Done shows;
   int opcode, event, error;
   const std::string selection = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
   if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) {
-    why = "Xwayland's compositor shows windows in true colour, not through colormaps";
+    shows = Problem::Declined(
+        "Xwayland's compositor shows windows in true colour, not through colormaps");
   } else if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) != None) {
-    why = "a compositing manager draws the windows in true colour, not through colormaps";
+    shows = Problem::Declined(
+        "a compositing manager draws the windows in true colour, not through colormaps");
   }
   XCloseDisplay(display);
-  return why;
+  return shows;
 }
 
 bool X11DefaultVisualIndexed() {
@@ -309,40 +311,35 @@ void X11Window::WarpPointer(int x, int y) {
   XFlush(x_->display);
 }
 
-bool X11Window::KeepsPalette(std::string& visual) const {
+Done X11Window::KeepsPalette() const {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(x_->display, x_->window, &attributes)) {
-    visual = "a window whose visual cannot be read";
-    return false;
+    return Problem::Declined("a window whose visual cannot be read");
   }
   const Visual& v = *attributes.visual;
   if (v.c_class == DirectColor && v.map_entries == 256 && EightBits(v.red_mask) &&
       EightBits(v.green_mask) && EightBits(v.blue_mask)) {
-    return true;
+    return {};
   }
-  visual = std::string(VisualClassName(v.c_class)) + " of depth " + std::to_string(attributes.depth) +
-           " and " + std::to_string(v.map_entries) + " colormap entries a channel";
-  return false;
+  return Problem::Declined(std::string(VisualClassName(v.c_class)) + " of depth " +
+                           std::to_string(attributes.depth) + " and " +
+                           std::to_string(v.map_entries) + " colormap entries a channel");
 }
 
-bool X11Window::OwnColormap(std::string& problem) {
+Done X11Window::OwnColormap() {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(x_->display, x_->window, &attributes)) {
-    problem = "cannot read the window's visual";
-    return false;
+    return Problem::Failed("cannot read the window's visual");
   }
   // One of our own, every entry writable whatever SDL made for the window.
   const Visual& v = *attributes.visual;
   shifts_ = {std::countr_zero(v.red_mask), std::countr_zero(v.green_mask),
              std::countr_zero(v.blue_mask)};
   colormap_ = XCreateColormap(x_->display, x_->root, attributes.visual, AllocAll);
-  if (!colormap_) {
-    problem = "cannot make a colormap for the window";
-    return false;
-  }
+  if (!colormap_) return Problem::Failed("cannot make a colormap for the window");
   XSetWindowColormap(x_->display, x_->window, colormap_);
   XFlush(x_->display);
-  return true;
+  return {};
 }
 
 void X11Window::StoreColours(const std::array<PALETTEENTRY, 256>& colours) {
@@ -390,21 +387,17 @@ struct X11IndexedView::Connection {
   }
 };
 
-std::unique_ptr<X11IndexedView> X11IndexedView::Over(const X11Window& parent, int width,
-                                                     int height, std::string& problem) {
+Outcome<std::unique_ptr<X11IndexedView>> X11IndexedView::Over(const X11Window& parent,
+                                                              int width, int height) {
   std::unique_ptr<uint8_t[]> pixels(new (std::nothrow)
                                         uint8_t[static_cast<size_t>(width) * size_t(height)]());
   if (!pixels) {
-    problem = "no memory for an image of " + std::to_string(width) + " x " +
-              std::to_string(height) + " pixels";
-    return nullptr;
+    return Problem::Failed("no memory for an image of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels");
   }
   auto x = std::make_unique<Connection>();
   x->display = XOpenDisplay(nullptr);
-  if (!x->display) {
-    problem = "cannot open the X display a second time";
-    return nullptr;
-  }
+  if (!x->display) return Problem::Failed("cannot open the X display a second time");
   Display* d = x->display;
   fcntl(ConnectionNumber(d), F_SETFD, FD_CLOEXEC);
   const int screen = DefaultScreen(d);
@@ -432,10 +425,7 @@ std::unique_ptr<X11IndexedView> X11IndexedView::Over(const X11Window& parent, in
                          reinterpret_cast<char*>(view->pixels_.get()),
                          static_cast<unsigned>(width), static_cast<unsigned>(height), 8,
                          static_cast<int>(view->Pitch()));
-  if (!c.image) {
-    problem = "cannot make an image of the window";
-    return nullptr;
-  }
+  if (!c.image) return Problem::Failed("cannot make an image of the window");
   XMapWindow(c.display, c.window);
   XFlush(c.display);
   return view;

@@ -6,6 +6,8 @@
 // 8-bit screen an indexed view over the window.
 #pragma once
 
+#include "win16/host/outcome.h"
+
 #include <SDL.h>
 #include <win16/win16.h>
 
@@ -28,10 +30,10 @@ struct ScreenArea {
 // screens; the root window without Xinerama).  Nothing when that display cannot be opened.
 std::optional<ScreenArea> X11MonitorUnion();
 
-// Why a window's colormap would not show on the X display that DISPLAY names: Xwayland, or a
-// compositing manager that owns the screen, draws windows in true colour whatever their colormap.
-// Empty when colormaps show (or when the display cannot be opened: SDL says so itself).
-std::string X11ColormapsUnseen();
+// Whether a window's colormap shows on the X display that DISPLAY names: declined where Xwayland,
+// or a compositing manager that owns the screen, draws windows in true colour whatever their
+// colormap.  Done when colormaps show (or when the display cannot be opened: SDL says so itself).
+Done X11ColormapsShow();
 // Whether that display's default visual is 8-bit PseudoColor of 256 entries, one per pixel value.
 bool X11DefaultVisualIndexed();
 
@@ -77,10 +79,11 @@ class X11Window {
   void WarpPointer(int x, int y);
 
   // Whether the window's visual can keep a palette of 256 colours in its colormap: DirectColor of
-  // 8 bits a channel, each channel its own 256 entries.  What the visual is, in `visual`, if not.
-  bool KeepsPalette(std::string& visual) const;
-  // Gives the window a colormap of its own with every entry writable; false with the reason.
-  bool OwnColormap(std::string& problem);
+  // 8 bits a channel, each channel its own 256 entries.  Declined, with what the visual is as its
+  // text, if not.
+  Done KeepsPalette() const;
+  // Gives the window a colormap of its own with every entry writable.
+  Done OwnColormap();
   // Sets entry i of each channel of the colormap to colours[i].
   void StoreColours(const std::array<PALETTEENTRY, 256>& colours);
   // Whether the colormap is one of the screen's installed ones; whether the window has the focus.
@@ -111,9 +114,9 @@ class X11Window {
 // exposures.
 class X11IndexedView {
  public:
-  // Over all of `parent`, `width` x `height`; nothing with the reason in `problem`.
-  static std::unique_ptr<X11IndexedView> Over(const X11Window& parent, int width, int height,
-                                              std::string& problem);
+  // Over all of `parent`, `width` x `height`.
+  static Outcome<std::unique_ptr<X11IndexedView>> Over(const X11Window& parent, int width,
+                                                       int height);
   ~X11IndexedView();
   X11IndexedView(const X11IndexedView&) = delete;
   X11IndexedView& operator=(const X11IndexedView&) = delete;

@@ -260,19 +260,17 @@ void EmbeddedDisplay::Wait(std::optional<uint32_t> until) {
 
 }  // namespace
 
-std::unique_ptr<DisplayDevice> OpenEmbeddedDisplay(const DisplayRequest& request, std::string& problem) {
+OpenedDisplay OpenEmbeddedDisplay(const DisplayRequest& request) {
   // Only -root and -window-id ask for it (the table takes it only when named); a request
   // without their window is refused all the same.
   if (!request.embed) {
-    problem = "it draws only into the window -root or -window-id gives";
-    return nullptr;
+    return Problem::Declined("it draws only into the window -root or -window-id gives");
   }
   const char* name = XDisplayName(nullptr);
   ::Display* x = XOpenDisplay(nullptr);
   if (!x) {
-    problem = *name ? "cannot open the X display '" + std::string(name) + "'"
-                    : std::string("DISPLAY is not set");
-    return nullptr;
+    if (!*name) return Problem::Absent("DISPLAY is not set");
+    return Problem::Failed("cannot open the X display '" + std::string(name) + "'");
   }
   fcntl(ConnectionNumber(x), F_SETFD, FD_CLOEXEC);  // a run started again opens its own
   HandleXErrors();
@@ -287,17 +285,17 @@ std::unique_ptr<DisplayDevice> OpenEmbeddedDisplay(const DisplayRequest& request
     });
     exists = XGetWindowAttributes(x, id, &attributes) != 0;
   }
-  auto fail = [&](std::string why) -> std::unique_ptr<DisplayDevice> {
-    problem = std::move(why);
+  auto refuse = [&](Problem why) -> OpenedDisplay {
     XCloseDisplay(x);
-    return nullptr;
+    return why;
   };
   const int scale = request.scale.value_or(1);
   if (!exists) {
     // Started again after the window changed size, the run finds the window gone when its
     // owner took it away meanwhile: that ends the run as it would have ended the run before.
     if (request.again) return std::make_unique<EmbeddedDisplay>(x, id, attributes, scale, true);
-    return fail("there is no window " + Hex(id) + " on display " + DisplayString(x));
+    return refuse(
+        Problem::Failed("there is no window " + Hex(id) + " on display " + DisplayString(x)));
   }
 
   int bitsPerPixel = 0;
@@ -309,10 +307,10 @@ std::unique_ptr<DisplayDevice> OpenEmbeddedDisplay(const DisplayRequest& request
     XFree(list);
   }
   if (attributes.visual->c_class != TrueColor || bitsPerPixel != 32) {
-    return fail("the window " + Hex(id) + " is " + VisualClassName(attributes.visual->c_class) +
-                " at depth " + std::to_string(attributes.depth) + " (" +
-                std::to_string(bitsPerPixel) +
-                " bits per pixel); only TrueColor windows of 32 bits per pixel can be drawn into");
+    return refuse(Problem::Declined(
+        "the window " + Hex(id) + " is " + VisualClassName(attributes.visual->c_class) +
+        " at depth " + std::to_string(attributes.depth) + " (" + std::to_string(bitsPerPixel) +
+        " bits per pixel); only TrueColor windows of 32 bits per pixel can be drawn into"));
   }
   return std::make_unique<EmbeddedDisplay>(x, id, attributes, scale, false);
 }
