@@ -170,6 +170,9 @@ TEST_F(GlReadbackTest, AWindowGrownShowsTheScreenAtItsTopLeftAndBlackBeyond) {
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   ASSERT_NE(window, nullptr);
   constexpr int kGrown[] = {kWidth * kScale + 30, kHeight * kScale + 20};
+  // The window asks to keep its size; a window manager that sizes it anyway is as if it let it
+  // grow.
+  SDL_SetWindowMaximumSize(window, kGrown[0], kGrown[1]);
   SDL_SetWindowSize(window, kGrown[0], kGrown[1]);
   // The window's new size comes as an event, which the display takes as it waits.
   Shot shot;
