@@ -23,13 +23,13 @@ bool Usable(bool, std::string& problem) {
     problem = "colormaps are X11's, and SDL drives another display";
     return false;
   }
-  if (std::string why = X11ColormapsUnseen(); !why.empty()) {
+  if (std::string why = ColormapsUnseen(); !why.empty()) {
     problem = why;
     return false;
   }
   // The window surface must be X11's own image, not a texture drawn through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (X11DefaultVisualIndexed()) return true;
+  if (DefaultVisualIndexed()) return true;
   // The visual SDL gives its windows is known only from a window: a hidden one, never mapped.
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
   if (!probe) {
@@ -37,8 +37,8 @@ bool Usable(bool, std::string& problem) {
     return false;
   }
   std::string visual;
-  std::unique_ptr<X11Window> x11 = X11Window::For(probe);
-  const bool direct = x11 && x11->KeepsPalette(visual);
+  std::unique_ptr<SdlX11> x11 = SdlX11::For(probe);
+  const bool direct = x11 && KeepsPalette(x11->Native(), visual);
   x11.reset();
   SDL_DestroyWindow(probe);
   if (!direct) {
@@ -48,14 +48,14 @@ bool Usable(bool, std::string& problem) {
   return true;
 }
 
-std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window* x11, int scale,
+std::unique_ptr<Presenter> Make(SDL_Window* window, SdlX11* x11, int scale,
                                 std::string& problem) {
   if (!x11) {
     problem = "the window is not an X11 window";
     return nullptr;
   }
   std::string visual;
-  if (x11->KeepsPalette(visual)) {
+  if (KeepsPalette(x11->Native(), visual)) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) {
       problem = std::string("cannot draw in the window: ") + SDL_GetError();
@@ -65,18 +65,19 @@ std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window* x11, int scale,
       problem = "the window's pixels are not 32-bit";
       return nullptr;
     }
-    if (!x11->OwnColormap(problem)) return nullptr;
-    return std::make_unique<ColormapPresenter>(window, *x11, nullptr, scale);
+    std::unique_ptr<WindowColormap> colormap = WindowColormap::For(x11->Native(), problem);
+    if (!colormap) return nullptr;
+    return std::make_unique<ColormapPresenter>(window, *x11, std::move(colormap), nullptr, scale);
   }
-  if (!X11DefaultVisualIndexed()) {
+  if (!DefaultVisualIndexed()) {
     problem = "the window's visual keeps no palette of 256 colours: " + visual;
     return nullptr;
   }
   int width, height;
   SDL_GetWindowSize(window, &width, &height);
-  std::unique_ptr<X11IndexedView> view = X11IndexedView::Over(*x11, width, height, problem);
+  std::unique_ptr<X11IndexedView> view = X11IndexedView::Over(x11->Id(), width, height, problem);
   if (!view) return nullptr;
-  return std::make_unique<ColormapPresenter>(window, *x11, std::move(view), scale);
+  return std::make_unique<ColormapPresenter>(window, *x11, nullptr, std::move(view), scale);
 }
 
 }  // namespace
@@ -84,9 +85,11 @@ std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window* x11, int scale,
 const Presentation kColormapPresentation{
     .prepare = Prepare, .usable = Usable, .windowFlags = 0, .make = Make};
 
-ColormapPresenter::ColormapPresenter(SDL_Window* window, X11Window& x11,
+ColormapPresenter::ColormapPresenter(SDL_Window* window, SdlX11& x11,
+                                     std::unique_ptr<WindowColormap> colormap,
                                      std::unique_ptr<X11IndexedView> view, int scale)
-    : window_(window), x11_(x11), view_(std::move(view)), scale_(scale),
+    : window_(window), x11_(x11), colormap_(std::move(colormap)), view_(std::move(view)),
+      scale_(scale),
       throughColormap_(view_ != nullptr) {
   if (!view_) StoreColours(GreyRamp());
 }
@@ -95,12 +98,12 @@ void ColormapPresenter::StoreColours(const std::array<PALETTEENTRY, 256>& colour
   if (view_) {
     view_->StoreColours(colours);
   } else {
-    x11_.StoreColours(colours);
+    colormap_->Store(colours);
   }
 }
 
 bool ColormapPresenter::ColormapIsInstalled() const {
-  return view_ ? view_->ColormapIsInstalled() : x11_.ColormapIsInstalled();
+  return view_ ? view_->ColormapIsInstalled() : colormap_->Installed();
 }
 
 bool ColormapPresenter::Follow(bool now) {
@@ -112,7 +115,7 @@ bool ColormapPresenter::Follow(bool now) {
     if (view_) {
       view_->InstallColormap();
     } else {
-      x11_.InstallColormap();
+      colormap_->Install();
     }
     installed = ColormapIsInstalled();
   }
@@ -135,7 +138,8 @@ bool ColormapPresenter::Present(const ScreenChanges& frame, bool all) {
     const RECT area = shown_.OfIndices(frame, room, all);
     if (area.right <= area.left || area.bottom <= area.top) return true;
     writer_.Write(screen, area, scale_, view_->Pixels(), view_->Pitch(), 1);
-    view_->Show(SdlRect(Scaled(area, scale_)));
+    const ImageArea shown = Scaled(area, scale_);
+    view_->Show(shown.x, shown.y, shown.width, shown.height);
     return true;
   }
 

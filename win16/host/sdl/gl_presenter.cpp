@@ -329,7 +329,7 @@ void GlPresenter::Draw() {
   SDL_GL_SwapWindow(window_);
 }
 
-std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window*, int scale, std::string& problem) {
+std::unique_ptr<Presenter> Make(SDL_Window* window, SdlX11*, int scale, std::string& problem) {
   std::optional<Context> context = CreateContext(window, problem);
   if (!context) return nullptr;
   auto presenter = std::make_unique<GlPresenter>(window, context->context, scale);

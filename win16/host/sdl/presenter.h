@@ -14,7 +14,7 @@
 
 namespace win16::host {
 
-class X11Window;
+class SdlX11;
 
 // Whether SDL drives an X11 display.
 bool OnX11();
@@ -46,7 +46,7 @@ struct Presentation {
   bool (*usable)(bool named, std::string& problem);
   Uint32 windowFlags;  // added to the window's own
   // The presenter for the window; nullptr with the reason in `problem`.
-  std::unique_ptr<Presenter> (*make)(SDL_Window* window, X11Window* x11, int scale,
+  std::unique_ptr<Presenter> (*make)(SDL_Window* window, SdlX11* x11, int scale,
                                      std::string& problem);
 };
 

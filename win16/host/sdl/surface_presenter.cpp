@@ -20,7 +20,7 @@ bool Usable(bool, std::string&) {
   return true;
 }
 
-std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window*, int scale, std::string& problem) {
+std::unique_ptr<Presenter> Make(SDL_Window* window, SdlX11*, int scale, std::string& problem) {
   // The window's pixels are made now, so that a window too large for them fails here.
   if (!SDL_GetWindowSurface(window)) {
     problem = std::string("cannot draw in the window: ") + SDL_GetError();
