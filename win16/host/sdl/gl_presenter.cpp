@@ -320,7 +320,7 @@ void GlPresenter::Draw() {
   SDL_GL_SwapWindow(window_);
 }
 
-Outcome<std::unique_ptr<Presenter>> Make(SDL_Window* window, X11Window*, int scale) {
+Outcome<std::unique_ptr<Presenter>> Make(SDL_Window* window, SdlX11*, int scale) {
   Outcome<Context> context = CreateContext(window);
   if (!context) return context.problem();
   auto presenter = std::make_unique<GlPresenter>(window, context->context, scale);

@@ -15,7 +15,7 @@
 
 namespace win16::host {
 
-class X11Window;
+class SdlX11;
 
 // Whether SDL drives an X11 display.
 bool OnX11();
@@ -47,7 +47,7 @@ struct Presentation {
   Done (*usable)(bool named);
   Uint32 windowFlags;  // added to the window's own
   // The presenter for the window, or why there is none.
-  Outcome<std::unique_ptr<Presenter>> (*make)(SDL_Window* window, X11Window* x11, int scale);
+  Outcome<std::unique_ptr<Presenter>> (*make)(SDL_Window* window, SdlX11* x11, int scale);
 };
 
 }  // namespace win16::host

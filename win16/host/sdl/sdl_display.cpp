@@ -2,7 +2,6 @@
 
 #include "win16/host_contract.h"
 #include "win16/host/kit/real_time_wait.h"
-#include "win16/host/x11/x_errors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -85,9 +84,7 @@ OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation
                                     "\" shows nothing on a screen"));
   }
   if (OnX11()) {
-    HandleXErrors();
-    // The window's end comes as an X event that SDL passes on only when asked.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SdlX11::Start();
   }
   if (Done usable = presentation.usable(request.named); !usable) return refuse(usable.problem());
 
@@ -107,7 +104,7 @@ OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation
     area = ScreenArea{first.x + (first.w - size.width) / 2, first.y + (first.h - size.height) / 2,
                       size.width, size.height};
   } else {
-    if (std::optional<ScreenArea> all = OnX11() ? X11MonitorUnion() : std::nullopt) {
+    if (std::optional<ScreenArea> all = OnX11() ? SdlX11::MonitorUnion() : std::nullopt) {
       area = *all;  // the platform's one screen is every monitor together
     } else {
       area = ScreenArea{first.x, first.y, first.w, first.h};
@@ -161,7 +158,7 @@ bool SdlDisplay::OpenWindow() {
       SDL_SetWindowMinimumSize(window_, area_.width, area_.height);
       SDL_SetWindowMaximumSize(window_, area_.width, area_.height);
     }
-    x11_ = X11Window::For(window_);
+    x11_ = SdlX11::For(window_);
     // A saver started because the X server's screen saver came on (as xss-lock starts one) takes
     // its place at once, as input would; the server's timers count again from here.
     if (saver_ && x11_) x11_->ResetServerSaver();

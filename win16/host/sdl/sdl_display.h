@@ -11,7 +11,8 @@
 #include "win16/host/sdl/presenter.h"
 #include "win16/host/sdl/sdl_cursor.h"
 #include "win16/host/sdl/sdl_input.h"
-#include "win16/host/sdl/x11_window.h"
+#include "win16/host/sdl/sdl_x11.h"
+#include "win16/host/screen_area.h"
 
 #include <SDL.h>
 
@@ -75,7 +76,7 @@ class SdlDisplay final : public DisplayDevice {
   int scale_;
   bool stale_ = true;   // the window's contents are lost: present everything
 
-  std::unique_ptr<X11Window> x11_;  // on X11
+  std::unique_ptr<SdlX11> x11_;  // on X11
   SdlInput input_;
   SdlCursor cursor_;
 

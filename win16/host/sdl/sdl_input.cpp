@@ -68,7 +68,7 @@ void SdlInput::PlaceCursor() {
   MovePointer(x - origin_.x, y - origin_.y);
 }
 
-void SdlInput::Attach(SDL_Window* window, X11Window* x11) {
+void SdlInput::Attach(SDL_Window* window, SdlX11* x11) {
   window_ = window;
   x11_ = x11;
   current = this;

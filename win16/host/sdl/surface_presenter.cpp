@@ -20,7 +20,7 @@ Done Usable(bool) {
   return {};
 }
 
-Outcome<std::unique_ptr<Presenter>> Make(SDL_Window* window, X11Window*, int scale) {
+Outcome<std::unique_ptr<Presenter>> Make(SDL_Window* window, SdlX11*, int scale) {
   // The window's pixels are made now, so that a window too large for them fails here.
   if (!SDL_GetWindowSurface(window)) {
     return Problem::Failed(std::string("cannot draw in the window: ") + SDL_GetError());

@@ -1,0 +1,72 @@
+// What the host's SDL window does on X11 that SDL does not do, made of the X11 units: a wait for
+// events that sends no message to the window; for a saver full screen over every monitor under an
+// EWMH window manager, the keyboard and pointer grabbed whatever the focus, the pointer read in
+// root coordinates, and the window mapped again when another client hides it; the window's end
+// when another program destroys it.  An interface, so that a build without X11 has none.
+#pragma once
+
+#include "win16/host/screen_area.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace win16::host {
+
+struct XWindowRef;
+
+class SdlX11 {
+ public:
+  // Once SDL has started on X11: the host's handlers of X errors, and the window's end as an
+  // event that SDL passes on.
+  static void Start();
+  // The union of the X display's monitors; nothing when it cannot be read.
+  static std::optional<ScreenArea> MonitorUnion();
+  // Nothing when `window` is not an X11 window, or the host was built without X11.
+  static std::unique_ptr<SdlX11> For(SDL_Window* window);
+  virtual ~SdlX11() = default;
+
+  // The X window and SDL's connection, which grabs and events belong to.
+  virtual const XWindowRef& Native() const = 0;
+  virtual unsigned long Id() const = 0;
+
+  // Whether another program destroyed the window: the server refused a request about it, or
+  // told of its end (an SDL_SYSWMEVENT, given to See).
+  virtual bool Destroyed() const = 0;
+  virtual void See(const SDL_SysWMmsg& message) = 0;
+  // Puts an unmapping of the window into the queue of events that SDL reads next: SDL waits for
+  // one as it destroys the window.
+  virtual void PutBackUnmapping() = 0;
+
+  // Before the window is mapped: ask the window manager for the fullscreen state, above every
+  // other window, on every desktop (or take the window out of its hands).
+  virtual void AskFullScreen() = 0;
+  // Once mapped: ask again for the fullscreen state, spread over every monitor.
+  virtual void AfterMapped() = 0;
+  // Raises a window that the window manager does not keep above the others.
+  virtual void KeepOnTop() = 0;
+  // Maps the window again, on top and full screen, after it was minimised or withdrawn.
+  virtual void MapAgain() = 0;
+  // The X server's screen saver off and its timers started again, as input does.
+  virtual void ResetServerSaver() = 0;
+
+  // Grabs the keyboard and the pointer for the window; true when both are held.
+  virtual bool Grab() = 0;
+  // Whether the last Grab held both; a client that holds the pointer may install its colormap.
+  virtual bool Grabbed() const = 0;
+  virtual bool HasFocus() const = 0;
+
+  // Waits until events come from the X server or `ms` pass.  SDL's own wait wakes itself by
+  // sending its window a message through a second connection, and one still on its way when the
+  // window goes comes back as an error that ends the process at SDL's shutdown.
+  virtual void WaitForEvents(uint32_t ms) = 0;
+
+  // Where the pointer is, in root coordinates, and a move of it there.
+  virtual std::optional<SDL_Point> Pointer() = 0;
+  virtual void WarpPointer(int x, int y) = 0;
+};
+
+}  // namespace win16::host
