@@ -86,9 +86,7 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
   if (const char* driver = DriverWithoutScreen()) {
     return fail(std::string("SDL's video driver \"") + driver + "\" shows nothing on a screen");
   }
-  if (OnX11()) {
-    SdlX11::Start();
-  }
+  if (SdlX11::Available()) SdlX11::Start();
   if (std::string why; !presentation.usable(request.named, why)) return fail(why);
 
   SDL_Rect first, usable;
@@ -107,7 +105,7 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
     area = ScreenArea{first.x + (first.w - size.width) / 2, first.y + (first.h - size.height) / 2,
                       size.width, size.height};
   } else {
-    if (std::optional<ScreenArea> all = OnX11() ? SdlX11::MonitorUnion() : std::nullopt) {
+    if (std::optional<ScreenArea> all = SdlX11::MonitorUnion()) {
       area = *all;  // the platform's one screen is every monitor together
     } else {
       area = ScreenArea{first.x, first.y, first.w, first.h};
@@ -140,7 +138,7 @@ SdlDisplay::~SdlDisplay() {
 bool SdlDisplay::OpenWindow() {
   // On X11 the saver's full-screen window is made here, not by SDL, so that it can span every
   // monitor; it opens hidden so that it is mapped with the state it asks for.
-  const bool ownFullScreen = fullScreen_ && OnX11();
+  const bool ownFullScreen = fullScreen_ && SdlX11::Available();
   Uint32 flags = presentation_.windowFlags;
   if (ownFullScreen) {
     flags |= SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
