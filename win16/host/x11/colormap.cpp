@@ -49,8 +49,9 @@ bool KeepsPalette(const XWindowRef& x, std::string& visual) {
       EightBits(v.green_mask) && EightBits(v.blue_mask)) {
     return true;
   }
-  visual = std::string(VisualClassName(v.c_class)) + " of depth " + std::to_string(attributes.depth) +
-           " and " + std::to_string(v.map_entries) + " colormap entries a channel";
+  visual = std::string(VisualClassName(v.c_class)) + " of depth " +
+           std::to_string(attributes.depth) + " and " + std::to_string(v.map_entries) +
+           " colormap entries a channel";
   return false;
 }
 
