@@ -12,6 +12,8 @@
 #include "win16/host/x11/window_watch.h"
 #include "win16/host/x11/x_errors.h"
 
+#include <SDL_syswm.h>
+
 namespace win16::host {
 namespace {
 

@@ -8,7 +8,6 @@
 #include "win16/host/screen_area.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cstdint>
 #include <memory>
