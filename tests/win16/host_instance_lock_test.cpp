@@ -213,7 +213,8 @@ TEST(HostInstanceLockName, IsTheDisplaysNameKnownBeforeItOpens) {
     ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
     const std::optional<std::string> backend =
         c.backend ? std::optional<std::string>(c.backend) : std::nullopt;
-    EXPECT_EQ(DisplayNameFor(backend), c.name)
+    // A build without SDL's displays shows on none of these: the run goes headless.
+    EXPECT_EQ(DisplayNameFor(backend), FindDisplayBackend("sdl") ? c.name : "headless")
         << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
         << (c.driver ? c.driver : "-") << " " << (c.backend ? c.backend : "-");
   }

@@ -1,6 +1,7 @@
 // Headless runs of a small stand-in program through the whole host: options, clock, screen,
 // ending and recording.
 #include "common/temp_dir.h"
+#include "win16/host/display.h"
 #include "win16/host/instance_lock.h"
 #include "win16/host/run.h"
 #include "win16/kernel/clock.h"
@@ -350,6 +351,7 @@ class ScopedEnv {
 };
 
 TEST_F(HostRun, VideoDriversThatShowNothingAreNoDisplay) {
+  if (!FindDisplayBackend("sdl")) GTEST_SKIP() << "the display 'sdl' is not built here";
   // A display is configured, but SDL is told to use one of its drivers without a screen.
   ScopedEnv display("DISPLAY", ":98");
   for (const char* driver : {"dummy", "offscreen", "evdev"}) {
@@ -398,6 +400,7 @@ TEST_F(HostRun, WithoutADisplayTheRecordingIsANewFileReplacingNothing) {
 }
 
 TEST_F(HostRun, ADisplayAskedForByNameIsNotReplacedByAnother) {
+  if (!FindDisplayBackend("sdl")) GTEST_SKIP() << "the display 'sdl' is not built here";
   ScopedEnv chosen("SDL_VIDEODRIVER", "dummy");
   Options options;
   options.display = "sdl";
@@ -449,6 +452,7 @@ TEST_F(HostRun, WhatADisplayLacksIsToldOnlyWhenItWasAskedForByName) {
 // The recording is checked before the display opens, but nothing is written until the run
 // records: a run that ends before leaves the name as it was, a file or none.
 TEST_F(HostRun, RunThatEndsBeforeItRecordsLeavesTheRecordingsNameAsItWas) {
+  if (!FindDisplayBackend("sdl")) GTEST_SKIP() << "the display 'sdl' is not built here";
   ScopedEnv chosen("SDL_VIDEODRIVER", "dummy");
   const gyrell::test::TempDir recordings{"gyrell-run-recordings"};
   std::ofstream(recordings.File("old.gif")) << "an older recording";

@@ -242,6 +242,9 @@ std::string CheckEmbedding(Options& options) {
     return "-root and -window-id run the saver; the command line " + Quoted(options.commandLine) +
            " asks for something else";
   }
+  if (!FindDisplayBackend(kEmbedded)) {
+    return "-root and -window-id draw through the display 'embedded', which this build is without";
+  }
   options.display = std::string(kEmbedded);
   options.commandLine = "/s";
   return "";

@@ -12,10 +12,6 @@
 namespace win16::host {
 namespace {
 
-// A window that has not moved or changed size for this long after it was mapped has settled.
-constexpr uint32_t kSettleMs = 150;
-// How often a saver window that no window manager keeps on top raises itself.
-constexpr uint32_t kRaiseEveryMs = 500;
 // Configure mode takes a scale of its own on a desktop at least this many times its screen.
 constexpr int kLeastAutomaticScale = 2;
 
@@ -83,9 +79,7 @@ OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation
     return refuse(Problem::Declined(std::string("SDL's video driver \"") + driver +
                                     "\" shows nothing on a screen"));
   }
-  if (OnX11()) {
-    SdlX11::Start();
-  }
+  if (SdlX11::Available()) SdlX11::Start();
   if (Done usable = presentation.usable(request.named); !usable) return refuse(usable.problem());
 
   SDL_Rect first, usable;
@@ -104,7 +98,7 @@ OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation
     area = ScreenArea{first.x + (first.w - size.width) / 2, first.y + (first.h - size.height) / 2,
                       size.width, size.height};
   } else {
-    if (std::optional<ScreenArea> all = OnX11() ? SdlX11::MonitorUnion() : std::nullopt) {
+    if (std::optional<ScreenArea> all = SdlX11::MonitorUnion()) {
       area = *all;  // the platform's one screen is every monitor together
     } else {
       area = ScreenArea{first.x, first.y, first.w, first.h};
@@ -140,7 +134,7 @@ SdlDisplay::~SdlDisplay() {
 bool SdlDisplay::OpenWindow() {
   // On X11 the saver's full-screen window is made here, not by SDL, so that it can span every
   // monitor; it opens hidden so that it is mapped with the state it asks for.
-  const bool ownFullScreen = fullScreen_ && OnX11();
+  const bool ownFullScreen = fullScreen_ && SdlX11::Available();
   Uint32 flags = presentation_.windowFlags;
   if (ownFullScreen) {
     flags |= SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
@@ -184,7 +178,11 @@ bool SdlDisplay::OpenWindow() {
     SDL_ShowWindow(window_);  // its SHOWN event spreads the state over every monitor
   }
   if (fullScreen_) SDL_RaiseWindow(window_);
-  lastPlacedMs_ = SDL_GetTicks();
+  if (saver_) {
+    SaverWindow::Controls& controls = *this;
+    saverWindow_.emplace(controls, DesktopPoint{area_.x, area_.y});
+    saverWindow_->Placed(SDL_GetTicks());
+  }
   SDL_StartTextInput();  // the characters that the user's layout makes of the keys
   input_.Attach(window_, x11_.get());
   return true;
@@ -256,7 +254,7 @@ void SdlDisplay::Present(const ScreenChanges& frame) {
   // shows a window.
   if (!window_ && user::ProgramHasWindows() && !ending_->Due() && !OpenWindow()) return;
   if (window_ && !Destroyed()) {
-    if (saver_) KeepSaverOnTop();
+    if (saverWindow_) saverWindow_->Keep(SDL_GetTicks());
     if (!presenter_->Present(frame, stale_)) CannotDraw();
     stale_ = false;
   }
@@ -292,47 +290,55 @@ void SdlDisplay::Wait(std::optional<uint32_t> until) {
       while (SDL_PollEvent(&event));
     }
     const bool destroyed = window_ && Destroyed();
-    if (window_ && saver_ && !destroyed) input |= FollowPointer();
+    if (saverWindow_ && !destroyed) input |= FollowPointer();
     return input;
   });
 }
 
-void SdlDisplay::KeepSaverOnTop() {
-  if (hidden_) {
-    hidden_ = false;
-    if (x11_) {
-      x11_->MapAgain();
-    } else {
-      SDL_RestoreWindow(window_);
-      SDL_ShowWindow(window_);
-    }
-    SDL_RaiseWindow(window_);
-    if (x11_) x11_->AfterMapped();
-    grabbed_ = false;
-  }
-  if (x11_ && !grabbed_) grabbed_ = x11_->Grab();
-  if (x11_ && SDL_GetTicks() - lastRaisedMs_ >= kRaiseEveryMs) {
-    x11_->KeepOnTop();
-    lastRaisedMs_ = SDL_GetTicks();
-  }
-}
-
 bool SdlDisplay::FollowPointer() {
-  if (!settled_) {
-    if (hidden_ || SDL_GetTicks() - lastPlacedMs_ < kSettleMs) return false;
-    settled_ = true;
-    // Where the real pointer is over the window must be where the platform's cursor is: when the
-    // window manager put the window elsewhere than asked, the pointer moves along with it.
-    int x, y;
-    SDL_GetWindowPosition(window_, &x, &y);
-    if (x11_ && (x != area_.x || y != area_.y)) {
-      if (std::optional<SDL_Point> at = x11_->Pointer()) {
-        x11_->WarpPointer(at->x + x - area_.x, at->y + y - area_.y);
-      }
-    }
-    input_.Settle(SDL_Point{x, y});
+  if (!saverWindow_->Settled()) {
+    const std::optional<DesktopPoint> origin = saverWindow_->Settle(SDL_GetTicks());
+    if (!origin) return false;
+    input_.Settle(SDL_Point{origin->x, origin->y});
   }
   return input_.FollowPointer();
+}
+
+bool SdlDisplay::Grab() { return !x11_ || x11_->Grab(); }
+
+void SdlDisplay::MapAgain() {
+  if (x11_) {
+    x11_->MapAgain();
+  } else {
+    SDL_RestoreWindow(window_);
+    SDL_ShowWindow(window_);
+  }
+  SDL_RaiseWindow(window_);
+}
+
+void SdlDisplay::AskFullScreen() {
+  if (x11_) x11_->AfterMapped();
+}
+
+void SdlDisplay::KeepAbove() {
+  if (x11_) x11_->KeepOnTop();
+}
+
+DesktopPoint SdlDisplay::Placed() {
+  DesktopPoint at;
+  SDL_GetWindowPosition(window_, &at.x, &at.y);
+  return at;
+}
+
+std::optional<DesktopPoint> SdlDisplay::Pointer() {
+  if (!x11_) return std::nullopt;  // SDL tells of the pointer only over its own window
+  const std::optional<SDL_Point> at = x11_->Pointer();
+  if (!at) return std::nullopt;
+  return DesktopPoint{at->x, at->y};
+}
+
+void SdlDisplay::WarpPointer(DesktopPoint to) {
+  if (x11_) x11_->WarpPointer(to.x, to.y);
 }
 
 bool SdlDisplay::HandleEvent(const SDL_Event& event) {
@@ -344,29 +350,26 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
       return false;
     case SDL_WINDOWEVENT:
       // SDL lets the grabs go when the focus or the mapping changes.
-      grabbed_ = false;
+      if (saverWindow_) saverWindow_->GrabsLost();
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           return CloseRequested();
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          lastPlacedMs_ = SDL_GetTicks();
+          if (saverWindow_) saverWindow_->Placed(SDL_GetTicks());
           if (presenter_ && !Destroyed() &&
               !presenter_->Present(ChangesOf(gdi::TheScreen()), true)) {
             CannotDraw();
           }
           break;
         case SDL_WINDOWEVENT_SHOWN:
-          // Mapped again after another client withdrew it, the window is managed anew, perhaps
-          // after the window manager dropped the state it had asked for: it asks again.
-          if (saver_ && x11_) x11_->AfterMapped();
-          lastPlacedMs_ = SDL_GetTicks();
+          if (saverWindow_) saverWindow_->Shown(SDL_GetTicks());
           break;
         case SDL_WINDOWEVENT_MOVED:
-          lastPlacedMs_ = SDL_GetTicks();
+          if (saverWindow_) saverWindow_->Placed(SDL_GetTicks());
           break;
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
-          hidden_ = saver_;
+          if (saverWindow_) saverWindow_->Hidden();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         // Decorations drawn by the program itself (Wayland's libdecor) follow the focus, and
@@ -387,11 +390,7 @@ bool SdlDisplay::CloseRequested() {
     ending_->Request();
     return false;
   }
-  // The saver's window is the saver: asked to close, it takes the way out that any key takes,
-  // through the password when it is protected.  Shift is a key that means nothing more to the
-  // password prompt, should the saver already show it.
-  user::Key(VK_SHIFT, true);
-  user::Key(VK_SHIFT, false);
+  if (saverWindow_) saverWindow_->CloseRequested();
   return true;
 }
 

@@ -2,12 +2,12 @@
 // screen over the whole desktop, or a window) in one of the ways a presentation gives, the real
 // keyboard, mouse and pointer (SdlInput, SdlCursor), and the real clock.
 //
-// A saver's window is the saver: input is grabbed for it, the pointer counts only once the window
-// has settled where the window manager puts it, a close request from the desktop is the saver's
-// own end request, and a window hidden by another client comes back.
+// A saver's window is the saver (SaverWindow): the display gives the operations on its window
+// that the saver's window policy drives.
 #pragma once
 
 #include "win16/host/display.h"
+#include "win16/host/saver_window.h"
 #include "win16/host/sdl/presenter.h"
 #include "win16/host/sdl/sdl_cursor.h"
 #include "win16/host/sdl/sdl_input.h"
@@ -24,7 +24,7 @@
 
 namespace win16::host {
 
-class SdlDisplay final : public DisplayDevice {
+class SdlDisplay final : public DisplayDevice, private SaverWindow::Controls {
  public:
   // Full screen over every monitor, above other windows, when the request gives no window; else a
   // window of the screen's size times the scale.  Absent when no display is configured at all;
@@ -57,8 +57,15 @@ class SdlDisplay final : public DisplayDevice {
   void SetIcon();  // the program's icon, as the desktop shows the window by
   bool HandleEvent(const SDL_Event& event);  // true when input went to the platform
   bool CloseRequested();                      // true when it became input
-  void KeepSaverOnTop();
   bool FollowPointer();  // true when the pointer moved
+  // What the saver's window policy does to the window, through X11 where SDL has no means.
+  bool Grab() override;
+  void MapAgain() override;
+  void AskFullScreen() override;
+  void KeepAbove() override;
+  DesktopPoint Placed() override;
+  std::optional<DesktopPoint> Pointer() override;
+  void WarpPointer(DesktopPoint to) override;
   // True once another program has destroyed the window, which ends the run as a failure.
   bool Destroyed();
   // The window's pixels cannot be had: the run ends as a failure.
@@ -80,12 +87,7 @@ class SdlDisplay final : public DisplayDevice {
   SdlInput input_;
   SdlCursor cursor_;
 
-  // The saver's window.
-  bool grabbed_ = false;
-  bool hidden_ = false;          // minimised or unmapped by someone else: map it again
-  bool settled_ = false;         // the window manager has put the window where it stays
-  uint32_t lastPlacedMs_ = 0;    // SDL ticks of the window's last move, resize or map
-  uint32_t lastRaisedMs_ = 0;
+  std::optional<SaverWindow> saverWindow_;  // a saver's, once its window is open
   Ending* ending_ = nullptr;
 };
 

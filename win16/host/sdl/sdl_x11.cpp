@@ -1,5 +1,7 @@
 #include "win16/host/sdl/sdl_x11.h"
 
+#include "win16/host/sdl/presenter.h"
+
 #include "win16/host/x11/connection.h"
 #include "win16/host/x11/event_wait.h"
 #include "win16/host/x11/ewmh.h"
@@ -9,6 +11,8 @@
 #include "win16/host/x11/server_saver.h"
 #include "win16/host/x11/window_watch.h"
 #include "win16/host/x11/x_errors.h"
+
+#include <SDL_syswm.h>
 
 namespace win16::host {
 namespace {
@@ -49,12 +53,17 @@ class SdlX11Window final : public SdlX11 {
 
 }  // namespace
 
+bool SdlX11::Available() { return OnX11(); }
+
 void SdlX11::Start() {
   HandleXErrors();
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
-std::optional<ScreenArea> SdlX11::MonitorUnion() { return win16::host::MonitorUnion(); }
+std::optional<ScreenArea> SdlX11::MonitorUnion() {
+  if (!OnX11()) return std::nullopt;
+  return win16::host::MonitorUnion();
+}
 
 std::unique_ptr<SdlX11> SdlX11::For(SDL_Window* window) {
   SDL_SysWMinfo info;

@@ -8,7 +8,6 @@
 #include "win16/host/screen_area.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cstdint>
 #include <memory>
@@ -20,10 +19,13 @@ struct XWindowRef;
 
 class SdlX11 {
  public:
+  // Whether SDL drives an X11 display and the host has the X11 parts to go with it.
+  static bool Available();
   // Once SDL has started on X11: the host's handlers of X errors, and the window's end as an
   // event that SDL passes on.
   static void Start();
-  // The union of the X display's monitors; nothing when it cannot be read.
+  // The union of the monitors of the X display SDL drives; nothing when SDL drives another or
+  // the monitors cannot be read.
   static std::optional<ScreenArea> MonitorUnion();
   // Nothing when `window` is not an X11 window, or the host was built without X11.
   static std::unique_ptr<SdlX11> For(SDL_Window* window);

@@ -15,7 +15,8 @@ std::vector<ScreenArea> Monitors(::Display* display) {
   if (XineramaIsActive(display)) {
     if (XineramaScreenInfo* screens = XineramaQueryScreens(display, &count)) {
       for (int i = 0; i < count; ++i) {
-        monitors.push_back({screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height});
+        const XineramaScreenInfo& m = screens[i];
+        monitors.push_back({m.x_org, m.y_org, m.width, m.height});
       }
       XFree(screens);
     }

@@ -27,7 +27,8 @@ int BitsPerPixelAt(::Display* display, int depth) {
 }
 
 PixelLayout PixelLayoutOf(const Visual& visual, int depth) {
-  PixelLayout layout{static_cast<uint32_t>(visual.red_mask), static_cast<uint32_t>(visual.green_mask),
+  PixelLayout layout{static_cast<uint32_t>(visual.red_mask),
+                     static_cast<uint32_t>(visual.green_mask),
                      static_cast<uint32_t>(visual.blue_mask), 0};
   if (depth == 32) layout.other = ~(layout.red | layout.green | layout.blue);
   return layout;
