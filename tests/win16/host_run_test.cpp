@@ -436,6 +436,7 @@ TEST_F(HostRun, WhatADisplayLacksIsToldOnlyWhenItWasAskedForByName) {
        "-window-id gives\n"},
   };
   for (const Case& c : cases) {
+    if (c.display && !FindDisplayBackend(*c.display)) continue;  // not built here
     const std::string name = c.display.value_or("none");
     Options options;
     options.display = c.display;
