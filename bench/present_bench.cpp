@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -26,7 +26,7 @@ struct ScreenChanges {
 
 ScreenChanges MakeFrame(int width, int height, bool noise) {
   ScreenChanges frame{width, height, std::vector<uint8_t>(size_t(width) * height),
-              std::vector<uint32_t>(size_t(width) * height, 0)};
+                      std::vector<uint32_t>(size_t(width) * height, 0)};
   uint32_t state = 1;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -123,8 +123,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 // The saver's picture at each size with each kind of store, from below the cache to far above.
 void Stores(benchmark::internal::Benchmark* b) {
   b->ArgNames({"w", "h", "noise", "stores"});
-  for (auto [w, h] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080},
-                      std::pair{3840, 2160}}) {
+  for (auto [w, h] :
+       {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{3840, 2160}}) {
     for (int stores : {0, 1, 2}) b->Args({w, h, 0, stores});
   }
   b->Args({1920, 1080, 1, 0});

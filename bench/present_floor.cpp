@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "present_floor: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("present floor", 0, 0, width, height, SDL_WINDOW_BORDERLESS);
+  SDL_Window* window =
+      SDL_CreateWindow("present floor", 0, 0, width, height, SDL_WINDOW_BORDERLESS);
   SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
   if (!surface) {
     std::fprintf(stderr, "present_floor: %s\n", SDL_GetError());

@@ -2,9 +2,9 @@
 // kept text, the preset list of 10,000 items filled and stored, and the setup dialog with that
 // list opening and saving one preset.  "heap_MB" is what the platform holds after the first
 // read, beyond what it held before.
+#include "resources/resource_ids.h"
 #include "tests/common/temp_dir.h"
 #include "tests/system/system_state.h"
-#include "resources/resource_ids.h"
 #include "win16/kernel/clock.h"
 #include "win16/kernel/host.h"
 #include "win16/kernel/module.h"

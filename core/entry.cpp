@@ -37,8 +37,8 @@ BOOL CreateSaverWindow(HINSTANCE instance, HINSTANCE previousInstance) {
 }
 
 INT RunSetup(HINSTANCE instance, BOOL withOwner) {
-  DLGPROC dialogProc = ProcCast<DLGPROC>(
-      MakeProcInstance(ProcCast<FARPROC>(SCREENSAVERCONFIGUREDIALOG), instance));
+  DLGPROC dialogProc =
+      ProcCast<DLGPROC>(MakeProcInstance(ProcCast<FARPROC>(SCREENSAVERCONFIGUREDIALOG), instance));
   if (dialogProc == nullptr) return 0;
   HWND owner = withOwner ? GetActiveWindow() : NULL_HANDLE;
   if (RegisterSetupClasses(instance)) {

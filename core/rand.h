@@ -7,7 +7,7 @@
 
 namespace gyrell {
 
-int16_t rand();               // 0..32767
-void srand(uint16_t seed);    // state = seed, upper half 0
+int16_t rand();             // 0..32767
+void srand(uint16_t seed);  // state = seed, upper half 0
 
 }  // namespace gyrell

@@ -57,16 +57,12 @@ static void NudgeCursor() {
 
 LRESULT BaseSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      break;
+    case WM_DESTROY: PostQuitMessage(0); break;
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
       if (wParam == 0) return MovementTest(window, message, wParam, lParam);
       break;
-    case WM_SETCURSOR:
-      SetCursor(NULL_HANDLE);
-      break;
+    case WM_SETCURSOR: SetCursor(NULL_HANDLE); break;
     case WM_NCACTIVATE:
       // Keeps the activation unless the password prompt is to take it.
       if (wParam == 0 && !promptActive) return 0;
@@ -75,15 +71,11 @@ LRESULT BaseSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == SC_SCREENSAVE || wParam == SC_CLOSE) return 0;
       break;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      return EndRequest(window, message, wParam, lParam);
-    case WM_MOUSEMOVE:
-      return MovementTest(window, message, wParam, lParam);
+    case WM_SYSKEYDOWN: return EndRequest(window, message, wParam, lParam);
+    case WM_MOUSEMOVE: return MovementTest(window, message, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-      NudgeCursor();
-      return EndRequest(window, message, wParam, lParam);
+    case WM_MBUTTONDOWN: NudgeCursor(); return EndRequest(window, message, wParam, lParam);
   }
   return DefWindowProc(window, message, wParam, lParam);
 }

@@ -8,8 +8,8 @@
 
 namespace gyrell {
 
-extern uint16_t anchorTaken;  // the first cursor position has been recorded
-extern POINT cursorAnchor;    // screen coordinates
+extern uint16_t anchorTaken;   // the first cursor position has been recorded
+extern POINT cursorAnchor;     // screen coordinates
 extern uint16_t promptActive;  // an end request is being checked, or the window is closing
 
 LRESULT BaseSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -100,8 +100,8 @@ BOOL DestroyPaletteAnimator(PaletteAnimator FAR* animator) {
 void SampleChannelEntry(PaletteAnimator FAR* animator, int16_t channel, int16_t entry) {
   int32_t n = animator->sampleIndex[channel];
   // The low 32 bits of the product; the index is never negative, so masking is the modulo.
-  uint32_t position = (uint32_t)n * (uint32_t)animator->stride[channel] +
-                      (uint32_t)animator->phase[channel];
+  uint32_t position =
+      (uint32_t)n * (uint32_t)animator->stride[channel] + (uint32_t)animator->phase[channel];
   int32_t w = waveTable[position & (WaveTableSize - 1)];
   uint8_t value = (uint8_t)((w < 0 ? -w : w) >> 6);
   if (animator->useFade) {

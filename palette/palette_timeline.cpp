@@ -20,18 +20,10 @@ void SelectPaletteEffect(PaletteAnimator FAR* animator, int16_t effect, uint16_t
   animator->useFade = 0;
   animator->useSpikes = rand() % 2;
   switch (currentEffect) {
-    case Ramp:
-      animator->useRamp = 1;
-      break;
-    case Fade:
-      animator->useFade = 1;
-      break;
-    case Smooth:
-      animator->useSpikes = 0;
-      break;
-    case Coarse:
-      animator->useSpikes = 1;
-      break;
+    case Ramp: animator->useRamp = 1; break;
+    case Fade: animator->useFade = 1; break;
+    case Smooth: animator->useSpikes = 0; break;
+    case Coarse: animator->useSpikes = 1; break;
     default:  // Random, and any value that is no effect
       if (rand() % 6 == 1) animator->useRamp = 1;
       if (!animator->useRamp && rand() % 6 == 1) animator->useFade = 1;
@@ -67,9 +59,7 @@ void BuildPalette(PaletteAnimator FAR* animator) {
       MakeTriangleWave();
       AddSpikes(animator);
       break;
-    case 1:
-      MakeRandomLevels();
-      break;
+    case 1: MakeRandomLevels(); break;
     default:
       CopySineWave();
       AddSpikes(animator);

@@ -6,6 +6,7 @@
 
 namespace gyrell {
 
+// clang-format off
 const int16_t SineTable[WaveTableSize] = {
         50,    101,    151,    201,    251,    302,    352,    402,    452,    503,    553,    603,
        653,    703,    754,    804,    854,    904,    954,   1005,   1055,   1105,   1155,   1205,
@@ -179,5 +180,6 @@ const int16_t SineTable[WaveTableSize] = {
       -954,   -904,   -854,   -804,   -754,   -703,   -653,   -603,   -553,   -503,   -452,   -402,
       -352,   -302,   -251,   -201,   -151,   -101,    -50,      0,
 };
+// clang-format on
 
 }  // namespace gyrell

@@ -106,8 +106,8 @@ static BOOL ChangePassword(HWND dialog) {
   ScramblePassword(newText);
   // An empty password removes the protection's password.  A password that could not be stored
   // must not look set: the dialog says so and stays open, with what was typed kept for a retry.
-  if (!WritePrivateProfileString(SaverStrings.passwordSection, SaverStrings.passwordEntry,
-                                 newText, SaverStrings.profileFile)) {
+  if (!WritePrivateProfileString(SaverStrings.passwordSection, SaverStrings.passwordEntry, newText,
+                                 SaverStrings.profileFile)) {
     MessageBox(dialog, PasswordNotStoredText, SaverStrings.changePasswordCaption,
                MB_OK | MB_ICONHAND);
     return FALSE;
@@ -135,21 +135,14 @@ BOOL CALLBACK DLGCHANGEPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
     case WM_COMMAND:
       switch (wParam) {
-        case IDC_OLDPASSWORD:
-          OldPasswordChanged(dialog);
-          return FALSE;
-        case IDC_NEWPASSWORD:
-          NewPasswordChanged(dialog);
-          return FALSE;
-        case IDOK:
-          return ChangePassword(dialog);
+        case IDC_OLDPASSWORD: OldPasswordChanged(dialog); return FALSE;
+        case IDC_NEWPASSWORD: NewPasswordChanged(dialog); return FALSE;
+        case IDOK: return ChangePassword(dialog);
         case IDCANCEL:
           EndDialog(dialog, FALSE);
           QuitHelp(dialog);
           return FALSE;
-        case IDC_HELPBUTTON:
-          ShowHelp(dialog);
-          return FALSE;
+        case IDC_HELPBUTTON: ShowHelp(dialog); return FALSE;
       }
       return FALSE;
   }

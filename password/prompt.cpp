@@ -103,12 +103,10 @@ BOOL CALLBACK DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     case WM_SYSCOMMAND:
       switch (wParam) {
         case SC_NEXTWINDOW:
-        case SC_PREVWINDOW:
-          return !wrongBoxShown;
+        case SC_PREVWINDOW: return !wrongBoxShown;
         case SC_CLOSE:
         case SC_TASKLIST:
-        case SC_HOTKEY:
-          return TRUE;
+        case SC_HOTKEY: return TRUE;
       }
       return FALSE;
   }
@@ -117,8 +115,7 @@ BOOL CALLBACK DLGGETPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 BOOL CALLBACK DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_NCACTIVATE:
-      return wParam == 0 && !wrongBoxClosing;
+    case WM_NCACTIVATE: return wParam == 0 && !wrongBoxClosing;
 
     case WM_INITDIALOG:
       wrongBoxClosing = 0;
@@ -137,8 +134,7 @@ BOOL CALLBACK DLGINVALIDPASSWORD(HWND dialog, UINT message, WPARAM wParam, LPARA
         case SC_NEXTWINDOW:
         case SC_PREVWINDOW:
         case SC_TASKLIST:
-        case SC_HOTKEY:
-          return TRUE;
+        case SC_HOTKEY: return TRUE;
       }
       return FALSE;
   }

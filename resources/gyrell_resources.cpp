@@ -7,6 +7,7 @@
 namespace gyrell {
 
 // IDI_GYRELL ICON: a whirl of coloured rings on black, in the 16 VGA colours.
+// clang-format off
 static const char* const gyrellIconRows[32] = {
     "..............0000..............",
     "..........0000000C0000..........",
@@ -41,6 +42,7 @@ static const char* const gyrellIconRows[32] = {
     "..........0000B0000000..........",
     "..............0000..............",
 };
+// clang-format on
 
 static const ICONRESOURCE iconTable[] = {
     {IDI_GYRELL, gyrellIconRows},
@@ -71,8 +73,8 @@ static const STRINGRESOURCE stringTable[] = {
 // ---------------------------------------------------------------------------------------------
 
 const DWORD passwordDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-const DWORD textStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;           // LTEXT
-const DWORD iconStyle = WS_CHILD | WS_VISIBLE | SS_ICON;                      // ICON
+const DWORD textStyle = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;  // LTEXT
+const DWORD iconStyle = WS_CHILD | WS_VISIBLE | SS_ICON;             // ICON
 const DWORD passwordBoxStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_PASSWORD;
 const DWORD defButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;
 const DWORD buttonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
@@ -92,8 +94,8 @@ static const DLGITEMRESOURCE getPasswordItems[] = {
 // DLG_INVALIDPASSWORD DIALOG 8, 16, 174, 79
 static const DLGITEMRESOURCE invalidPasswordItems[] = {
     {"", IDC_ICON, "STATIC", iconStyle, 3, 3, 0, 0},
-    {"Incorrect password;\n\nCheck your screen saver password and try again.", IDC_STATIC,
-     "STATIC", textStyle, 40, 3, 130, 40},
+    {"Incorrect password;\n\nCheck your screen saver password and try again.", IDC_STATIC, "STATIC",
+     textStyle, 40, 3, 130, 40},
     {"OK", IDOK, "BUTTON", defButtonStyle, 70, 50, 40, 14},
 };
 
@@ -149,8 +151,8 @@ static const DLGITEMRESOURCE setupItems[] = {
     {"Smooth", IDC_SMOOTH, "BUTTON", effectStyle, 194, 53, 40, 16},
     {"Coarse", IDC_COARSE, "BUTTON", effectStyle, 194, 72, 40, 16},
     {"Shifted", IDC_SHIFTED, "BUTTON", checkBoxStyle, 194, 110, 38, 13},
-    {"", IDC_PRESETS, "COMBOBOX", setupChild | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP,
-     9, 111, 170, 132},
+    {"", IDC_PRESETS, "COMBOBOX", setupChild | CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP, 9,
+     111, 170, 132},
     {"Save/Restore Control Settings", IDC_STATIC, "BUTTON", groupBoxStyle, 4, 98, 180, 49},
     {"Save Selection", IDC_SAVEPRESET, "BUTTON", setupButtonStyle, 9, 129, 84, 12},
     {"", IDC_VIDEONOTE, "EDIT", setupChild | ES_MULTILINE | ES_READONLY | WS_BORDER, 3, 152, 180,
@@ -170,8 +172,8 @@ static const DIALOGRESOURCE dialogTable[] = {
      ITEMS(getPasswordItems)},
     {DLG_INVALIDPASSWORD, passwordDialogStyle, 8, 16, 174, 79, "Password", 8, "MS Sans Serif",
      ITEMS(invalidPasswordItems)},
-    {DLG_CHANGEPASSWORD, passwordDialogStyle, 8, 16, 174, 79, "Change Password", 8,
-     "MS Sans Serif", ITEMS(changePasswordItems)},
+    {DLG_CHANGEPASSWORD, passwordDialogStyle, 8, 16, 174, 79, "Change Password", 8, "MS Sans Serif",
+     ITEMS(changePasswordItems)},
     {DLG_SCRNSAVECONFIGURE, setupDialogStyle, 34, 32, 289, 187, "Gyrell Setup", 8, "Helv",
      ITEMS(setupItems)},
 };

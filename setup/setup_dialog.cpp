@@ -170,7 +170,8 @@ static BOOL StoreSetup(HWND dialog) {
   stored &= StoreSetting(file, section, imageDurationKey, SaverSettings.imageDuration);
   stored &= StoreSetting(file, section, effectKey, SaverSettings.effect);
   stored &= StoreSetting(file, section, paletteDurationKey, SaverSettings.paletteDuration);
-  stored &= StoreSetting(file, section, SaverStrings.protectedEntry, SaverSettings.passwordProtected);
+  stored &=
+      StoreSetting(file, section, SaverStrings.protectedEntry, SaverSettings.passwordProtected);
   stored &= StoreSetting(file, section, shiftedKey, SaverSettings.shifted);
   return stored;
 }
@@ -183,8 +184,8 @@ static void TogglePasswordProtection(HWND dialog) {
 }
 
 static void ChangePassword(HWND dialog) {
-  DLGPROC changeProc = ProcCast<DLGPROC>(
-      MakeProcInstance(ProcCast<FARPROC>(DLGCHANGEPASSWORD), appInstance));
+  DLGPROC changeProc =
+      ProcCast<DLGPROC>(MakeProcInstance(ProcCast<FARPROC>(DLGCHANGEPASSWORD), appInstance));
   if (changeProc == nullptr) return;
   DialogBox(appInstance, MAKEINTRESOURCE(DLG_CHANGEPASSWORD), dialog, changeProc);
   FreeProcInstance(ProcCast<FARPROC>(changeProc));
@@ -198,13 +199,9 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wPara
       if (unlistedPresets.count > 0) PostMessage(dialog, presetsNotShownMessage, 0, 0);
       return TRUE;
 
-    case presetsNotShownMessage:
-      Tell(dialog, PresetsNotShownText, MB_ICONEXCLAMATION);
-      return TRUE;
+    case presetsNotShownMessage: Tell(dialog, PresetsNotShownText, MB_ICONEXCLAMATION); return TRUE;
 
-    case WM_HSCROLL:
-      MoveSlider(dialog, wParam, lParam);
-      return FALSE;
+    case WM_HSCROLL: MoveSlider(dialog, wParam, lParam); return FALSE;
 
     case WM_COMMAND:
       switch (wParam) {
@@ -217,15 +214,9 @@ BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND dialog, UINT message, WPARAM wPara
           }
           EndDialog(dialog, TRUE);
           return TRUE;
-        case IDCANCEL:
-          EndDialog(dialog, FALSE);
-          return TRUE;
-        case IDC_PROTECTED:
-          TogglePasswordProtection(dialog);
-          break;
-        case IDC_SETPASSWORD:
-          ChangePassword(dialog);
-          break;
+        case IDCANCEL: EndDialog(dialog, FALSE); return TRUE;
+        case IDC_PROTECTED: TogglePasswordProtection(dialog); break;
+        case IDC_SETPASSWORD: ChangePassword(dialog); break;
         case IDC_PRESETS:
           if (HIWORD(lParam) == CBN_SELCHANGE) ApplySelectedPreset(dialog);
           break;

@@ -46,7 +46,8 @@ void StartKernel(const PlatformConfig& config) {
   } else {
     kernel::UseVirtualClock(config.startTick.value_or(0));
   }
-  kernel::StartProfiles(config.profileDirectory.value_or(kernel::DefaultProfileDirectory(config.programName)));
+  kernel::StartProfiles(
+      config.profileDirectory.value_or(kernel::DefaultProfileDirectory(config.programName)));
   SetHost(nullptr);
 }
 

@@ -132,15 +132,18 @@ class GlReadbackTest : public ::testing::Test {
                    NULL_HANDLE, kInstance, nullptr);
   }
 
-  std::unique_ptr<DisplayDevice> Open(bool named, std::string& problem) {
+  std::unique_ptr<DisplayDevice> Open(bool named, Problem& problem) {
     const DisplayBackend* gl = FindDisplayBackend("gl");
     if (!gl) return nullptr;
-    std::unique_ptr<DisplayDevice> display =
-        gl->open(DisplayRequest{.window = WindowSize{kWidth, kHeight}, .scale = kScale,
-                                .named = named, .title = "gl readback"},
-                 problem);
-    if (display) display->Attach(ending_);
-    return display;
+    OpenedDisplay opened = gl->open(DisplayRequest{
+        .window = WindowSize{kWidth, kHeight}, .scale = kScale, .named = named,
+        .title = "gl readback"});
+    if (!opened) {
+      problem = opened.problem();
+      return nullptr;
+    }
+    (*opened)->Attach(ending_);
+    return std::move(*opened);
   }
 
   void Present(DisplayDevice& display) {
@@ -157,9 +160,9 @@ class GlReadbackTest : public ::testing::Test {
 };
 
 TEST_F(GlReadbackTest, AWindowGrownShowsTheScreenAtItsTopLeftAndBlackBeyond) {
-  std::string problem;
+  Problem problem = Problem::Failed("");
   std::unique_ptr<DisplayDevice> display = Open(true, problem);
-  ASSERT_NE(display, nullptr) << problem;
+  ASSERT_NE(display, nullptr) << problem.text;
   for (size_t i = 0; i < screen().pixels.size(); ++i) screen().pixels[i] = uint8_t(255 - i % 256);
   SetPalette(screen(), 7);
   Present(*display);
@@ -167,6 +170,9 @@ TEST_F(GlReadbackTest, AWindowGrownShowsTheScreenAtItsTopLeftAndBlackBeyond) {
   SDL_Window* window = SDL_GL_GetCurrentWindow();
   ASSERT_NE(window, nullptr);
   constexpr int kGrown[] = {kWidth * kScale + 30, kHeight * kScale + 20};
+  // The window asks to keep its size; a window manager that sizes it anyway is as if it let it
+  // grow.
+  SDL_SetWindowMaximumSize(window, kGrown[0], kGrown[1]);
   SDL_SetWindowSize(window, kGrown[0], kGrown[1]);
   // The window's new size comes as an event, which the display takes as it waits.
   Shot shot;
@@ -181,10 +187,10 @@ TEST_F(GlReadbackTest, AWindowGrownShowsTheScreenAtItsTopLeftAndBlackBeyond) {
 }
 
 TEST_F(GlReadbackTest, IsNotTakenUnaskedWhenOpenGLDrawsInSoftware) {
-  std::string problem;
+  Problem problem = Problem::Failed("");
   // Mesa draws in software on Xvfb: not an error, only not the automatic choice.
   EXPECT_EQ(Open(false, problem), nullptr);
-  EXPECT_EQ(problem, "");
+  EXPECT_TRUE(problem.absent()) << problem.text;
 }
 
 }  // namespace

@@ -103,15 +103,15 @@ class Keyboard {
     request.window = win16::host::WindowSize{kWidth, kHeight};
     request.named = true;
     request.title = kTitle;
-    std::string problem;
     const char* before = std::getenv("LC_ALL");
     const std::optional<std::string> userLocale = before ? std::optional<std::string>(before)
                                                          : std::nullopt;
     if (locale) setenv("LC_ALL", locale, 1);
-    display_ = win16::host::FindDisplayBackend("sdl")->open(request, problem);
+    win16::host::OpenedDisplay opened = win16::host::FindDisplayBackend("sdl")->open(request);
     if (locale && userLocale) setenv("LC_ALL", userLocale->c_str(), 1);
     if (locale && !userLocale) unsetenv("LC_ALL");
-    if (!display_) throw std::runtime_error("sdl does not open: " + problem);
+    if (!opened) throw std::runtime_error("sdl does not open: " + opened.problem().text);
+    display_ = std::move(*opened);
     display_->Attach(ending_);
     e2e::WindowId shown = 0;
     e2e::WaitUntil([&] {

@@ -224,9 +224,9 @@ class BackendWindow {
     request.scale = scale;
     request.named = true;
     request.title = kTitle;
-    std::string problem;
-    display_ = found->open(request, problem);
-    if (!display_) throw std::runtime_error(backend + " does not open: " + problem);
+    win16::host::OpenedDisplay opened = found->open(request);
+    if (!opened) throw std::runtime_error(backend + " does not open: " + opened.problem().text);
+    display_ = std::move(*opened);
     display_->Attach(ending_);
     Present();
     e2e::WaitUntil([&] {
@@ -431,10 +431,13 @@ TEST(ColormapReadback, RefusesWhereAColormapWouldNotShow) {
     if (refusal.environment) setenv(refusal.environment, "1", 1);
     win16::host::DisplayRequest request;
     request.window = win16::host::WindowSize{kWidth, kHeight};
-    std::string problem;
-    EXPECT_EQ(win16::host::FindDisplayBackend("x11-colormap")->open(request, problem), nullptr)
-        << refusal.why;
-    EXPECT_NE(problem.find(refusal.why), std::string::npos) << problem;
+    win16::host::OpenedDisplay opened =
+        win16::host::FindDisplayBackend("x11-colormap")->open(request);
+    EXPECT_FALSE(opened) << refusal.why;
+    // There, but not for this run: the next backend is taken, and this reason told only when
+    // none shows.
+    EXPECT_EQ(opened.problem().kind, win16::host::Problem::Kind::Declined) << refusal.why;
+    EXPECT_NE(opened.problem().text.find(refusal.why), std::string::npos) << opened.problem().text;
     if (refusal.environment) unsetenv(refusal.environment);
   }
 }

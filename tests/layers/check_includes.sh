@@ -14,7 +14,7 @@
 #   the system; its own files (directly in win16/host) see
 #   giflib; its presenting kit (win16/host/kit) sees the host's own files and SSE2's intrinsics;
 #   each display folder sees the host's own files, the kit, itself and its own libraries:
-#   headless none, x11 X11, sdl SDL and X11 (and x11's helpers);
+#   headless none, x11 X11, sdl SDL (and X11 only through the x11 units);
 #   no include climbs out of its folder with "..".
 # Usage: check_includes.sh SOURCE_ROOT
 set -uo pipefail
@@ -82,7 +82,7 @@ check win16/host "win16/host/|$contract" 'gif_lib\.h' 1
 check win16/host/kit "win16/host/([^/]+|kit/.*)$|$contract" 'emmintrin\.h'
 check win16/host/headless "win16/host/([^/]+|kit/.*|headless/.*)$|$contract" ''
 check win16/host/x11 "win16/host/([^/]+|kit/.*|x11/.*)$|$contract" 'X11/.*'
-check win16/host/sdl "win16/host/([^/]+|kit/.*|sdl/.*|x11/.*)$|$contract" 'SDL[_a-z]*\.h|X11/.*'
+check win16/host/sdl "win16/host/([^/]+|kit/.*|sdl/.*|x11/.*)$|$contract" 'SDL[_a-z]*\.h'
 
 if [ "$faults" -ne 0 ]; then
   echo "check_includes: $faults include(s) cross a layer" >&2

@@ -128,6 +128,12 @@ void ExpectColours(const Recording::Frame& frame, const gdi::Screen& screen) {
   }
 }
 
+// Whether it was done; the failure's text in `problem`, else nothing.
+bool Took(const Done& done, std::string& problem) {
+  problem = done ? "" : done.problem().text;
+  return static_cast<bool>(done);
+}
+
 class HostGifRecorder : public ::testing::Test {
  protected:
   // A short run: pixel changes, two of them within one hundredth of a second, a palette change
@@ -135,7 +141,7 @@ class HostGifRecorder : public ::testing::Test {
   std::vector<gdi::Screen> RecordRun(const std::string& path) {
     GifRecorder recorder;
     std::string problem;
-    EXPECT_TRUE(recorder.Open(path, problem)) << problem;
+    EXPECT_TRUE(Took(recorder.Open(path), problem)) << problem;
     std::vector<gdi::Screen> shown;
     gdi::Screen screen = TinyScreen(0);
     recorder.Start(screen, 0);
@@ -156,7 +162,7 @@ class HostGifRecorder : public ::testing::Test {
     Presented(screen);
     shown.push_back(screen);
 
-    EXPECT_TRUE(recorder.Finish(5678, problem)) << problem;
+    EXPECT_TRUE(Took(recorder.Finish(5678), problem)) << problem;
     return shown;
   }
 
@@ -212,11 +218,11 @@ TEST_F(HostGifRecorder, HoldLongerThanOneDelayKeepsTheTotalTrue) {
   const std::string path = dir_ + "/hold.gif";
   GifRecorder recorder;
   std::string problem;
-  ASSERT_TRUE(recorder.Open(path, problem)) << problem;
+  ASSERT_TRUE(Took(recorder.Open(path), problem)) << problem;
   gdi::Screen screen = TinyScreen(0);
   Fill(screen, RECT{0, 0, 1, 1}, 42);
   recorder.Start(screen, 0);
-  ASSERT_TRUE(recorder.Finish(1'400'009, problem)) << problem;  // 23 minutes and a bit
+  ASSERT_TRUE(Took(recorder.Finish(1'400'009), problem)) << problem;  // 23 minutes and a bit
 
   Recording recording = ReadBack(path);
   ASSERT_EQ(recording.frames.size(), 3u);
@@ -230,7 +236,7 @@ TEST_F(HostGifRecorder, WritesThatFailAreReportedAtTheEnd) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
   GifRecorder recorder;
   std::string problem;
-  ASSERT_TRUE(recorder.Open("/dev/full", problem)) << problem;
+  ASSERT_TRUE(Took(recorder.Open("/dev/full"), problem)) << problem;
   gdi::Screen screen = TinyScreen(0);
   recorder.Start(screen, 0);
   for (int frame = 1; frame <= 50; ++frame) {
@@ -238,7 +244,7 @@ TEST_F(HostGifRecorder, WritesThatFailAreReportedAtTheEnd) {
     screen.paletteChanged = true;
     recorder.Take(ChangesOf(screen), frame * 100);
   }
-  EXPECT_FALSE(recorder.Finish(6000, problem));
+  EXPECT_FALSE(Took(recorder.Finish(6000), problem));
   EXPECT_NE(problem.find("cannot write the recording '/dev/full'"), std::string::npos) << problem;
 }
 
@@ -253,7 +259,7 @@ void Put(const std::string& path, const std::string& text) { std::ofstream(path)
 bool Record(GifRecorder& recorder, bool opened, std::string& problem) {
   if (!opened) return false;
   recorder.Start(TinyScreen(0), 0);
-  return recorder.Finish(100, problem);
+  return Took(recorder.Finish(100), problem);
 }
 
 TEST_F(HostGifRecorder, ANamedFileIsReplacedOnlyByAFinishedRecordingButNeverThroughALink) {
@@ -264,7 +270,7 @@ TEST_F(HostGifRecorder, ANamedFileIsReplacedOnlyByAFinishedRecordingButNeverThro
   {
     // Until the recording is finished the file stays as it was; one not finished leaves nothing.
     GifRecorder unfinished;
-    ASSERT_TRUE(unfinished.Open(path, problem)) << problem;
+    ASSERT_TRUE(Took(unfinished.Open(path), problem)) << problem;
     gdi::Screen screen = TinyScreen(0);
     unfinished.Start(screen, 0);
     Fill(screen, RECT{0, 0, kWidth, kHeight}, 3);
@@ -276,7 +282,7 @@ TEST_F(HostGifRecorder, ANamedFileIsReplacedOnlyByAFinishedRecordingButNeverThro
 
   // Finished, it takes the file's place, with the file's mode.
   GifRecorder replacing;
-  ASSERT_TRUE(Record(replacing, replacing.Open(path, problem), problem)) << problem;
+  ASSERT_TRUE(Record(replacing, Took(replacing.Open(path), problem), problem)) << problem;
   EXPECT_EQ(ReadBack(path).frames.size(), 1u);
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
   EXPECT_EQ(temp_.Names(), std::vector<std::string>{"run.gif"});
@@ -287,7 +293,7 @@ TEST_F(HostGifRecorder, ANamedFileIsReplacedOnlyByAFinishedRecordingButNeverThro
   fs::remove(path);
   fs::create_symlink(target, path);
   GifRecorder linked;
-  EXPECT_FALSE(linked.Open(path, problem));
+  EXPECT_FALSE(Took(linked.Open(path), problem));
   EXPECT_EQ(problem, "cannot write the recording '" + path + "': it is a symbolic link");
   EXPECT_EQ(Contents(target), "the user's own");
 }
@@ -297,14 +303,14 @@ TEST_F(HostGifRecorder, ARecordingThatDoesNotStartOrFailsLeavesTheNameAsItWas) {
   std::string problem;
   {
     GifRecorder started;  // and never finished
-    ASSERT_TRUE(started.Open(path, problem)) << problem;
+    ASSERT_TRUE(Took(started.Open(path), problem)) << problem;
     started.Start(TinyScreen(0), 0);
   }
   EXPECT_EQ(temp_.Names(), std::vector<std::string>{});
   // A run that ends before it records has nothing to show: no file, and no failure.
   GifRecorder notStarted;
-  ASSERT_TRUE(notStarted.Open(path, problem)) << problem;
-  EXPECT_TRUE(notStarted.Finish(100, problem)) << problem;
+  ASSERT_TRUE(Took(notStarted.Open(path), problem)) << problem;
+  EXPECT_TRUE(Took(notStarted.Finish(100), problem)) << problem;
   EXPECT_EQ(temp_.Names(), std::vector<std::string>{});
 
   // The disk fills during the run: the writes fail, the file there stays as it was.
@@ -316,7 +322,7 @@ TEST_F(HostGifRecorder, ARecordingThatDoesNotStartOrFailsLeavesTheNameAsItWas) {
   void (*savedHandler)(int) = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   GifRecorder full;
-  bool opened = full.Open(path, problem);
+  bool opened = Took(full.Open(path), problem);
   gdi::Screen screen = TinyScreen(0);
   full.Start(screen, 0);
   for (int frame = 1; opened && frame <= 200; ++frame) {  // some 160 kB, each palette 768 bytes
@@ -324,7 +330,7 @@ TEST_F(HostGifRecorder, ARecordingThatDoesNotStartOrFailsLeavesTheNameAsItWas) {
     screen.paletteChanged = true;
     full.Take(ChangesOf(screen), frame * 100);
   }
-  bool finished = opened && full.Finish(20'100, problem);
+  bool finished = opened && Took(full.Finish(20'100), problem);
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, savedHandler);
   ASSERT_TRUE(opened) << problem;
@@ -375,7 +381,7 @@ TEST_F(HostGifRecorder, ANameThatCannotBeWrittenWithoutStallingIsRefusedAtOnce) 
     GifRecorder recorder;
     std::string problem;
     const std::string path = dir_ + "/" + c.name;
-    EXPECT_FALSE(recorder.Open(path, problem)) << c.name;
+    EXPECT_FALSE(Took(recorder.Open(path), problem)) << c.name;
     EXPECT_EQ(problem, "cannot write the recording '" + path + "': " + c.why);
     EXPECT_EQ(temp_.Names(), before) << c.name;
   }
@@ -386,14 +392,14 @@ TEST_F(HostGifRecorder, ANameThatCannotBeWrittenWithoutStallingIsRefusedAtOnce) 
   // A device is written directly.
   GifRecorder device;
   std::string problem;
-  EXPECT_TRUE(Record(device, device.Open("/dev/null", problem), problem)) << problem;
+  EXPECT_TRUE(Record(device, Took(device.Open("/dev/null"), problem), problem)) << problem;
 }
 
 TEST_F(HostGifRecorder, ANewFileTakesTheFirstFreeNameAndTouchesNothingThere) {
   const std::string path = dir_ + "/gyrell.gif";
   GifRecorder first;
   std::string problem;
-  ASSERT_TRUE(Record(first, first.Create(path, problem), problem)) << problem;
+  ASSERT_TRUE(Record(first, Took(first.Create(path), problem), problem)) << problem;
   EXPECT_EQ(first.Path(), path);
 
   // The name taken by a file and the next by a link, dangling or not: both stay as they are.
@@ -403,13 +409,13 @@ TEST_F(HostGifRecorder, ANewFileTakesTheFirstFreeNameAndTouchesNothingThere) {
   fs::create_symlink(dir_ + "/nowhere", dir_ + "/gyrell-2.gif");
   const std::string firstRecording = Contents(path);
   GifRecorder second;
-  ASSERT_TRUE(second.Create(path, problem)) << problem;
+  ASSERT_TRUE(Took(second.Create(path), problem)) << problem;
   EXPECT_EQ(second.Path(), dir_ + "/gyrell-3.gif");
   // Until it is finished the name stays free; taken meanwhile, the next free one is taken.
   second.Start(TinyScreen(0), 0);
   EXPECT_FALSE(fs::exists(dir_ + "/gyrell-3.gif"));
   Put(dir_ + "/gyrell-3.gif", "made meanwhile");
-  ASSERT_TRUE(second.Finish(100, problem)) << problem;
+  ASSERT_TRUE(Took(second.Finish(100), problem)) << problem;
   EXPECT_EQ(second.Path(), dir_ + "/gyrell-4.gif");
   EXPECT_EQ(ReadBack(second.Path()).frames.size(), 1u);
   EXPECT_EQ(Contents(dir_ + "/gyrell-3.gif"), "made meanwhile");
@@ -422,7 +428,7 @@ TEST_F(HostGifRecorder, ANewFileTakesTheFirstFreeNameAndTouchesNothingThere) {
   // Every name taken: refused, with nothing written.
   for (int n = 5; n <= 999; ++n) Put(dir_ + "/gyrell-" + std::to_string(n) + ".gif", "");
   GifRecorder none;
-  EXPECT_FALSE(none.Create(path, problem));
+  EXPECT_FALSE(Took(none.Create(path), problem));
   EXPECT_EQ(problem, "cannot write the recording: '" + path + "' and '" + dir_ +
                          "/gyrell-1.gif' to '" + dir_ + "/gyrell-999.gif' are all taken");
   EXPECT_EQ(temp_.Names().size(), 1001u);

@@ -20,6 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uid_t kOtherUser = 65534;
 
+// What taking the lock gave: the lock; declined, as another copy holds it; or failed.
+enum class LockState { Held, HeldElsewhere, Unusable };
+LockState StateOf(const Outcome<InstanceLock>& lock) {
+  if (lock) return LockState::Held;
+  return HeldElsewhere(lock) ? LockState::HeldElsewhere : LockState::Unusable;
+}
+
 class HostInstanceLock : public ::testing::Test {
  protected:
   const gyrell::test::TempDir temp_{"gyrell-lock-test"};
@@ -29,20 +36,20 @@ class HostInstanceLock : public ::testing::Test {
 
 TEST_F(HostInstanceLock, SecondCopyFindsTheFirstUntilItEnds) {
   {
-    InstanceLock first = InstanceLock::Acquire(path_);
-    ASSERT_EQ(first.state(), InstanceLock::State::Held) << first.problem();
+    Outcome<InstanceLock> first = InstanceLock::Acquire(path_);
+    ASSERT_EQ(StateOf(first), LockState::Held) << first.problem().text;
     struct stat info;
     ASSERT_EQ(stat(path_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-    InstanceLock second = InstanceLock::Acquire(path_);
-    EXPECT_EQ(second.state(), InstanceLock::State::HeldElsewhere);
+    Outcome<InstanceLock> second = InstanceLock::Acquire(path_);
+    EXPECT_EQ(StateOf(second), LockState::HeldElsewhere);
 
     // Moving the lock keeps it held.
-    InstanceLock moved = std::move(first);
-    EXPECT_EQ(InstanceLock::Acquire(path_).state(), InstanceLock::State::HeldElsewhere);
+    InstanceLock moved = std::move(*first);
+    EXPECT_EQ(StateOf(InstanceLock::Acquire(path_)), LockState::HeldElsewhere);
   }
-  EXPECT_EQ(InstanceLock::Acquire(path_).state(), InstanceLock::State::Held);
+  EXPECT_EQ(StateOf(InstanceLock::Acquire(path_)), LockState::Held);
 }
 
 TEST_F(HostInstanceLock, RefusesWhatAnotherUserCouldHavePlanted) {
@@ -77,9 +84,9 @@ TEST_F(HostInstanceLock, RefusesWhatAnotherUserCouldHavePlanted) {
     fs::remove_all(path_);
     fs::remove_all(target);
     c.plant(path_, target);
-    InstanceLock lock = InstanceLock::Acquire(path_);
-    EXPECT_EQ(lock.state(), InstanceLock::State::Unusable) << c.what;
-    EXPECT_NE(lock.problem().find(path_), std::string::npos) << c.what << ": " << lock.problem();
+    Outcome<InstanceLock> lock = InstanceLock::Acquire(path_);
+    EXPECT_EQ(StateOf(lock), LockState::Unusable) << c.what;
+    EXPECT_NE(lock.problem().text.find(path_), std::string::npos) << c.what << ": " << lock.problem().text;
     if (c.targetAfter) {
       EXPECT_EQ(readTarget(), c.targetAfter) << c.what;
     } else {
@@ -93,8 +100,8 @@ TEST_F(HostInstanceLock, RefusesAFileOfAnotherUser) {
   std::ofstream(path_).close();
   ASSERT_EQ(chmod(path_.c_str(), 0666), 0);
   ASSERT_EQ(chown(path_.c_str(), kOtherUser, kOtherUser), 0);
-  InstanceLock lock = InstanceLock::Acquire(path_);
-  EXPECT_EQ(lock.state(), InstanceLock::State::Unusable);
+  Outcome<InstanceLock> lock = InstanceLock::Acquire(path_);
+  EXPECT_EQ(StateOf(lock), LockState::Unusable);
 }
 
 class RuntimeDirectory {
@@ -154,11 +161,11 @@ TEST_F(HostInstanceLock, EachDisplayHasALockOfItsOwn) {
   for (const auto& [display, file] : names) {
     EXPECT_EQ(InstanceLockPath(display), dir_ + "/" + file) << display;
   }
-  InstanceLock first = InstanceLock::Acquire(InstanceLockPath(":0"));
-  ASSERT_EQ(first.state(), InstanceLock::State::Held);
-  EXPECT_EQ(InstanceLock::Acquire(InstanceLockPath(":1")).state(), InstanceLock::State::Held);
-  EXPECT_EQ(InstanceLock::Acquire(InstanceLockPath(":0")).state(),
-            InstanceLock::State::HeldElsewhere);
+  Outcome<InstanceLock> first = InstanceLock::Acquire(InstanceLockPath(":0"));
+  ASSERT_EQ(StateOf(first), LockState::Held);
+  EXPECT_EQ(StateOf(InstanceLock::Acquire(InstanceLockPath(":1"))), LockState::Held);
+  EXPECT_EQ(StateOf(InstanceLock::Acquire(InstanceLockPath(":0"))),
+            LockState::HeldElsewhere);
 }
 
 // Sets or unsets an environment variable for the life of the object.
@@ -206,7 +213,8 @@ TEST(HostInstanceLockName, IsTheDisplaysNameKnownBeforeItOpens) {
     ScopedEnv driver("SDL_VIDEODRIVER", c.driver);
     const std::optional<std::string> backend =
         c.backend ? std::optional<std::string>(c.backend) : std::nullopt;
-    EXPECT_EQ(DisplayNameFor(backend), c.name)
+    // A build without SDL's displays shows on none of these: the run goes headless.
+    EXPECT_EQ(DisplayNameFor(backend), FindDisplayBackend("sdl") ? c.name : "headless")
         << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
         << (c.driver ? c.driver : "-") << " " << (c.backend ? c.backend : "-");
   }

@@ -1,5 +1,7 @@
 #include "win16/host/options.h"
 
+#include "win16/host/display.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -69,9 +71,9 @@ TEST(HostOptions, ReadsGoodCommandLines) {
          o.seconds = 7;
          o.commandLine = "/S";
        })},
-      {{"--display", "sdl", "/s"},
+      {{"--display", DisplayBackends().front().name, "/s"},
        With([](Options& o) {
-         o.display = "sdl";
+         o.display = DisplayBackends().front().name;
          o.commandLine = "/s";
        })},
       {{"--display=headless"}, With([](Options& o) { o.display = "headless"; })},
@@ -97,6 +99,10 @@ TEST(HostOptions, ReadsGoodCommandLines) {
 }
 
 TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
+  std::string displays;  // those built, best first
+  for (const DisplayBackend& backend : DisplayBackends()) {
+    displays += (displays.empty() ? "" : ", ") + std::string(backend.name);
+  }
   const std::pair<Arguments, std::string> lines[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"/s", "--Headless"}, "unknown option '--Headless'"},
@@ -105,8 +111,7 @@ TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
       {{"--record="}, "option '--record' needs a value"},
       {{"--profile-dir", ""}, "option '--profile-dir' needs a value"},
       {{"--headless=yes"}, "option '--headless' takes no value"},
-      {{"--display", "x11"}, std::string("--display: 'x11' is no display; the displays are ") +
-                                 (GYRELL_DISPLAY_GL ? "x11-colormap, gl, sdl, headless" : "x11-colormap, sdl, headless")},
+      {{"--display", "x11"}, "--display: 'x11' is no display; the displays are " + displays},
       {{"--display"}, "option '--display' needs a value"},
       {{"--seconds", "-5"}, "--seconds: '-5' is not a whole number from 0 to 4294967295"},
       {{"--seconds", "4294967296"}, "--seconds: '4294967296' is not a whole number"},
@@ -169,6 +174,19 @@ TEST(HostOptions, LongInputIsCutInMessages) {
 // -root, --root, -window-id and --window-id run the saver in another program's X window.
 TEST(HostOptions, EmbeddingRunsTheSaverInTheWindowGiven) {
   unsetenv("XSCREENSAVER_WINDOW");
+  if (!FindDisplayBackend("embedded")) {
+    // Built without X11: the window cannot be drawn into, which the options say at once.
+    for (const Arguments& arguments : {Arguments{"-root"}, Arguments{"-window-id", "7", "/s"}}) {
+      CommandLine parsed = ParseCommandLine(arguments, kDescription);
+      EXPECT_FALSE(parsed.run) << ::testing::PrintToString(arguments);
+      EXPECT_EQ(parsed.exitCode, 2) << ::testing::PrintToString(arguments);
+      EXPECT_EQ(parsed.text.rfind("gyrell: -root and -window-id draw through the display "
+                                  "'embedded', which this build is without", 0),
+                0u)
+          << parsed.text;
+    }
+    return;
+  }
   auto embedded = [](uint32_t id) {
     Options options;
     options.embed = EmbeddedWindow{id};
@@ -237,10 +255,14 @@ TEST(HostOptions, HelpListsEveryOptionAndVersionNamesTheModule) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--profile-dir DIR", "--window WxH", "--display NAME",
                                "--headless", "--record FILE.gif", "--seconds N", "--start-tick N",
-                               "--timer-ms N", "--monitor N", "--help", "--version", "\n  -root ",
-                               "\n  -window-id ID ", "\n  --window-id ID ", "\n  sdl ",
-                               "\n  headless ", "\n  embedded "}) {
+                               "--timer-ms N", "--monitor N", "--help", "--version",
+                               "\n  -root ", "\n  -window-id ID ", "\n  --window-id ID ",
+                               "\n  headless "}) {
       EXPECT_NE(help.text.find(option), std::string::npos) << option;
+    }
+    for (const DisplayBackend& backend : DisplayBackends()) {
+      EXPECT_NE(help.text.find("\n  " + std::string(backend.name) + " "), std::string::npos)
+          << backend.name;
     }
   }
 

@@ -1,6 +1,7 @@
 // Headless runs of a small stand-in program through the whole host: options, clock, screen,
 // ending and recording.
 #include "common/temp_dir.h"
+#include "win16/host/display.h"
 #include "win16/host/instance_lock.h"
 #include "win16/host/run.h"
 #include "win16/kernel/clock.h"
@@ -211,8 +212,8 @@ TEST_F(HostRun, ProgramWaitingForInputThatCannotComeIsClosed) {
 }
 
 TEST_F(HostRun, SecondCopyGetsAPreviousInstance) {
-  InstanceLock first = InstanceLock::Acquire(InstanceLockPath("headless"));
-  ASSERT_EQ(first.state(), InstanceLock::State::Held);
+  Outcome<InstanceLock> first = InstanceLock::Acquire(InstanceLockPath("headless"));
+  ASSERT_TRUE(first) << first.problem().text;
   Options options;
   options.seconds = 0;
   EXPECT_EQ(Run(options), 7);
@@ -220,8 +221,8 @@ TEST_F(HostRun, SecondCopyGetsAPreviousInstance) {
 }
 
 TEST_F(HostRun, AnEmbeddedCopyIsNobodysPreviousInstanceNorHasOne) {
-  InstanceLock first = InstanceLock::Acquire(InstanceLockPath("headless"));
-  ASSERT_EQ(first.state(), InstanceLock::State::Held);
+  Outcome<InstanceLock> first = InstanceLock::Acquire(InstanceLockPath("headless"));
+  ASSERT_TRUE(first) << first.problem().text;
   Options options;
   options.embed = EmbeddedWindow{};
   options.commandLine = "/s";
@@ -323,12 +324,16 @@ TEST_F(HostRun, ProgramGivenUpOnLeavesAWholeRecording) {
   EXPECT_EQ(recordings.Names(), std::vector<std::string>{"run.gif"});
 }
 
-// Sets an environment variable for the life of the object.
+// Sets an environment variable (unsets it for nullptr) for the life of the object.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
   }
   ~ScopedEnv() {
     if (old_) {
@@ -346,6 +351,7 @@ class ScopedEnv {
 };
 
 TEST_F(HostRun, VideoDriversThatShowNothingAreNoDisplay) {
+  if (!FindDisplayBackend("sdl")) GTEST_SKIP() << "the display 'sdl' is not built here";
   // A display is configured, but SDL is told to use one of its drivers without a screen.
   ScopedEnv display("DISPLAY", ":98");
   for (const char* driver : {"dummy", "offscreen", "evdev"}) {
@@ -394,6 +400,7 @@ TEST_F(HostRun, WithoutADisplayTheRecordingIsANewFileReplacingNothing) {
 }
 
 TEST_F(HostRun, ADisplayAskedForByNameIsNotReplacedByAnother) {
+  if (!FindDisplayBackend("sdl")) GTEST_SKIP() << "the display 'sdl' is not built here";
   ScopedEnv chosen("SDL_VIDEODRIVER", "dummy");
   Options options;
   options.display = "sdl";
@@ -407,9 +414,46 @@ TEST_F(HostRun, ADisplayAskedForByNameIsNotReplacedByAnother) {
   EXPECT_EQ(seen.commandLine, "");  // the entry never ran
 }
 
+// With nothing to show on, a display makes way for the next without a word; what it lacks is
+// told only when it was asked for by name, and so is why a display refuses this run.
+TEST_F(HostRun, WhatADisplayLacksIsToldOnlyWhenItWasAskedForByName) {
+  ScopedEnv x("DISPLAY", nullptr);
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  struct Case {
+    std::optional<std::string> display;
+    int status;
+    const char* said;  // the first line, after the program's name
+  };
+  const Case cases[] = {
+      {std::nullopt, 7, "no display available; running headless for 1 second, recording to "},
+      {"sdl", kHostFailure,
+       "the display 'sdl' cannot be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
+      {"x11-colormap", kHostFailure,
+       "the display 'x11-colormap' cannot be opened: neither DISPLAY nor WAYLAND_DISPLAY is "
+       "set\n"},
+      {"embedded", kHostFailure,
+       "the display 'embedded' cannot be opened: it draws only into the window -root or "
+       "-window-id gives\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.display && !FindDisplayBackend(*c.display)) continue;  // not built here
+    const std::string name = c.display.value_or("none");
+    Options options;
+    options.display = c.display;
+    options.commandLine = "timer";
+    options.seconds = 1;
+    options.recordFile = dir_.File(name + ".gif");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run(options, false), c.status) << name;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("gyrell: " + std::string(c.said), 0), 0u) << name << ": " << said;
+  }
+}
+
 // The recording is checked before the display opens, but nothing is written until the run
 // records: a run that ends before leaves the name as it was, a file or none.
 TEST_F(HostRun, RunThatEndsBeforeItRecordsLeavesTheRecordingsNameAsItWas) {
+  if (!FindDisplayBackend("sdl")) GTEST_SKIP() << "the display 'sdl' is not built here";
   ScopedEnv chosen("SDL_VIDEODRIVER", "dummy");
   const gyrell::test::TempDir recordings{"gyrell-run-recordings"};
   std::ofstream(recordings.File("old.gif")) << "an older recording";

@@ -206,6 +206,34 @@ TEST_F(UserTest, LateTextJoinsTheWaitingKeyPress) {
   EXPECT_TRUE(probe::CallsOf(WM_KEYDOWN).empty());
 }
 
+// A press whose text comes after it was taken, when the press has already opened another
+// window with the focus (the saver's prompt): the text is the press's, not typed into the new one.
+TEST_F(UserTest, LateTextOfATakenPressGoesToThePressWindow) {
+  const HWND saver = Popup(RECT{0, 0, 100, 100});
+  const HWND prompt = Popup(RECT{20, 20, 80, 80});
+  SetFocus(saver);
+  Drain();
+  probe::answer = [&](HWND hwnd, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (hwnd == saver && msg == WM_KEYDOWN) SetFocus(prompt);
+    return std::nullopt;
+  };
+  Key('A', true);
+  Drain();
+  ASSERT_EQ(GetFocus(), prompt);
+  probe::calls.clear();
+  win16::user::KeyText("a");
+  win16::user::KeyText("b");  // the press has its characters now: these are typed
+  Drain();
+  std::vector<HWND> to;
+  std::string chars;
+  for (const probe::Call& call : probe::CallsOf(WM_CHAR)) {
+    to.push_back(call.hwnd);
+    chars.push_back(char(call.wParam));
+  }
+  EXPECT_EQ(chars, "ab");
+  EXPECT_EQ(to, (std::vector<HWND>{saver, prompt}));
+}
+
 TEST_F(UserTest, AltF4BecomesCloseAndDestroysTheWindow) {
   const HWND w = Popup(RECT{0, 0, 100, 100});
   Drain();

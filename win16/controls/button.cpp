@@ -19,7 +19,7 @@ constexpr INT kBoxSize = 12;  // check box and radio button mark
 constexpr INT kTextGap = 4;   // between the mark and the text
 
 struct ButtonState {
-  WORD check = 0;      // 0, 1 or 2 (indeterminate)
+  WORD check = 0;  // 0, 1 or 2 (indeterminate)
   bool pushed = false;
   bool focused = false;
   bool tracking = false;  // the mouse went down on it and holds the capture
@@ -61,7 +61,7 @@ RECT DrawLabel(HDC hdc, const WindowLook& w, RECT area, UINT format, bool disabl
   DrawText(hdc, w.text.c_str(), -1, &extent, DT_CALCRECT | DT_SINGLELINE);
   const INT width = INT(extent.right - extent.left), height = INT(extent.bottom - extent.top);
   RECT covered;
-  covered.left = (format & DT_CENTER) ? INT(area.left + (area.right - area.left - width) / 2)
+  covered.left = (format & DT_CENTER)  ? INT(area.left + (area.right - area.left - width) / 2)
                  : (format & DT_RIGHT) ? INT(area.right - width)
                                        : area.left;
   covered.top = INT(area.top + (area.bottom - area.top - height) / 2);
@@ -84,7 +84,8 @@ void FocusFrameAround(HDC hdc, RECT text, const RECT& client) {
 // Black outline with its corners cut, a thicker one for the default button; a grey face with
 // a white bevel at the top left and a dark grey one at the bottom right, or a flat face with a
 // shadow at the top left while pushed.
-void PaintPushButton(HDC hdc, const WindowLook& w, const ButtonState& s, const RECT& rc, HBRUSH bg) {
+void PaintPushButton(HDC hdc, const WindowLook& w, const ButtonState& s, const RECT& rc,
+                     HBRUSH bg) {
   FillRect(hdc, &rc, bg);
   const INT right = INT(rc.right - 1), bottom = INT(rc.bottom - 1);
   if (right < 2 || bottom < 2) return;
@@ -145,7 +146,8 @@ void PaintMark(HDC hdc, const ButtonState& s, DWORD kind, INT x, INT y) {
         if (c == '#') {
           SetPixel(hdc, INT(x + col), INT(y + row), frame);
         } else if (c == 'o') {
-          SetPixel(hdc, INT(x + col), INT(y + row), s.check && kDot[row][col] == '#' ? frame : inside);
+          SetPixel(hdc, INT(x + col), INT(y + row),
+                   s.check && kDot[row][col] == '#' ? frame : inside);
         }
       }
     }
@@ -155,7 +157,9 @@ void PaintMark(HDC hdc, const ButtonState& s, DWORD kind, INT x, INT y) {
   Fill(hdc, box, inside);
   const HBRUSH frameBrush = CreateSolidBrush(frame);
   FrameRectangle(hdc, box, frameBrush);
-  if (s.pushed) FrameRectangle(hdc, RECT{INT(x + 1), INT(y + 1), INT(box.right - 1), INT(box.bottom - 1)}, frameBrush);
+  if (s.pushed)
+    FrameRectangle(hdc, RECT{INT(x + 1), INT(y + 1), INT(box.right - 1), INT(box.bottom - 1)},
+                   frameBrush);
   DeleteObject(frameBrush);
   if (s.check == 1) {
     Line(hdc, INT(x + 1), INT(y + 1), INT(box.right - 1), INT(box.bottom - 1), frame);
@@ -380,9 +384,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   const DWORD kind = Kind(hwnd);
   const bool takesInput = kind != BS_GROUPBOX;
   switch (msg) {
-    case WM_NCDESTROY:
-      DropControlState(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY: DropControlState(hwnd); return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCHITTEST:
       if (!takesInput) return HTTRANSPARENT;
       return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -75,7 +75,8 @@ void ShowSelection(HWND hwnd) {
   const LRESULT sel = SendMessage(cb->list, LB_GETCURSEL, 0, 0);
   std::string text;
   if (sel >= 0) {
-    text.assign(size_t(std::max<LRESULT>(0, SendMessage(cb->list, LB_GETTEXTLEN, WPARAM(sel), 0))), '\0');
+    text.assign(size_t(std::max<LRESULT>(0, SendMessage(cb->list, LB_GETTEXTLEN, WPARAM(sel), 0))),
+                '\0');
     SendMessage(cb->list, LB_GETTEXT, WPARAM(sel), PtrToLParam(text.data()));
   }
   const HWND field = cb->field;
@@ -110,7 +111,8 @@ void Open(HWND hwnd) {
   const INT rows = INT(std::clamp<INT>(INT(room / item), 1, count));
   const INT height = INT(rows * item + 2 * border);
   INT top = r.bottom;
-  if (top + height > GetSystemMetrics(SM_CYSCREEN) && r.top - height >= 0) top = INT(r.top - height);
+  if (top + height > GetSystemMetrics(SM_CYSCREEN) && r.top - height >= 0)
+    top = INT(r.top - height);
   cb->dropped = true;
   SetWindowPos(cb->list, HWND_TOPMOST, r.left, top, INT(r.right - r.left), height,
                SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -152,9 +154,7 @@ bool ComboKey(HWND hwnd, UINT msg, WPARAM vk) {
     case VK_UP:
     case VK_DOWN:
     case VK_PRIOR:
-    case VK_NEXT:
-      SendMessage(cb->list, WM_KEYDOWN, vk, 0);
-      return true;
+    case VK_NEXT: SendMessage(cb->list, WM_KEYDOWN, vk, 0); return true;
     case VK_HOME:
     case VK_END:
       // In an edit field they move the caret, except while the list shows.
@@ -209,10 +209,10 @@ LRESULT Create(HWND hwnd, const CREATESTRUCT& cs) {
   cb->dropHeight = cs.cy;
   const HINSTANCE instance = GetWindowWord(hwnd, GWW_HINSTANCE);
   const DWORD style = DWORD(cs.style);
-  const HWND list = CreateWindowEx(WS_EX_TOPMOST, "LISTBOX", "",
-                                   WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
-                                       ((style & CBS_SORT) ? LBS_SORT : 0),
-                                   0, 0, cs.cx, 0, hwnd, HMENU(kListId), instance, nullptr);
+  const HWND list = CreateWindowEx(
+      WS_EX_TOPMOST, "LISTBOX", "",
+      WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | ((style & CBS_SORT) ? LBS_SORT : 0), 0, 0,
+      cs.cx, 0, hwnd, HMENU(kListId), instance, nullptr);
   if (!list) return -1;
   MakeDropDownList(list, hwnd);
   if (!(TheCombo(hwnd))) return -1;
@@ -221,8 +221,8 @@ LRESULT Create(HWND hwnd, const CREATESTRUCT& cs) {
     const DWORD fieldStyle = WS_CHILD | WS_VISIBLE | WS_BORDER |
                              ((style & CBS_AUTOHSCROLL) ? ES_AUTOHSCROLL : 0) |
                              (style & WS_DISABLED);
-    const HWND field = CreateWindow("EDIT", cs.lpszName ? cs.lpszName : "", fieldStyle, 0, 0,
-                                    cs.cx, cs.cy, hwnd, HMENU(kFieldId), instance, nullptr);
+    const HWND field = CreateWindow("EDIT", cs.lpszName ? cs.lpszName : "", fieldStyle, 0, 0, cs.cx,
+                                    cs.cy, hwnd, HMENU(kFieldId), instance, nullptr);
     if (!field) {
       DestroyWindow(list);
       return -1;
@@ -248,7 +248,8 @@ void Paint(HWND hwnd, HDC hdc, const ComboBox& cb) {
   FillRect(hdc, &in, background);
   const LRESULT sel = SendMessage(cb.list, LB_GETCURSEL, 0, 0);
   if (sel < 0) return;
-  std::string text(size_t(std::max<LRESULT>(0, SendMessage(cb.list, LB_GETTEXTLEN, WPARAM(sel), 0))), '\0');
+  std::string text(
+      size_t(std::max<LRESULT>(0, SendMessage(cb.list, LB_GETTEXTLEN, WPARAM(sel), 0))), '\0');
   SendMessage(cb.list, LB_GETTEXT, WPARAM(sel), PtrToLParam(text.data()));
   SelectControlFont(hdc, cb.font);
   SetBkMode(hdc, TRANSPARENT);
@@ -448,9 +449,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       const auto* cs = static_cast<const CREATESTRUCT*>(LParamToPtr(lParam));
       return cs ? Create(hwnd, *cs) : -1;
     }
-    case WM_NCDESTROY:
-      DropControlState(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY: DropControlState(hwnd); return DefWindowProc(hwnd, msg, wParam, lParam);
     default: break;
   }
   ComboBox* cb = TheCombo(hwnd);
@@ -473,7 +472,8 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CANCELMODE: Close(hwnd); return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | (cb->field ? 0 : DLGC_WANTCHARS) | (cb->dropped ? DLGC_WANTMESSAGE : 0);
+      return DLGC_WANTARROWS | (cb->field ? 0 : DLGC_WANTCHARS) |
+             (cb->dropped ? DLGC_WANTMESSAGE : 0);
     case WM_COMMAND: return PartNotice(hwnd, cb, lParam);
     case WM_SETTEXT: return SetText(hwnd, cb, wParam, lParam);
     case WM_GETTEXT:

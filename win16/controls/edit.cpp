@@ -103,7 +103,9 @@ struct Line {
 // a word wider than the box breaks between characters.
 std::vector<Line> WrapLines(const Measure& m, const std::string& text, INT width) {
   const std::string_view all(text);
-  const auto wide = [&](size_t from, size_t to) { return m.Width(all.substr(from, to - from)) > width; };
+  const auto wide = [&](size_t from, size_t to) {
+    return m.Width(all.substr(from, to - from)) > width;
+  };
   std::vector<Line> lines;
   size_t pos = 0;
   while (true) {
@@ -148,8 +150,8 @@ void ScrollToCaret(HWND hwnd, EditState& s) {
   const std::string shown = Shown(s);
   s.scroll = std::clamp<INT>(s.scroll, 0, Length(s));
   if (s.caret < s.scroll) s.scroll = s.caret;
-  while (s.scroll < s.caret &&
-         m.Width(std::string_view(shown).substr(size_t(s.scroll), size_t(s.caret - s.scroll))) > room) {
+  while (s.scroll < s.caret && m.Width(std::string_view(shown).substr(
+                                   size_t(s.scroll), size_t(s.caret - s.scroll))) > room) {
     ++s.scroll;
   }
 }
@@ -274,15 +276,15 @@ void KeyDown(HWND hwnd, EditState& s, WPARAM vk) {
   switch (vk) {
     case VK_LEFT:
     case VK_UP:
-      to = control ? WordLeft(s, s.caret)
+      to = control                           ? WordLeft(s, s.caret)
            : (!shift && s.anchor != s.caret) ? SelStart(s)
-                                              : INT(std::max(0, s.caret - 1));
+                                             : INT(std::max(0, s.caret - 1));
       break;
     case VK_RIGHT:
     case VK_DOWN:
-      to = control ? WordRight(s, s.caret)
+      to = control                           ? WordRight(s, s.caret)
            : (!shift && s.anchor != s.caret) ? SelEnd(s)
-                                              : INT(std::min<int>(Length(s), s.caret + 1));
+                                             : INT(std::min<int>(Length(s), s.caret + 1));
       break;
     case VK_HOME: to = 0; break;
     case VK_END: to = Length(s); break;
@@ -340,7 +342,8 @@ void Undo(HWND hwnd, EditState& s) {
 
 void PaintSingleLine(HDC hdc, const EditState& s, const RECT& fmt, INT height) {
   const std::string shown = Shown(s);
-  const std::string_view visible = std::string_view(shown).substr(size_t(std::min(s.scroll, Length(s))));
+  const std::string_view visible =
+      std::string_view(shown).substr(size_t(std::min(s.scroll, Length(s))));
   const INT y = LineTop(fmt, height);
   ExtTextOut(hdc, fmt.left, y, ETO_CLIPPED, &fmt, visible.data(), UINT(visible.size()), nullptr);
   if (!s.focused) return;
@@ -519,7 +522,8 @@ LRESULT EditMessage(HWND hwnd, EditState* s, UINT msg, WPARAM wParam, LPARAM lPa
       return 0;
     case EM_SETREADONLY: {
       const DWORD style = StyleOf(hwnd);
-      SetWindowLong(hwnd, GWL_STYLE, LONG(wParam ? (style | ES_READONLY) : (style & ~DWORD(ES_READONLY))));
+      SetWindowLong(hwnd, GWL_STYLE,
+                    LONG(wParam ? (style | ES_READONLY) : (style & ~DWORD(ES_READONLY))));
       return TRUE;
     }
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -533,9 +537,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   EditState* s = StateOf(hwnd);
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCDESTROY:
-      DropControlState(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY: DropControlState(hwnd); return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_NCCALCSIZE: return 0;  // the border is drawn inside, as the field's own
     case WM_ERASEBKGND: return 1;  // painting fills the whole field
     case WM_PAINT: Paint(hwnd, *s); return 0;
@@ -552,9 +554,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE: Redraw(hwnd); return 0;
     case WM_SETFOCUS: return TakeFocus(hwnd, *s);
     case WM_KILLFOCUS: return LoseFocus(hwnd, *s);
-    case WM_CANCELMODE:
-      s->tracking = false;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CANCELMODE: s->tracking = false; return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_KEYDOWN:
     case WM_CHAR:
     case WM_LBUTTONDOWN:

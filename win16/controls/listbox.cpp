@@ -89,9 +89,7 @@ void NotifyOwner(HWND hwnd, WORD notice) {
 }
 
 // An index reckoned in int, brought within the items (or -1 before them, `Count` after them).
-INT WithinItems(const ListBox& lb, int index) {
-  return INT(std::clamp(index, -1, int(Count(lb))));
-}
+INT WithinItems(const ListBox& lb, int index) { return INT(std::clamp(index, -1, int(Count(lb)))); }
 
 void ShowItem(HWND hwnd, ListBox& lb, INT index) {
   if (index < 0) return;
@@ -227,7 +225,8 @@ void ButtonDown(HWND hwnd, POINT pt) {
       ClientToScreen(hwnd, &screen);
       RECT br;
       GetWindowRect(lb->bar, &br);
-      if (screen.x >= br.left && screen.x < br.right && screen.y >= br.top && screen.y < br.bottom) {
+      if (screen.x >= br.left && screen.x < br.right && screen.y >= br.top &&
+          screen.y < br.bottom) {
         POINT in = screen;
         ScreenToClient(lb->bar, &in);
         ReleaseCapture();
@@ -375,9 +374,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         if (ListBox* lb = TheList(hwnd)) lb->bar = bar;
       }
       return 0;
-    case WM_NCDESTROY:
-      DropControlState(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY: DropControlState(hwnd); return DefWindowProc(hwnd, msg, wParam, lParam);
     default: break;
   }
   ListBox* lb = TheList(hwnd);
@@ -397,14 +394,13 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       Changed(hwnd);
       return 0;
     case WM_GETFONT: return lb->font;
-    case WM_MOUSEACTIVATE: return lb->combo ? MA_NOACTIVATE : DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_MOUSEACTIVATE:
+      return lb->combo ? MA_NOACTIVATE : DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: ButtonDown(hwnd, pt); return 0;
     case WM_MOUSEMOVE: MouseMove(hwnd, pt); return 0;
     case WM_LBUTTONUP: ButtonUp(hwnd, pt); return 0;
-    case WM_CANCELMODE:
-      lb->buttonDown = false;
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_CANCELMODE: lb->buttonDown = false; return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_KEYDOWN: KeyDown(hwnd, wParam); return 0;
     case WM_VSCROLL: Scrolled(hwnd, wParam, INT(int16_t(LOWORD(lParam)))); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;

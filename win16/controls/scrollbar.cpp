@@ -44,7 +44,7 @@ struct Layout {
   INT length = 0;   // along the bar
   INT breadth = 0;  // across it
   INT arrow = 0;
-  INT thumb = 0;    // 0: no thumb shows
+  INT thumb = 0;  // 0: no thumb shows
   INT thumbStart = 0;
 
   INT TroughEnd() const { return INT(length - arrow); }
@@ -68,8 +68,8 @@ Layout LayoutOf(HWND hwnd, const ScrollBar& sb) {
   l.length = l.vertical ? rc.bottom : rc.right;
   l.breadth = l.vertical ? rc.right : rc.bottom;
   l.arrow = std::min<INT>(l.breadth, INT(l.length / 2));
-  const bool showsThumb = sb.max > sb.min && IsWindowEnabled(hwnd) &&
-                          l.length - 2 * l.arrow >= l.breadth;
+  const bool showsThumb =
+      sb.max > sb.min && IsWindowEnabled(hwnd) && l.length - 2 * l.arrow >= l.breadth;
   l.thumb = showsThumb ? l.breadth : 0;
   l.thumbStart = sb.pressed == Part::Thumb ? sb.trackStart : ThumbStartFor(l, sb, sb.pos);
   return l;
@@ -105,8 +105,7 @@ INT PositionAt(const Layout& l, const ScrollBar& sb, INT start) {
 
 void Notify(HWND hwnd, WPARAM code, INT pos) {
   const bool vertical = (GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT) != 0;
-  SendMessage(GetParent(hwnd), vertical ? WM_VSCROLL : WM_HSCROLL, code,
-              MAKELONG(WORD(pos), hwnd));
+  SendMessage(GetParent(hwnd), vertical ? WM_VSCROLL : WM_HSCROLL, code, MAKELONG(WORD(pos), hwnd));
 }
 
 void Redraw(HWND hwnd) {
@@ -122,8 +121,8 @@ void Paint(HWND hwnd, HDC hdc, const ScrollBar& sb) {
                                      : std::pair{ArrowDirection::Left, ArrowDirection::Right};
   const bool held = sb.over && sb.pressed != Part::Thumb;
   DrawArrowBox(hdc, l.Span(0, l.arrow), up, held && sb.pressed == Part::LineUp, enabled);
-  DrawArrowBox(hdc, l.Span(l.TroughEnd(), l.length), down,
-               held && sb.pressed == Part::LineDown, enabled);
+  DrawArrowBox(hdc, l.Span(l.TroughEnd(), l.length), down, held && sb.pressed == Part::LineDown,
+               enabled);
   if (l.TroughEnd() <= l.arrow) return;
 
   // The trough, framed in black along both long sides.
@@ -145,8 +144,8 @@ void Paint(HWND hwnd, HDC hdc, const ScrollBar& sb) {
                                               : l.Span(INT(l.thumbStart + l.thumb), l.TroughEnd());
     const RECT inner = l.vertical ? RECT{1, r.top, INT(r.right - 1), r.bottom}
                                   : RECT{r.left, 1, r.right, INT(r.bottom - 1)};
-    PatBlt(hdc, inner.left, inner.top, INT(inner.right - inner.left),
-           INT(inner.bottom - inner.top), DSTINVERT);
+    PatBlt(hdc, inner.left, inner.top, INT(inner.right - inner.left), INT(inner.bottom - inner.top),
+           DSTINVERT);
   }
   DrawRaisedBox(hdc, l.Span(l.thumbStart, INT(l.thumbStart + l.thumb)));
   if (sb.blinked && GetFocus() == hwnd) {
@@ -299,9 +298,7 @@ LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_NCCREATE:
       if (!MakeControlState<ScrollBar>(hwnd)) return FALSE;
       return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_NCDESTROY:
-      DropControlState(hwnd);
-      return 0;
+    case WM_NCDESTROY: DropControlState(hwnd); return 0;
     case WM_ERASEBKGND: return 1;  // the parts cover the whole bar
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -365,7 +362,8 @@ void DrawArrowBox(HDC hdc, RECT box, ArrowDirection direction, bool pressed, boo
   const INT shift = pressed ? 1 : 0;
   // The arrow over a bar rises by half of what the bar adds: a gap of a row and two rows of bar.
   const INT lift = direction == ArrowDirection::DownOverBar ? 2 : 0;
-  const INT cx = INT(box.left + (w - 1) / 2 + shift), cy = INT(box.top + (h - 1) / 2 + shift - lift);
+  const INT cx = INT(box.left + (w - 1) / 2 + shift),
+            cy = INT(box.top + (h - 1) / 2 + shift - lift);
   const INT color = enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT;
   if (direction == ArrowDirection::DownOverBar) {
     const INT below = INT(cy + depth / 2 + 2);

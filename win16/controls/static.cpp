@@ -83,9 +83,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
   const bool icon = Kind(DWORD(GetWindowLong(hwnd, GWL_STYLE))) == SS_ICON;
   switch (msg) {
-    case WM_NCDESTROY:
-      DropControlState(hwnd);
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY: DropControlState(hwnd); return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_CREATE:
       if (icon) {
         // The window text of an icon control names the icon among the module's resources.

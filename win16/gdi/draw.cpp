@@ -25,8 +25,8 @@ bool BrushInk(const Target& t, HBRUSH handle, Ink& ink) {
   const Brush* brush = Find<Brush>(handle);
   if (!brush || brush->hollow) return false;
   if (brush->patterned) {
-    ink = Ink{ResolveColor(*t.dc, t.dc->textColor), false, true,
-              ResolveColor(*t.dc, t.dc->bkColor), brush->pattern};
+    ink = Ink{ResolveColor(*t.dc, t.dc->textColor), false, true, ResolveColor(*t.dc, t.dc->bkColor),
+              brush->pattern};
   } else {
     ink = Ink{ResolveColor(*t.dc, brush->color), false};
   }

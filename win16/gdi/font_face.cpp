@@ -169,8 +169,8 @@ class Fonts {
     }
     const std::string family = IsPlatformSansName(key.family) ? kSansFamily : key.family;
     for (const bool fallback : {false, true}) {
-      const std::optional<FontFile> file = MatchFamily(
-          config_, fallback ? kFallbackFamily : family, key.bold, key.italic, !fallback);
+      const std::optional<FontFile> file = MatchFamily(config_, fallback ? kFallbackFamily : family,
+                                                       key.bold, key.italic, !fallback);
       if (!file) continue;
       if (auto face = Open(*file, key)) return face;
     }
@@ -370,7 +370,7 @@ class Fonts {
   }
 
   FT_Library library_ = nullptr;
-  FcConfig* config_ = nullptr;  // only when FreeType started
+  FcConfig* config_ = nullptr;                                  // only when FreeType started
   std::map<bool, std::optional<std::vector<Strike>>> strikes_;  // by weight; empty: not looked for
   std::map<FaceKey, std::unique_ptr<FontFace>> faces_;
 };

@@ -19,7 +19,7 @@ using Pattern = std::array<uint8_t, 8>;
 
 struct Brush {
   COLORREF color = 0;
-  bool hollow = false;  // NULL_BRUSH: paints nothing
+  bool hollow = false;     // NULL_BRUSH: paints nothing
   bool patterned = false;  // a pattern brush: `pattern` in the DC's text and background colours
   Pattern pattern{};
 };

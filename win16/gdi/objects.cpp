@@ -17,8 +17,8 @@ namespace {
 bool SelectedInSomeDc(HANDLE handle) {
   for (const auto& [h, object] : TheObjects().objects) {
     const auto* dc = std::get_if<DeviceContext>(&object);
-    if (dc && (dc->brush == handle || dc->pen == handle || dc->font == handle ||
-               dc->palette == handle)) {
+    if (dc &&
+        (dc->brush == handle || dc->pen == handle || dc->font == handle || dc->palette == handle)) {
       return true;
     }
   }
@@ -70,7 +70,8 @@ HBRUSH WINAPI CreatePatternBrush(HBITMAP hbmp) {
   if (!bitmap || bitmap->width < 8 || bitmap->height < 8) return NULL_HANDLE;
   Brush brush{0, false, true};
   const size_t stride = (size_t(bitmap->width) + 15) / 16 * 2;
-  for (size_t row = 0; row < brush.pattern.size(); ++row) brush.pattern[row] = bitmap->bits[row * stride];
+  for (size_t row = 0; row < brush.pattern.size(); ++row)
+    brush.pattern[row] = bitmap->bits[row * stride];
   return AddObject(brush);
 }
 
@@ -80,10 +81,8 @@ HPEN WINAPI CreatePen(INT fnPenStyle, INT /*nWidth*/, COLORREF crColor) {
     case PS_SOLID:
     case PS_DASH:
     case PS_DOT:
-    case PS_NULL:
-      return AddObject(Pen{fnPenStyle, crColor});
-    default:
-      return NULL_HANDLE;
+    case PS_NULL: return AddObject(Pen{fnPenStyle, crColor});
+    default: return NULL_HANDLE;
   }
 }
 

@@ -222,8 +222,7 @@ void WINAPI AnimatePalette(HPALETTE hPal, UINT iStartIndex, UINT cEntries,
   if (changed) screen.paletteChanged = true;
 }
 
-UINT WINAPI GetPaletteEntries(HPALETTE hPal, UINT iStartIndex, UINT nEntries,
-                              LPPALETTEENTRY lppe) {
+UINT WINAPI GetPaletteEntries(HPALETTE hPal, UINT iStartIndex, UINT nEntries, LPPALETTEENTRY lppe) {
   const Palette* p = Find<Palette>(hPal);
   if (!p) return 0;
   if (!lppe) return UINT(p->entries.size());
@@ -244,8 +243,7 @@ UINT WINAPI SetPaletteEntries(HPALETTE hPal, UINT iStartIndex, UINT cEntries,
   return UINT(end - iStartIndex);
 }
 
-UINT WINAPI GetSystemPaletteEntries(HDC hDC, UINT iStartIndex, UINT nEntries,
-                                    LPPALETTEENTRY lppe) {
+UINT WINAPI GetSystemPaletteEntries(HDC hDC, UINT iStartIndex, UINT nEntries, LPPALETTEENTRY lppe) {
   if (!Find<DeviceContext>(hDC)) return 0;
   if (!lppe) return 256;
   const Screen& screen = TheScreen();

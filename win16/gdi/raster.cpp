@@ -100,8 +100,8 @@ struct Crossing {
 
 }  // namespace
 
-void PaintRect(const Surface& surface, const Region& clip, int left, int top, int right,
-               int bottom, Ink ink) {
+void PaintRect(const Surface& surface, const Region& clip, int left, int top, int right, int bottom,
+               Ink ink) {
   Painted painted(surface);
   for (const RECT& r : clip.rects) {
     const int l = std::max(left, int(r.left)), t = std::max(top, int(r.top));

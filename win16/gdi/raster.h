@@ -49,8 +49,8 @@ struct Vertex {
 // and marks what it painted dirty when the surface is the screen.
 
 // The pixels [left, right) x [top, bottom).
-void PaintRect(const Surface& surface, const Region& clip, int left, int top, int right,
-               int bottom, Ink ink);
+void PaintRect(const Surface& surface, const Region& clip, int left, int top, int right, int bottom,
+               Ink ink);
 
 // The interior of the closed polygon: the pixels whose centres lie inside it by the fill mode
 // (ALTERNATE or WINDING).  A centre exactly on an edge belongs to the polygon on the edge's

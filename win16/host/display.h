@@ -7,6 +7,7 @@
 #include "win16/host/ending.h"
 #include "win16/host/gif_recorder.h"
 #include "win16/host/options.h"
+#include "win16/host/outcome.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,15 +60,18 @@ class DisplayDevice {
   virtual std::vector<int> OtherMonitors() const { return {}; }
 };
 
+// What opening a display gives: the display, or why not.  Absent: there is nothing at all to show
+// on here.  Declined: the display is there but cannot show this run (colormaps that would not
+// show, say).  Failed: it went wrong on the way (the window cannot be made).
+using OpenedDisplay = Outcome<std::unique_ptr<DisplayDevice>>;
+
 struct DisplayBackend {
   const char* name;
   const char* help;
   // Taken only when asked for (--display, or -root and -window-id for 'embedded'), never as
   // one of the choices a run without --display tries.
   bool onlyWhenNamed;
-  // Nothing when it cannot show here, with the reason in `problem` (empty when there is
-  // nothing at all to show on).
-  std::unique_ptr<DisplayDevice> (*open)(const DisplayRequest& request, std::string& problem);
+  OpenedDisplay (*open)(const DisplayRequest& request);
 };
 
 // The name of the display a run with --display `backend` (none: the first that opens) shows on,

@@ -43,7 +43,7 @@ std::string GifError(int code) {
   return text ? text : "GIF error " + std::to_string(code);
 }
 
-std::string Problem(const std::string& path, const std::string& why) {
+std::string CannotWrite(const std::string& path, const std::string& why) {
   return "cannot write the recording " + Quoted(path, PATH_MAX) + ": " + why;
 }
 
@@ -71,33 +71,32 @@ std::string Numbered(const std::string& name, int number) {
 
 GifRecorder::~GifRecorder() { Abandon(); }
 
-bool GifRecorder::Open(const std::string& path, std::string& problem) {
+Done GifRecorder::Open(const std::string& path) {
   path_ = path;
   struct stat st {};
   std::optional<mode_t> mode;
   if (lstat(path.c_str(), &st) == 0) {
     if (const char* why = Unfit(st.st_mode)) {
-      problem = Problem(path, why);
-      return false;
+      return Problem::Failed(CannotWrite(path, why));
     }
-    if (!S_ISREG(st.st_mode)) return OpenDevice(path, problem);
+    if (!S_ISREG(st.st_mode)) return OpenDevice(path);
     // The file is replaced, not written into, so it is not opened; but a file the user may not
     // write stays a file the recording does not replace.
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-      problem = Problem(path, std::strerror(errno));
-      return false;
+      return Problem::Failed(CannotWrite(path, std::strerror(errno)));
     }
     mode = st.st_mode & 0777;
   } else if (errno != ENOENT) {
-    problem = Problem(path, std::strerror(errno));
-    return false;
+    return Problem::Failed(CannotWrite(path, std::strerror(errno)));
   }
-  return OpenDirectory(path, problem) && MakeTemporary(mode, problem) && Adopt(problem);
+  if (Done opened = OpenDirectory(path); !opened) return opened;
+  if (Done made = MakeTemporary(mode); !made) return made;
+  return Adopt();
 }
 
-bool GifRecorder::Create(const std::string& path, std::string& problem) {
+Done GifRecorder::Create(const std::string& path) {
   fresh_ = true;
-  if (!OpenDirectory(path, problem)) return false;
+  if (Done opened = OpenDirectory(path); !opened) return opened;
   const std::string prefix = path.substr(0, path.size() - name_.size());
   for (number_ = 0; number_ <= kLastNumber; ++number_) {
     path_ = prefix + Numbered(name_, number_);
@@ -106,35 +105,33 @@ bool GifRecorder::Create(const std::string& path, std::string& problem) {
       continue;
     }
     if (errno != ENOENT) {
-      problem = Problem(path_, std::strerror(errno));
-      return false;
+      return Problem::Failed(CannotWrite(path_, std::strerror(errno)));
     }
-    return MakeTemporary(std::nullopt, problem) && Adopt(problem);
+    if (Done made = MakeTemporary(std::nullopt); !made) return made;
+    return Adopt();
   }
-  problem = "cannot write the recording: " + Quoted(path, PATH_MAX) + " and " +
-            Quoted(prefix + Numbered(name_, 1), PATH_MAX) + " to " +
-            Quoted(prefix + Numbered(name_, kLastNumber), PATH_MAX) + " are all taken";
-  return false;
+  return Problem::Failed("cannot write the recording: " + Quoted(path, PATH_MAX) + " and " +
+                         Quoted(prefix + Numbered(name_, 1), PATH_MAX) + " to " +
+                         Quoted(prefix + Numbered(name_, kLastNumber), PATH_MAX) +
+                         " are all taken");
 }
 
-bool GifRecorder::OpenDirectory(const std::string& path, std::string& problem) {
+Done GifRecorder::OpenDirectory(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string directory =
       slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   name_ = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name_.empty() || name_ == "." || name_ == "..") {
-    problem = Problem(path, "it is a directory");
-    return false;
+    return Problem::Failed(CannotWrite(path, "it is a directory"));
   }
   directory_ = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory_ < 0) {
-    problem = Problem(path, std::strerror(errno));
-    return false;
+    return Problem::Failed(CannotWrite(path, std::strerror(errno)));
   }
-  return true;
+  return {};
 }
 
-bool GifRecorder::OpenDevice(const std::string& path, std::string& problem) {
+Done GifRecorder::OpenDevice(const std::string& path) {
   // Without blocking: a device that would wait fails instead, and so does a device that was
   // swapped for a FIFO since it was looked at.
   fd_ = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -148,14 +145,14 @@ bool GifRecorder::OpenDevice(const std::string& path, std::string& problem) {
     why = "it was replaced while it was opened";
   }
   if (why) {
-    problem = Problem(path, why);
+    Problem problem = Problem::Failed(CannotWrite(path, why));
     Abandon();
-    return false;
+    return problem;
   }
-  return Adopt(problem);
+  return Adopt();
 }
 
-bool GifRecorder::MakeTemporary(std::optional<mode_t> mode, std::string& problem) {
+Done GifRecorder::MakeTemporary(std::optional<mode_t> mode) {
   static constexpr char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   // The name's start, short enough that the whole stays within a name's longest.
@@ -170,27 +167,27 @@ bool GifRecorder::MakeTemporary(std::optional<mode_t> mode, std::string& problem
     if (fd_ >= 0) {
       // A file that is replaced keeps its mode, as one written over would, the umask aside.
       if (mode) fchmod(fd_, *mode);
-      return true;
+      return {};
     }
     if (errno != EEXIST) break;
   }
   const int error = errno;
   temporary_.clear();
-  problem = Problem(path_, std::strerror(error));
+  Problem problem = Problem::Failed(CannotWrite(path_, std::strerror(error)));
   Abandon();
-  return false;
+  return problem;
 }
 
-bool GifRecorder::Adopt(std::string& problem) {
+Done GifRecorder::Adopt() {
   int error = 0;
   gif_ = EGifOpen(this, Output, &error);
   if (!gif_) {
-    problem = Problem(path_, GifError(error));
+    Problem problem = Problem::Failed(CannotWrite(path_, GifError(error)));
     Abandon();
-    return false;
+    return problem;
   }
   buffer_.reserve(kBlock);
-  return true;
+  return {};
 }
 
 int GifRecorder::Output(GifFileType* gif, const uint8_t* bytes, int length) {
@@ -271,11 +268,10 @@ void GifRecorder::Take(const ScreenChanges& frame, uint64_t ms) {
   pendingArea_ = Union(pendingArea_, changed);
 }
 
-bool GifRecorder::Finish(uint64_t ms, std::string& problem) {
+Done GifRecorder::Finish(uint64_t ms) {
   if (!gif_ || !started_) {
     Abandon();
-    problem = problem_;
-    return problem_.empty();
+    return FirstFailure();
   }
   if (pending_ && problem_.empty()) WritePending(std::max(ms / 10, pendingStart_));
   int error = 0;
@@ -291,8 +287,7 @@ bool GifRecorder::Finish(uint64_t ms, std::string& problem) {
     fsync(directory_);
   }
   Abandon();
-  problem = problem_;
-  return problem_.empty();
+  return FirstFailure();
 }
 
 bool GifRecorder::PutInPlace() {
@@ -322,6 +317,11 @@ bool GifRecorder::PutInPlace() {
   }
   Fail("every free name has been taken meanwhile");
   return false;
+}
+
+Done GifRecorder::FirstFailure() const {
+  if (problem_.empty()) return {};
+  return Problem::Failed(problem_);
 }
 
 void GifRecorder::Abandon() {
@@ -376,7 +376,7 @@ void GifRecorder::WriteImage(const RECT& area, uint16_t delay) {
 }
 
 void GifRecorder::Fail(const std::string& why) {
-  if (problem_.empty()) problem_ = Problem(path_, why);
+  if (problem_.empty()) problem_ = CannotWrite(path_, why);
 }
 
 // After giflib said that a step failed.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "win16/host_contract.h"
+#include "win16/host/outcome.h"
 #include "win16/host/screen_changes.h"
 
 #include <win16/win16.h>
@@ -33,16 +34,16 @@ class GifRecorder final : public FrameSink {
 
   // The recording --record names, which replaces the file there once it is finished, but never
   // through a symbolic link at `path`, which may have been planted there by whoever else can write
-  // to the directory.  Refused at once, with the reason in `problem`, when it cannot be written:
+  // to the directory.  Refused at once, failed with the reason, when it cannot be written:
   // the directory or an existing file is not writable, or the name is taken by a link, a
   // directory, a FIFO or a socket, which could stall the run.
-  bool Open(const std::string& path, std::string& problem);
+  Done Open(const std::string& path);
   // A recording that replaces nothing: at `path` or, when that name is taken (by anything, a link
   // too), at the first free one of NAME-1.EXT, NAME-2.EXT ... NAME-999.EXT.  Nothing there is ever
   // opened, let alone replaced; should the name be taken by the time the recording is finished,
-  // it takes the next free one.  False, with the reason, when no name is free or the directory
+  // it takes the next free one.  Failed, with the reason, when no name is free or the directory
   // cannot be written.
-  bool Create(const std::string& path, std::string& problem);
+  Done Create(const std::string& path);
   // The file the recording goes to.
   const std::string& Path() const { return path_; }
 
@@ -53,21 +54,21 @@ class GifRecorder final : public FrameSink {
   // nothing changed.  Changes within the same hundredth of a second make one GIF frame, since a
   // GIF cannot show them apart.
   void Take(const ScreenChanges& frame, uint64_t ms) override;
-  // Writes the last frame, shown until `ms`, and puts the file in its place, synced.  False, with
+  // Writes the last frame, shown until `ms`, and puts the file in its place, synced.  Failed, with
   // the reason, when any write failed; then nothing is left of it.  A recording that has not
   // started has nothing to show: nothing is written.
-  bool Finish(uint64_t ms, std::string& problem);
+  Done Finish(uint64_t ms);
 
  private:
   // The directory of `path`, opened, and the name there.
-  bool OpenDirectory(const std::string& path, std::string& problem);
+  Done OpenDirectory(const std::string& path);
   // Opens the device at `path` to write to it directly.
-  bool OpenDevice(const std::string& path, std::string& problem);
+  Done OpenDevice(const std::string& path);
   // Makes the hidden file beside the recording's name: with the mode of the file it replaces, or
   // as a new file is made.
-  bool MakeTemporary(std::optional<mode_t> mode, std::string& problem);
+  Done MakeTemporary(std::optional<mode_t> mode);
   // Starts the GIF on the file just opened.
-  bool Adopt(std::string& problem);
+  Done Adopt();
   // Gives the finished file the recording's name.
   bool PutInPlace();
   // Ends the recording without finishing it: nothing stays of a file it made.
@@ -79,6 +80,8 @@ class GifRecorder final : public FrameSink {
   void WriteImage(const RECT& area, uint16_t delay);
   void Fail(const std::string& why);
   void Fail();
+  // Done, or the first failure.
+  Done FirstFailure() const;
 
   GifFileType* gif_ = nullptr;
   std::string path_;

@@ -27,35 +27,29 @@ std::string InstanceLockPath(std::string_view display) {
   return "/tmp/gyrell-" + std::to_string(geteuid()) + name + ".lock";
 }
 
-InstanceLock InstanceLock::Acquire(const std::string& path) {
+Outcome<InstanceLock> InstanceLock::Acquire(const std::string& path) {
   // O_NONBLOCK keeps a FIFO planted under the name from stalling the open.
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
-  if (fd < 0) return InstanceLock(State::Unusable, -1, path + ": " + std::strerror(errno));
+  if (fd < 0) return Problem::Failed(path + ": " + std::strerror(errno));
 
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
     close(fd);
-    return InstanceLock(State::Unusable, -1, path + ": not a regular file owned by this user");
+    return Problem::Failed(path + ": not a regular file owned by this user");
   }
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return InstanceLock(State::Held, fd, "");
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return InstanceLock(fd);
   int error = errno;
   close(fd);
-  if (error == EWOULDBLOCK) return InstanceLock(State::HeldElsewhere, -1, "");
-  return InstanceLock(State::Unusable, -1, path + ": " + std::strerror(error));
+  if (error == EWOULDBLOCK) return Problem::Declined(path + ": another copy holds it");
+  return Problem::Failed(path + ": " + std::strerror(error));
 }
 
-InstanceLock::InstanceLock(State state, int fd, std::string problem)
-    : state_(state), fd_(fd), problem_(std::move(problem)) {}
-
-InstanceLock::InstanceLock(InstanceLock&& other) noexcept
-    : state_(other.state_), fd_(std::exchange(other.fd_, -1)), problem_(std::move(other.problem_)) {}
+InstanceLock::InstanceLock(InstanceLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
 InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
-    state_ = other.state_;
     fd_ = std::exchange(other.fd_, -1);
-    problem_ = std::move(other.problem_);
   }
   return *this;
 }

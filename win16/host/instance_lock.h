@@ -2,6 +2,8 @@
 // exclusive lock on one file in the user's runtime directory for as long as it runs.
 #pragma once
 
+#include "win16/host/outcome.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,30 +14,26 @@ namespace win16::host {
 // (":0", "wayland-0", "headless") every character but letters, digits, '.' and '-' becomes '_'.
 std::string InstanceLockPath(std::string_view display);
 
+// The lock, held by this copy: no other copy runs.
 class InstanceLock {
  public:
-  enum class State {
-    Held,           // this copy holds the lock: no other copy runs
-    HeldElsewhere,  // another copy holds it
-    Unusable,       // the file cannot be trusted or opened; see Problem()
-  };
-
   // Opens the file (created with mode 0600, never through a symbolic link), checks that it is a
-  // regular file owned by the user, and tries to take the lock without waiting.
-  static InstanceLock Acquire(const std::string& path);
+  // regular file owned by the user, and tries to take the lock without waiting.  Declined when
+  // another copy holds it; failed, naming the file, when the file cannot be trusted or opened.
+  static Outcome<InstanceLock> Acquire(const std::string& path);
 
   InstanceLock(InstanceLock&& other) noexcept;
   InstanceLock& operator=(InstanceLock&& other) noexcept;
   ~InstanceLock();  // releases the lock
 
-  State state() const { return state_; }
-  const std::string& problem() const { return problem_; }
-
  private:
-  InstanceLock(State state, int fd, std::string problem);
-  State state_;
+  explicit InstanceLock(int fd) : fd_(fd) {}
   int fd_;
-  std::string problem_;
 };
+
+// Whether the lock is another copy's.
+inline bool HeldElsewhere(const Outcome<InstanceLock>& lock) {
+  return !lock && lock.problem().kind == Problem::Kind::Declined;
+}
 
 }  // namespace win16::host

@@ -3,6 +3,7 @@
 #include "win16/host_contract.h"
 #include "win16/host/ending.h"
 #include "win16/host/kit/real_time_wait.h"
+#include "win16/host/messages.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -115,13 +116,13 @@ void MonitorGroup::Start(const std::string& executable, const std::vector<int>& 
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string cannot = "gyrell: cannot start the saver on monitor " +
+    const std::string cannot = ProgramName() + ": cannot start the saver on monitor " +
                                std::to_string(monitor) + ": exec " + executable + " failed\n";
 
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-      std::fprintf(stderr, "gyrell: cannot start the saver on monitor %d: %s\n", monitor,
-                   std::strerror(errno));
+      Say("cannot start the saver on monitor " + std::to_string(monitor) + ": " +
+          std::strerror(errno));
       continue;
     }
     std::fflush(nullptr);
@@ -144,8 +145,8 @@ void MonitorGroup::Start(const std::string& executable, const std::vector<int>& 
     }
     close(ends[1]);
     if (pid < 0) {
-      std::fprintf(stderr, "gyrell: cannot start the saver on monitor %d: %s\n", monitor,
-                   std::strerror(errno));
+      Say("cannot start the saver on monitor " + std::to_string(monitor) + ": " +
+          std::strerror(errno));
       close(ends[0]);
       continue;
     }
@@ -223,8 +224,7 @@ std::optional<int> TakeGroupDescriptor() {
   auto [last, error] = std::from_chars(text.data(), end, descriptor);
   if (text.empty() || error != std::errc{} || last != end || descriptor < 0 ||
       !IsSocket(descriptor)) {
-    std::fprintf(stderr, "gyrell: %s=%s names no socket; the run follows no group\n",
-                 kGroupVariable, text.c_str());
+    Say(std::string(kGroupVariable) + "=" + text + " names no socket; the run follows no group");
     return std::nullopt;
   }
   fcntl(descriptor, F_SETFD, FD_CLOEXEC);

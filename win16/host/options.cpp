@@ -1,6 +1,7 @@
 #include "win16/host/options.h"
 
 #include "win16/host/display.h"
+#include "win16/host/messages.h"
 
 #include <cctype>
 #include <charconv>
@@ -20,7 +21,7 @@ namespace {
 constexpr const char* kHint = "Try 'gyrell --help' for more information.\n";
 
 CommandLine Failure(const std::string& what) {
-  return CommandLine{std::nullopt, "gyrell: " + what + "\n" + kHint, kHostFailure};
+  return CommandLine{std::nullopt, ProgramName() + ": " + what + "\n" + kHint, kHostFailure};
 }
 
 // A decimal number without sign or blanks, from `low` to `high`.
@@ -253,6 +254,9 @@ std::string CheckEmbedding(Options& options) {
   if (!options.commandLine.empty() && !IsSaverSwitch(options.commandLine)) {
     return "-root and -window-id run the saver; the command line " + Quoted(options.commandLine) +
            " asks for something else";
+  }
+  if (!FindDisplayBackend(kEmbedded)) {
+    return "-root and -window-id draw through the display 'embedded', which this build is without";
   }
   options.display = std::string(kEmbedded);
   options.commandLine = "/s";

@@ -5,10 +5,11 @@
 #include "win16/host/ending.h"
 #include "win16/host/gif_recorder.h"
 #include "win16/host/instance_lock.h"
+#include "win16/host/messages.h"
 #include "win16/host/monitor_group.h"
+#include "win16/host/stop_signals.h"
 #include "win16/platform.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,8 @@ constexpr const char* kRecordingWithoutDisplay = "gyrell.gif";
 
 // Another running copy of the program for this user makes a previous instance: a handle of its
 // own, since the copy's real one lives in another process.
-HINSTANCE PreviousInstance(const std::optional<InstanceLock>& lock) {
-  if (!lock || lock->state() != InstanceLock::State::HeldElsewhere) return NULL_HANDLE;
+HINSTANCE PreviousInstance(const std::optional<Outcome<InstanceLock>>& lock) {
+  if (!lock || !HeldElsewhere(*lock)) return NULL_HANDLE;
   return kernel::AllocateHandle();
 }
 
@@ -40,23 +41,16 @@ HINSTANCE PreviousInstance(const std::optional<InstanceLock>& lock) {
 // it shows anything.  Copies on different displays are not each other's previous instance; a
 // copy embedded in another program's window is nobody's: XScreenSaver runs one on each monitor
 // and another in its preview.
-std::optional<InstanceLock> LockInstance(const Options& options) {
+std::optional<Outcome<InstanceLock>> LockInstance(const Options& options) {
   if (options.embed) return std::nullopt;
   const std::string display = DisplayNameFor(options.display);
-  InstanceLock lock = InstanceLock::Acquire(InstanceLockPath(display));
-  switch (lock.state()) {
-    case InstanceLock::State::HeldElsewhere:
-      if (IsSaverSwitch(options.commandLine)) {
-        std::fprintf(stderr, "gyrell: the saver already runs on display %s; this copy ends\n",
-                     display.c_str());
-      }
-      break;
-    case InstanceLock::State::Unusable:
-      std::fprintf(stderr, "gyrell: cannot tell whether another copy runs: %s\n",
-                   lock.problem().c_str());
-      break;
-    case InstanceLock::State::Held:
-      break;
+  Outcome<InstanceLock> lock = InstanceLock::Acquire(InstanceLockPath(display));
+  if (HeldElsewhere(lock)) {
+    if (IsSaverSwitch(options.commandLine)) {
+      Say("the saver already runs on display " + display + "; this copy ends");
+    }
+  } else if (!lock) {
+    Say("cannot tell whether another copy runs: " + lock.problem().text);
   }
   return lock;
 }
@@ -79,9 +73,8 @@ std::vector<uint32_t> ProgramIconPixels(const MODULEDEFINITION& module) {
 // file under that name or a numbered one beside it, which replaces nothing.
 std::unique_ptr<GifRecorder> OpenRecording(const std::string& path, bool fresh = false) {
   auto recorder = std::make_unique<GifRecorder>();
-  std::string problem;
-  if (!(fresh ? recorder->Create(path, problem) : recorder->Open(path, problem))) {
-    std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
+  if (Done opened = fresh ? recorder->Create(path) : recorder->Open(path); !opened) {
+    Say(opened.problem().text);
     return nullptr;
   }
   return recorder;
@@ -114,30 +107,33 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool ag
       .follower = follower,
       .title = WindowTitle(module),
       .icon = ProgramIconPixels(module)};
-  std::string problem;
   if (options.display) {
     // Asked for by name, the display is not replaced by another.
-    session.display = FindDisplayBackend(*options.display)->open(request, problem);
-    if (session.display) return true;
-    std::fprintf(stderr, "gyrell: the display '%s' cannot be opened: %s\n", options.display->c_str(),
-                 problem.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : problem.c_str());
+    OpenedDisplay opened = FindDisplayBackend(*options.display)->open(request);
+    if (opened) {
+      session.display = std::move(*opened);
+      return true;
+    }
+    Say("the display '" + *options.display + "' cannot be opened: " + opened.problem().text);
     return false;
   }
-  // A backend that cannot show here makes way for the next; why is worth telling only when no
-  // real display opens at all.
+  // A backend that cannot show here makes way for the next: without a word when it has nothing
+  // to show on; why it declined or failed is worth telling only when no real display opens.
   std::vector<std::string> problems;
   for (const DisplayBackend& backend : DisplayBackends()) {
     if (backend.onlyWhenNamed) continue;
-    if ((session.display = backend.open(request, problem))) break;
-    if (!problem.empty()) problems.push_back(problem);
+    OpenedDisplay opened = backend.open(request);
+    if (opened) {
+      session.display = std::move(*opened);
+      break;
+    }
+    if (!opened.problem().absent()) problems.push_back(opened.problem().text);
   }
   if (session.display && session.display->RealTime()) return true;
-  for (const std::string& why : problems) std::fprintf(stderr, "gyrell: %s\n", why.c_str());
+  for (const std::string& why : problems) Say(why);
   if (follower) {
     // Its figure belongs on a monitor; in memory it would only record what nobody sees.
-    if (problems.empty()) {
-      std::fprintf(stderr, "gyrell: no display shows monitor %d\n", request.monitor.value_or(0));
-    }
+    if (problems.empty()) Say("no display shows monitor " + std::to_string(*request.monitor));
     session.display.reset();
     return false;
   }
@@ -147,10 +143,9 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool ag
   if (!session.recorder && !(session.recorder = OpenRecording(kRecordingWithoutDisplay, true))) {
     return false;
   }
-  std::fprintf(stderr,
-               "gyrell: no display available; running %s for %u second%s, recording to %s\n",
-               session.display->Name().c_str(), seconds, seconds == 1 ? "" : "s",
-               session.recorder->Path().c_str());
+  Say("no display available; running " + session.display->Name() + " for " +
+      std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") + ", recording to " +
+      session.recorder->Path());
   return true;
 }
 
@@ -181,8 +176,8 @@ int StartAgain() {
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   if (arguments.empty()) {
-    Ending::ReleaseSignals();
-    std::fprintf(stderr, "gyrell: cannot start again: the arguments cannot be read\n");
+    stop_signals::Release();
+    Say("cannot start again: the arguments cannot be read");
     return kHostFailure;
   }
   std::fflush(nullptr);
@@ -190,17 +185,9 @@ int StartAgain() {
   execv("/proc/self/exe", argv.data());
   const int error = errno;
   unsetenv(kRestartMark);
-  Ending::ReleaseSignals();
-  std::fprintf(stderr, "gyrell: cannot start again: %s\n", std::strerror(error));
+  stop_signals::Release();
+  Say(std::string("cannot start again: ") + std::strerror(error));
   return kHostFailure;
-}
-
-// The program's name on this system: its module's name in lower case, as Linux names programs
-// ("GYRELL": gyrell).
-std::string ProgramName(const MODULEDEFINITION& module) {
-  std::string name = module.name ? module.name : "";
-  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return name;
 }
 
 // The platform, on a screen of the display's size, with real time when the display has it, for
@@ -209,7 +196,7 @@ std::string ProgramName(const MODULEDEFINITION& module) {
 // beside the executable as in the build tree.
 void BootPlatform(const Options& options, const MODULEDEFINITION& module, const DisplayDevice& display) {
   PlatformConfig config;
-  config.programName = ProgramName(module);
+  config.programName = ProgramNameOf(module);
   config.helpDirectories = {PROGRAM_HELP_FROM_BINDIR, "help"};
   config.screenWidth = static_cast<INT>(display.Width());
   config.screenHeight = static_cast<INT>(display.Height());
@@ -251,13 +238,12 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
   const int groupDescriptor = TakeGroupDescriptor().value_or(-1);
   const bool follower = groupDescriptor >= 0 && asked.monitor && IsSaverSwitch(asked.commandLine);
   if (groupDescriptor >= 0 && !follower) close(groupDescriptor);
-  std::optional<InstanceLock> lock = follower ? std::nullopt : LockInstance(asked);
+  std::optional<Outcome<InstanceLock>> lock = follower ? std::nullopt : LockInstance(asked);
   // A second copy of the saver shows nothing (the program ends it at once), so it asks no
   // display: opening one can take seconds, since SDL's start launches a D-Bus session bus where
   // there is none, as the first copy may be doing at the same moment.
   Options options = asked;
-  if (lock && lock->state() == InstanceLock::State::HeldElsewhere &&
-      IsSaverSwitch(options.commandLine)) {
+  if (lock && HeldElsewhere(*lock) && IsSaverSwitch(options.commandLine)) {
     options.display = "headless";
   }
   Session session{.seconds = options.seconds};
@@ -269,9 +255,8 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
     BootPlatform(options, module, *session.display);
     if (session.recorder) session.recorder->Start(gdi::TheScreen(), 0);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "gyrell: there is no memory for a screen of %d x %d pixels\n",
-                 static_cast<int>(session.display->Width()),
-                 static_cast<int>(session.display->Height()));
+    Say("there is no memory for a screen of " + std::to_string(session.display->Width()) + " x " +
+        std::to_string(session.display->Height()) + " pixels");
     return kHostFailure;
   }
   std::unique_ptr<GifRecorder>& recorder = session.recorder;
@@ -283,14 +268,12 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
   bool recordingFailed = false;
   auto finishRecording = [&](uint64_t ms) {
     if (!recorder) return;
-    std::string problem;
     const std::string announced = recorder->Path();
-    if (!recorder->Finish(ms, problem)) {
-      std::fprintf(stderr, "gyrell: %s\n", problem.c_str());
+    if (Done finished = recorder->Finish(ms); !finished) {
+      Say(finished.problem().text);
       recordingFailed = true;
     } else if (recorder->Path() != announced) {
-      std::fprintf(stderr, "gyrell: %s was taken meanwhile; the recording is %s\n",
-                   announced.c_str(), recorder->Path().c_str());
+      Say(announced + " was taken meanwhile; the recording is " + recorder->Path());
     }
     recorder.reset();
   };
@@ -323,15 +306,15 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
   // A display whose size changed asked the program to end so that it starts again on a screen of
   // the new size; a recording would be overwritten, so a recorded run ends instead.  From the
   // answer on, a stop signal waits, for the new image when there is one.
-  Ending::HoldSignals();
+  stop_signals::Hold();
   bool restart = ending.Restarting();
   if (restart && recorder) {
-    std::fprintf(stderr, "gyrell: the window changed size; the recorded run ends here\n");
+    Say("the window changed size; the recorded run ends here");
     restart = false;
   }
   // A follower started again would no longer hear its leader: it ends, and the others go on.
   if (link) restart = false;
-  if (!restart) Ending::ReleaseSignals();
+  if (!restart) stop_signals::Release();
   finishRecording(ending.ElapsedMs());
   group.End();
   display.reset();

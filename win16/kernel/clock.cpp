@@ -18,8 +18,8 @@ uint64_t Milliseconds(clockid_t id) {
 struct Clock {
   bool isVirtual = true;
   uint32_t virtualTick = 0;
-  uint32_t realStart = 0;     // tick count at realOrigin
-  uint64_t realOrigin = 0;    // CLOCK_MONOTONIC milliseconds when the real clock was chosen
+  uint32_t realStart = 0;   // tick count at realOrigin
+  uint64_t realOrigin = 0;  // CLOCK_MONOTONIC milliseconds when the real clock was chosen
 };
 
 Booted<Clock> clock("the clock");

@@ -26,8 +26,8 @@ struct Output {
 };
 
 struct Conversion {
-  bool left = false;   // '-': pad on the right
-  bool zeros = false;  // '0': pad numbers with zeros
+  bool left = false;       // '-': pad on the right
+  bool zeros = false;      // '0': pad numbers with zeros
   bool alternate = false;  // '#': 0x or 0X before hexadecimal numbers
   size_t width = 0;
   bool hasPrecision = false;
@@ -36,7 +36,8 @@ struct Conversion {
 };
 
 // Writes `body` (sign and prefix in `head`) padded to the field's width.
-void PutField(Output& o, const Conversion& conv, const char* head, const char* body, size_t bodyLen) {
+void PutField(Output& o, const Conversion& conv, const char* head, const char* body,
+              size_t bodyLen) {
   size_t headLen = std::strlen(head);
   size_t length = headLen + bodyLen;
   size_t pad = conv.width > length ? conv.width - length : 0;
@@ -91,10 +92,14 @@ INT wsprintf(LPSTR lpOut, LPCSTR lpFmt, ...) {
     ++f;
     Conversion conv;
     for (;; ++f) {
-      if (*f == '-') conv.left = true;
-      else if (*f == '0') conv.zeros = true;
-      else if (*f == '#') conv.alternate = true;
-      else break;
+      if (*f == '-')
+        conv.left = true;
+      else if (*f == '0')
+        conv.zeros = true;
+      else if (*f == '#')
+        conv.alternate = true;
+      else
+        break;
     }
     while (*f >= '0' && *f <= '9') conv.width = conv.width * 10 + static_cast<size_t>(*f++ - '0');
     if (*f == '.') {
@@ -115,18 +120,18 @@ INT wsprintf(LPSTR lpOut, LPCSTR lpFmt, ...) {
     switch (type) {
       case 'd':
       case 'i': {
-        int32_t value = conv.isLong ? va_arg(args, int32_t)
-                                    : static_cast<int16_t>(va_arg(args, int));
-        uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value)
-                                       : static_cast<uint32_t>(value);
+        int32_t value =
+            conv.isLong ? va_arg(args, int32_t) : static_cast<int16_t>(va_arg(args, int));
+        uint32_t magnitude =
+            value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
         PutNumber(o, conv, magnitude, value < 0, 10, false);
         break;
       }
       case 'u':
       case 'x':
       case 'X': {
-        uint32_t value = conv.isLong ? va_arg(args, uint32_t)
-                                     : static_cast<uint16_t>(va_arg(args, unsigned));
+        uint32_t value =
+            conv.isLong ? va_arg(args, uint32_t) : static_cast<uint16_t>(va_arg(args, unsigned));
         PutNumber(o, conv, value, false, type == 'u' ? 10 : 16, type == 'X');
         break;
       }

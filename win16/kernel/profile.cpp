@@ -155,7 +155,7 @@ void RemoveStaleTemporaries(const ProfileLocation& where) {
   std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(dir)) {
     if (!IsTemporaryName(entry->d_name, where.name)) continue;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(where.directory.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
       stale.emplace_back(entry->d_name);
@@ -192,7 +192,7 @@ bool Begin(const std::string& path, bool bare, Profile& p) {
     return ::openat(u.where.directory.get(), lockName.c_str(),
                     O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   }));
-  struct stat st{};
+  struct stat st {};
   if (!u.lock.ok() || ::fstat(u.lock.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     Tell(path, "cannot be written: its lock file " + lockName + " cannot be opened" +
                    (u.lock.ok() ? std::string(": it is no regular file") : ": " + Reason()));
@@ -273,11 +273,11 @@ bool Commit(const std::string& path, Profile& p) {
   if (::fchmod(fd, 0600) != 0) return fail("mode");
   if (!GiveToOwner(fd, u.owner, u.group)) return fail("owner");
   if (Step("sync", [&] { return ::fsync(fd); }) != 0) return fail("sync");
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) return fail("stat");
   if (Step("rename", [&] {
-        return ::renameat(u.where.directory.get(), u.temporaryName.c_str(),
-                          u.where.directory.get(), u.where.name.c_str());
+        return ::renameat(u.where.directory.get(), u.temporaryName.c_str(), u.where.directory.get(),
+                          u.where.name.c_str());
       }) != 0) {
     return fail("rename");
   }

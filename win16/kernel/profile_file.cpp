@@ -32,20 +32,20 @@ bool OpenTrusted(const std::string& directory, const std::string& name, ProfileL
   Fd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.ok()) {
     where.missing = errno == ENOENT;
-    problem = "cannot be reached: its directory " + directory + " cannot be opened: " +
-              Reason(errno);
+    problem =
+        "cannot be reached: its directory " + directory + " cannot be opened: " + Reason(errno);
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) {
-    problem = "cannot be reached: its directory " + directory + " cannot be looked at: " +
-              Reason(errno);
+    problem =
+        "cannot be reached: its directory " + directory + " cannot be looked at: " + Reason(errno);
     return false;
   }
   if (!IsTrusted(st)) {
     problem = "is neither read nor written: its directory " + directory +
               (st.st_uid != ::geteuid() && st.st_uid != 0 ? " belongs to another user"
-                                                         : " can be written by others");
+                                                          : " can be written by others");
     return false;
   }
   where.directory = std::move(fd);
@@ -121,15 +121,14 @@ bool LocateProfile(const std::string& path, ProfileLocation& where, std::string&
     return false;
   }
   if (!OpenTrusted(directory, name, where, problem)) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstatat(where.directory.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISLNK(st.st_mode)) {
     return true;
   }
   // A link that the user keeps in a trusted directory (a profile kept with other dotfiles, say)
   // leads to the file that is read and replaced, in a directory that must be trusted as well.
-  std::unique_ptr<char, decltype(&std::free)> target(::realpath(path.c_str(), nullptr),
-                                                     &std::free);
+  std::unique_ptr<char, decltype(&std::free)> target(::realpath(path.c_str(), nullptr), &std::free);
   if (target == nullptr) {
     problem = "is a link that leads to no file (" + Reason(errno) + ")";
     return false;
@@ -139,7 +138,7 @@ bool LocateProfile(const std::string& path, ProfileLocation& where, std::string&
 }
 
 bool StatProfile(const ProfileLocation& where, FileIdentity& identity, std::string& problem) {
-  struct stat st{};
+  struct stat st {};
   if (::fstatat(where.directory.get(), where.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) {
       identity = FileIdentity{};
@@ -174,7 +173,7 @@ bool ReadProfileFile(const ProfileLocation& where, FileIdentity& identity, std::
                              : "cannot be read: " + Reason(errno);
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     problem = "is not a regular file, so it is neither read nor written";
     return false;
@@ -212,7 +211,7 @@ bool MakeProfileDirectories(const std::string& directory) {
         if (::geteuid() == 0) {
           std::string parent, name;
           Split(part, parent, name);
-          struct stat st{};
+          struct stat st {};
           Fd made(::open(part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
           if (made.ok() && ::stat(parent.c_str(), &st) == 0) {
             GiveToOwner(made.get(), st.st_uid, st.st_gid);  // else it stays root's
@@ -224,7 +223,7 @@ bool MakeProfileDirectories(const std::string& directory) {
     }
     if (slash == std::string::npos) break;
   }
-  struct stat st{};
+  struct stat st {};
   return ::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -15,7 +15,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool Contains(const char* s, const char* any) { return std::strpbrk(s, any) != nullptr; }
 
-
 struct Classified {
   uint8_t kind = 0;       // 0 other, 1 section, 2 key
   std::string_view name;  // the section's name or the key, trimmed
@@ -49,9 +48,12 @@ size_t LineEnd(std::string_view text, size_t pos, uint8_t& ending) {
   size_t size = text.size();
   size_t i = pos;
   while (i < size && data[i] != '\n' && data[i] != '\r') ++i;
-  if (i == size) ending = 0;
-  else if (data[i] == '\n') ending = 1;
-  else ending = i + 1 < size && data[i + 1] == '\n' ? 2 : 3;
+  if (i == size)
+    ending = 0;
+  else if (data[i] == '\n')
+    ending = 1;
+  else
+    ending = i + 1 < size && data[i + 1] == '\n' ? 2 : 3;
   return i;
 }
 
@@ -194,19 +196,27 @@ void ProfileDocument::LinkAfter(uint32_t at, uint32_t id) {
   if (at == kNone) at = last_;
   line.prev = at;
   line.next = at == kNone ? first_ : lines_[at].next;
-  if (at == kNone) first_ = id;
-  else lines_[at].next = id;
-  if (line.next == kNone) last_ = id;
-  else lines_[line.next].prev = id;
+  if (at == kNone)
+    first_ = id;
+  else
+    lines_[at].next = id;
+  if (line.next == kNone)
+    last_ = id;
+  else
+    lines_[line.next].prev = id;
   size_ += line.length + kEndings[line.ending].size();
 }
 
 void ProfileDocument::Unlink(uint32_t id) {
   Line& line = lines_[id];
-  if (line.prev == kNone) first_ = line.next;
-  else lines_[line.prev].next = line.next;
-  if (line.next == kNone) last_ = line.prev;
-  else lines_[line.next].prev = line.prev;
+  if (line.prev == kNone)
+    first_ = line.next;
+  else
+    lines_[line.prev].next = line.next;
+  if (line.next == kNone)
+    last_ = line.prev;
+  else
+    lines_[line.next].prev = line.prev;
   line.prev = line.next = kNone;
   size_ -= line.length + kEndings[line.ending].size();
 }
@@ -237,8 +247,10 @@ void ProfileDocument::IndexKeys(SectionRecord& s) {
        id = lines_[id].next) {
     if (lines_[id].kind != Key) continue;
     std::string_view name = NameOf(lines_[id]);
-    if (FindKey(s, name) == kNone) s.keys.Insert(NameIndex::Hash(name), id);
-    else s.repeated.push_back(id);
+    if (FindKey(s, name) == kNone)
+      s.keys.Insert(NameIndex::Hash(name), id);
+    else
+      s.repeated.push_back(id);
   }
 }
 

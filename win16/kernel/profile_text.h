@@ -13,8 +13,8 @@
 namespace win16::kernel {
 
 // Names (of sections, of keys) by the number of their entry, in an open-addressed table of
-// hashes of the folded name: at most 16 bytes a name, and no name is copied.  `equal(id)` tells whether
-// entry `id` has the name looked for.
+// hashes of the folded name: at most 16 bytes a name, and no name is copied.  `equal(id)` tells
+// whether entry `id` has the name looked for.
 class NameIndex {
  public:
   static constexpr uint32_t kNone = UINT32_MAX;
@@ -81,7 +81,7 @@ class ProfileDocument {
     uint32_t length = 0;  // bytes up to its (last) line ending
     uint32_t prev = kNone;
     uint32_t next = kNone;
-    uint8_t ending = 0;   // index into the line endings: none, "\n", "\r\n", "\r"
+    uint8_t ending = 0;  // index into the line endings: none, "\n", "\r\n", "\r"
     Kind kind = Other;
     bool added = false;
   };

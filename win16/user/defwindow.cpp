@@ -25,11 +25,11 @@ LRESULT HitTest(const Window& w, POINT pt) {
   if (Inside(ClientScreenRect(w), pt)) return HTCLIENT;
   const Frame f = FrameOf(w.style, w.exStyle);
   const bool inCaption = f.caption > 0 && pt.y >= outer.top + f.border &&
-                         pt.y < outer.top + f.border + f.caption &&
-                         pt.x >= outer.left + f.border && pt.x < outer.right - f.border;
+                         pt.y < outer.top + f.border + f.caption && pt.x >= outer.left + f.border &&
+                         pt.x < outer.right - f.border;
   if (inCaption) {
-    const bool inMenuBox = (w.style & WS_SYSMENU) &&
-                           pt.x < outer.left + f.border + GetSystemMetrics(SM_CXSIZE);
+    const bool inMenuBox =
+        (w.style & WS_SYSMENU) && pt.x < outer.left + f.border + GetSystemMetrics(SM_CXSIZE);
     return inMenuBox ? HTSYSMENU : HTCAPTION;
   }
   return HTBORDER;
@@ -150,7 +150,8 @@ LRESULT WINAPI DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return TRUE;
     }
     case WM_NCCALCSIZE:
-      if (auto* r = static_cast<RECT*>(LParamToPtr(lParam))) *r = ClientFromWindow(w->style, w->exStyle, *r);
+      if (auto* r = static_cast<RECT*>(LParamToPtr(lParam)))
+        *r = ClientFromWindow(w->style, w->exStyle, *r);
       return 0;
     case WM_NCHITTEST: return HitTest(*w, POINT{INT(LOWORD(lParam)), INT(HIWORD(lParam))});
     case WM_NCACTIVATE: return TRUE;

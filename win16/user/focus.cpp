@@ -1,8 +1,8 @@
 // Activation and the keyboard focus.  One top-level window of the program is active; the
 // focus lies in it or nowhere.
 
-#include "win16/kernel/booted.h"
 #include "win16/user/focus.h"
+#include "win16/kernel/booted.h"
 
 #include "win16/user/geometry.h"
 #include "win16/user/window.h"

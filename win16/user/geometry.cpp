@@ -1,8 +1,8 @@
 // Where windows lie and what of them shows: coordinates, visible regions, z-order, showing,
 // hiding, moving and sizing.
 
-#include "win16/gdi/screen.h"
 #include "win16/user/geometry.h"
+#include "win16/gdi/screen.h"
 #include "win16/user/window.h"
 
 #include <algorithm>
@@ -347,8 +347,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
   }
   gdi::Region restored;
   const bool moved = r.left != old.left || r.top != old.top;
-  const bool sized = r.right - r.left != old.right - old.left ||
-                     r.bottom - r.top != old.bottom - old.top;
+  const bool sized =
+      r.right - r.left != old.right - old.left || r.bottom - r.top != old.bottom - old.top;
   if (moved || sized) {
     RECT client = w->client;
     if (sized) {
@@ -384,7 +384,8 @@ BOOL WINAPI SetWindowPos(HWND hWnd, HWND hWndInsertAfter, INT x, INT y, INT cx, 
     const RECT c = w->client;
     SendMessage(hWnd, WM_SIZE, SIZE_RESTORED, MAKELONG(c.right - c.left, c.bottom - c.top));
   }
-  if (moved && (w = Find(hWnd))) SendMessage(hWnd, WM_MOVE, 0, MAKELONG(w->client.left, w->client.top));
+  if (moved && (w = Find(hWnd)))
+    SendMessage(hWnd, WM_MOVE, 0, MAKELONG(w->client.left, w->client.top));
   if (!(w = Find(hWnd))) return FALSE;
 
   if ((uFlags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
@@ -423,7 +424,8 @@ BOOL WINAPI GetWindowRect(HWND hWnd, LPRECT lpRect) {
 BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect) {
   Window* w = Find(hWnd);
   if (!w || !lpRect) return FALSE;
-  *lpRect = RECT{0, 0, INT(w->client.right - w->client.left), INT(w->client.bottom - w->client.top)};
+  *lpRect =
+      RECT{0, 0, INT(w->client.right - w->client.left), INT(w->client.bottom - w->client.top)};
   return TRUE;
 }
 

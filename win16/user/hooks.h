@@ -6,4 +6,4 @@
 namespace win16::user {
 void StartHooks();
 void StopHooks();
-}
+}  // namespace win16::user

@@ -37,9 +37,9 @@ std::vector<uint32_t> IconArgb(const ICONRESOURCE& icon) {
     const char* pixels = icon.rows[row];
     for (INT col = 0; col < kIconSize && pixels && pixels[col]; ++col) {
       if (const std::optional<COLORREF> color = IconPixelColor(pixels[col])) {
-        argb[size_t(row) * kIconSize + size_t(col)] = 0xFF000000u | uint32_t(GetRValue(*color)) << 16 |
-                                                     uint32_t(GetGValue(*color)) << 8 |
-                                                     uint32_t(GetBValue(*color));
+        argb[size_t(row) * kIconSize + size_t(col)] =
+            0xFF000000u | uint32_t(GetRValue(*color)) << 16 | uint32_t(GetGValue(*color)) << 8 |
+            uint32_t(GetBValue(*color));
       }
     }
   }

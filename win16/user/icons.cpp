@@ -1,8 +1,8 @@
 // LoadIcon and DrawIcon: the program's icon resources and the system's own, by handle.  Their
 // pixels (icon_pixels.h) are of the sixteen VGA colours, all static colours of the screen.
 
-#include "win16/kernel/booted.h"
 #include "win16/user/icons.h"
+#include "win16/kernel/booted.h"
 
 #include "win16/kernel/handles.h"
 #include "win16/kernel/module.h"
@@ -67,7 +67,8 @@ BOOL WINAPI DrawIcon(HDC hDC, INT x, INT y, HICON hIcon) {
   for (INT row = 0; row < kIconSize; ++row) {
     const char* pixels = it->second[row];
     for (INT col = 0; col < kIconSize && pixels && pixels[col]; ++col) {
-      if (const auto color = IconPixelColor(pixels[col])) SetPixel(hDC, INT(x + col), INT(y + row), *color);
+      if (const auto color = IconPixelColor(pixels[col]))
+        SetPixel(hDC, INT(x + col), INT(y + row), *color);
     }
   }
   return TRUE;

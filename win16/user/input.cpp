@@ -392,6 +392,18 @@ void KeyText(std::string_view text) {
     press->chars = press->chars.value_or("") + chars;
     return;
   }
+  // The last press taken made no characters of its own: these are its, late, and go where
+  // TranslateMessage posts a press's characters, to the window the press went to, even when the
+  // press has moved the focus meanwhile (a key that opens a dialog is not typed into it).
+  TakenKey& last = in.lastKey;
+  if (IsKeyDown(last.msg.message) && !last.chars && IsWindow(last.msg.hwnd)) {
+    last.chars = chars;
+    const UINT message = last.msg.message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    for (const char c : chars) {
+      PostMessage(last.msg.hwnd, message, WPARAM(static_cast<unsigned char>(c)), last.msg.lParam);
+    }
+    return;
+  }
   for (const char c : chars) Queue(WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
 }
 

@@ -31,8 +31,9 @@ void MouseButton(UINT button, bool down);
 // the US keyboard's key there; without it, that of the key that has `vk` there.
 void Key(UINT vk, bool down, std::string_view text = {}, ScanCode scan = {});
 // Characters that the layout made apart from their key press (an input method's): they join the
-// last key press still waiting in the input queue, or, with none waiting, come as WM_CHAR
-// messages of their own.
+// last key press still waiting in the input queue; with none waiting, they are those of the last
+// press taken if it had none, posted to its window; else they come as WM_CHAR messages of their
+// own, to the focus.
 void KeyText(std::string_view text);
 
 // Ends the run as the platform ends it: every top-level window of the program is asked to close.

@@ -12,6 +12,7 @@ struct KeyRow {
   bool extended;
 };
 
+// clang-format off
 constexpr KeyRow kKeys[] = {
     {VK_ESCAPE, 0x01, false},  {'1', 0x02, false},        {'2', 0x03, false},
     {'3', 0x04, false},        {'4', 0x05, false},        {'5', 0x06, false},
@@ -48,6 +49,7 @@ constexpr KeyRow kKeys[] = {
     {VK_NEXT, 0x51, true},     {VK_INSERT, 0x52, true},   {VK_DELETE, 0x53, true},
     {VK_OEM_102, 0x56, false},
 };
+// clang-format on
 
 }  // namespace
 

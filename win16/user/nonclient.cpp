@@ -67,18 +67,21 @@ void PaintFrame(HWND hwnd, bool active) {
     Outline(hdc, 0, 0, width, height, COLOR_WINDOWFRAME);
   } else if (b > 1) {
     // A black edge outside and inside, the band between in the frame's colour.
-    const INT band = (w->style & WS_THICKFRAME) ? (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
-                                                : (active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    const INT band = (w->style & WS_THICKFRAME)
+                         ? (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                         : (active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     Fill(hdc, 0, 0, width, b, band);
     Fill(hdc, 0, INT(height - b), width, height, band);
     Fill(hdc, 0, 0, b, height, band);
     Fill(hdc, INT(width - b), 0, width, height, band);
     Outline(hdc, 0, 0, width, height, COLOR_WINDOWFRAME);
-    Outline(hdc, INT(b - 1), INT(b - 1), INT(width - b + 1), INT(height - b + 1), COLOR_WINDOWFRAME);
+    Outline(hdc, INT(b - 1), INT(b - 1), INT(width - b + 1), INT(height - b + 1),
+            COLOR_WINDOWFRAME);
   }
   if (f.caption > 0) {
     RECT bar{b, b, INT(width - b), INT(b + f.caption - 1)};
-    Fill(hdc, bar.left, bar.top, bar.right, bar.bottom, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    Fill(hdc, bar.left, bar.top, bar.right, bar.bottom,
+         active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     Fill(hdc, bar.left, bar.bottom, bar.right, INT(bar.bottom + 1), COLOR_WINDOWFRAME);
     if (w->style & WS_SYSMENU) {
       const RECT box{bar.left, bar.top, INT(bar.left + GetSystemMetrics(SM_CXSIZE)), bar.bottom};
@@ -97,9 +100,7 @@ void PaintFrame(HWND hwnd, bool active) {
 bool NonClientMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (msg) {
-    case WM_NCPAINT:
-      PaintFrame(hwnd, ActiveWindow() == hwnd);
-      return true;
+    case WM_NCPAINT: PaintFrame(hwnd, ActiveWindow() == hwnd); return true;
     case WM_NCACTIVATE:
       PaintFrame(hwnd, wParam != 0);
       result = TRUE;

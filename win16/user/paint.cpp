@@ -6,9 +6,9 @@
 #include "win16/gdi/dc.h"
 #include "win16/gdi/screen.h"
 #include "win16/kernel/clock.h"
+#include "win16/user/frame.h"
 #include "win16/user/geometry.h"
 #include "win16/user/input.h"
-#include "win16/user/frame.h"
 
 #include <algorithm>
 #include <cstring>
@@ -168,7 +168,8 @@ gdi::Region RestoreBits(Window& w, const gdi::Region& area) {
 bool FindPaintMessage(const Filter& filter, MSG& msg) {
   for (HWND h : Subtree(DesktopHandle())) {
     Window& w = *Find(h);
-    if (h == DesktopHandle() || w.destroying || (w.update.Empty() && !w.ncUpdate) || !Shows(w)) continue;
+    if (h == DesktopHandle() || w.destroying || (w.update.Empty() && !w.ncUpdate) || !Shows(w))
+      continue;
     if (!filter.Accepts(h, WM_PAINT)) continue;
     msg = MSG{h, WM_PAINT, 0, 0, kernel::Now(), CursorPosition()};
     return true;
@@ -206,8 +207,8 @@ void WINAPI InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase) {
   const POINT o = ClientOrigin(*w);
   RECT r = ClientScreenRect(*w);
   if (lpRect) {
-    r = Intersection(RECT{INT(lpRect->left + o.x), INT(lpRect->top + o.y),
-                          INT(lpRect->right + o.x), INT(lpRect->bottom + o.y)},
+    r = Intersection(RECT{INT(lpRect->left + o.x), INT(lpRect->top + o.y), INT(lpRect->right + o.x),
+                          INT(lpRect->bottom + o.y)},
                      r);
   }
   const gdi::Region area = gdi::Region::FromRect(r);

@@ -57,7 +57,9 @@ Tokens& TheTokens() { return *tokens; }
 
 }  // namespace
 
-bool Filter::AcceptsWindow(HWND h) const { return hwnd == NULL_HANDLE || IsSelfOrDescendant(hwnd, h); }
+bool Filter::AcceptsWindow(HWND h) const {
+  return hwnd == NULL_HANDLE || IsSelfOrDescendant(hwnd, h);
+}
 
 bool Filter::AcceptsMessage(UINT message) const {
   return (first == 0 && last == 0) || (message >= first && message <= last);
@@ -88,7 +90,9 @@ bool TakeMessage(MSG& msg, const Filter& filter, bool remove) {
   return found;
 }
 
-void PurgeMessages(HWND hwnd) { std::erase_if(TheQueue().posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; }); }
+void PurgeMessages(HWND hwnd) {
+  std::erase_if(TheQueue().posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+}
 
 void StartQueue() {
   queue.Start();
@@ -134,7 +138,8 @@ BOOL WINAPI GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilt
 BOOL WINAPI PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
                         UINT wRemoveMsg) {
   MSG msg{};
-  if (!TakeMessage(msg, Filter{hWnd, wMsgFilterMin, wMsgFilterMax}, (wRemoveMsg & PM_REMOVE) != 0)) {
+  if (!TakeMessage(msg, Filter{hWnd, wMsgFilterMin, wMsgFilterMax},
+                   (wRemoveMsg & PM_REMOVE) != 0)) {
     return FALSE;
   }
   if (lpMsg) *lpMsg = msg;

@@ -8,6 +8,7 @@ namespace win16::user {
 
 namespace {
 // IDI_HAND, the stop sign: a round red sign, rimmed in black, with a white raised hand on it.
+// clang-format off
 constexpr const char* kHand[32] = {
     "................................",
     "...........00000000.............",
@@ -42,8 +43,10 @@ constexpr const char* kHand[32] = {
     ".............88888888...........",
     "................................",
 };
+// clang-format on
 
 // IDI_EXCLAMATION: a round yellow sign, rimmed in black, with a bold black "!".
+// clang-format off
 constexpr const char* kExclamation[32] = {
     "................................",
     "...........00000000.............",
@@ -78,8 +81,10 @@ constexpr const char* kExclamation[32] = {
     ".............88888888...........",
     "................................",
 };
+// clang-format on
 
 // IDI_ASTERISK, information: a round white sign, rimmed in black, with a blue "i".
+// clang-format off
 constexpr const char* kAsterisk[32] = {
     "................................",
     "...........00000000.............",
@@ -114,8 +119,10 @@ constexpr const char* kAsterisk[32] = {
     ".............88888888...........",
     "................................",
 };
+// clang-format on
 
 // IDI_QUESTION: a white speech balloon, rimmed in black, with a blue "?".
+// clang-format off
 constexpr const char* kQuestion[32] = {
     "................................",
     "................................",
@@ -150,8 +157,10 @@ constexpr const char* kQuestion[32] = {
     "................................",
     "................................",
 };
+// clang-format on
 
 // IDI_APPLICATION: a plain window
+// clang-format off
 constexpr const char* kApplication[32] = {
     "................................",
     "................................",
@@ -186,6 +195,7 @@ constexpr const char* kApplication[32] = {
     "................................",
     "................................",
 };
+// clang-format on
 
 }  // namespace
 

@@ -2,10 +2,10 @@
 // of that period from SetTimer.  WM_TIMER is made only when nothing else waits, and a timer
 // that missed several due times gives one message.
 
+#include "win16/user/timers.h"
 #include "win16/kernel/booted.h"
 #include "win16/kernel/clock.h"
 #include "win16/user/input.h"
-#include "win16/user/timers.h"
 #include "win16/user/window.h"
 
 #include <algorithm>

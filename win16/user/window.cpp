@@ -145,5 +145,4 @@ void SetDesktop(HWND hwnd) { State().desktop = hwnd; }
 void StartWindows() { windows.Start(); }
 void StopWindows() { windows.Stop(); }
 
-
 }  // namespace win16::user

@@ -49,8 +49,8 @@ struct Window {
   std::vector<uint8_t> extra;  // cbWndExtra bytes
   std::vector<HWND> children;  // top of the z-order first
 
-  gdi::Region update;  // client coordinates
-  bool erase = false;  // WM_ERASEBKGND pending for the update region
+  gdi::Region update;     // client coordinates
+  bool erase = false;     // WM_ERASEBKGND pending for the update region
   bool ncUpdate = false;  // the frame needs painting (WM_NCPAINT before the next WM_PAINT)
   std::optional<SavedBits> saved;
   bool destroying = false;

@@ -130,15 +130,15 @@ BOOL WINAPI UnregisterClass(LPCSTR lpClassName, HINSTANCE hInstance) {
 }
 
 HWND WINAPI CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, INT x, INT y,
-                         INT nWidth, INT nHeight, HWND hWndParent, HMENU hMenu,
-                         HINSTANCE hInstance, LPVOID lpParam) {
-  return CreateWindowEx(0, lpClassName, lpWindowName, dwStyle, x, y, nWidth, nHeight,
-                        hWndParent, hMenu, hInstance, lpParam);
+                         INT nWidth, INT nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                         LPVOID lpParam) {
+  return CreateWindowEx(0, lpClassName, lpWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent,
+                        hMenu, hInstance, lpParam);
 }
 
-HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName,
-                           DWORD dwStyle, INT x, INT y, INT nWidth, INT nHeight,
-                           HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
+HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
+                           INT x, INT y, INT nWidth, INT nHeight, HWND hWndParent, HMENU hMenu,
+                           HINSTANCE hInstance, LPVOID lpParam) {
   const WindowClass* cls = FindClass(lpClassName, hInstance);
   if (!cls) return NULL_HANDLE;
   HWND parent = DesktopHandle(), owner = NULL_HANDLE;
@@ -189,8 +189,8 @@ HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowN
   }
   GeometryChanged();
 
-  CREATESTRUCT cs{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth,
-                  y, x, LONG(dwStyle), lpWindowName, lpClassName, dwExStyle};
+  CREATESTRUCT cs{lpParam, hInstance, hMenu,         hWndParent,   nHeight,     nWidth,
+                  y,       x,         LONG(dwStyle), lpWindowName, lpClassName, dwExStyle};
   const LPARAM csParam = PtrToLParam(&cs);
   if (!SendMessage(hwnd, WM_NCCREATE, 0, csParam)) {
     if (Find(hwnd)) DestroyTree(hwnd, false);
@@ -295,9 +295,7 @@ INT WINAPI GetWindowText(HWND hWnd, LPSTR lpString, INT nMaxCount) {
   return INT(SendMessage(hWnd, WM_GETTEXT, WPARAM(nMaxCount), PtrToLParam(lpString)));
 }
 
-INT WINAPI GetWindowTextLength(HWND hWnd) {
-  return INT(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0));
-}
+INT WINAPI GetWindowTextLength(HWND hWnd) { return INT(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0)); }
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include "win16/host/headless/headless_display.h"
 
 #include "win16/host_contract.h"
+#include "win16/host/messages.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace win16::host {
 
-std::unique_ptr<DisplayDevice> HeadlessDisplay::Open(const DisplayRequest& request, std::string& problem) {
-  problem.clear();
-  return std::unique_ptr<DisplayDevice>(new HeadlessDisplay(request.window.value_or(WindowSize{640, 480})));
+OpenedDisplay HeadlessDisplay::Open(const DisplayRequest& request) {
+  return std::unique_ptr<DisplayDevice>(
+      new HeadlessDisplay(request.window.value_or(WindowSize{640, 480})));
 }
 
 void HeadlessDisplay::Wait(std::optional<uint32_t> until) {
@@ -29,9 +29,7 @@ void HeadlessDisplay::Wait(std::optional<uint32_t> until) {
   } else if (untilEnd) {
     step = *untilEnd;
   } else if (!ending.Closing()) {
-    std::fprintf(stderr,
-                 "gyrell: the program waits for input, which a run without a display cannot "
-                 "give; closing it\n");
+    Say("the program waits for input, which a run without a display cannot give; closing it");
     ending.Request();
     ending.Check();
     return;

@@ -10,7 +10,7 @@ namespace win16::host {
 class HeadlessDisplay final : public DisplayDevice {
  public:
   // A screen of the window's size, 640 x 480 for full screen; it always opens.
-  static std::unique_ptr<DisplayDevice> Open(const DisplayRequest& request, std::string& problem);
+  static OpenedDisplay Open(const DisplayRequest& request);
 
   int Width() const override { return size_.width; }
   int Height() const override { return size_.height; }

@@ -18,65 +18,50 @@ void Prepare() {
   // set SDL_VIDEO_X11_NODIRECTCOLOR or named a visual: nothing to tell it.
 }
 
-bool Usable(bool, std::string& problem) {
-  if (!OnX11()) {
-    problem = "colormaps are X11's, and SDL drives another display";
-    return false;
-  }
-  if (std::string why = X11ColormapsUnseen(); !why.empty()) {
-    problem = why;
-    return false;
-  }
+Done Usable(bool) {
+  if (!OnX11()) return Problem::Declined("colormaps are X11's, and SDL drives another display");
+  if (Done seen = ColormapsShow(); !seen) return seen;
   // The window surface must be X11's own image, not a texture drawn through OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (X11DefaultVisualIndexed()) return true;
+  if (DefaultVisualIndexed()) return {};
   // The visual SDL gives its windows is known only from a window: a hidden one, never mapped.
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
-  if (!probe) {
-    problem = std::string("cannot make a window: ") + SDL_GetError();
-    return false;
-  }
-  std::string visual;
-  std::unique_ptr<X11Window> x11 = X11Window::For(probe);
-  const bool direct = x11 && x11->KeepsPalette(visual);
+  if (!probe) return Problem::Failed(std::string("cannot make a window: ") + SDL_GetError());
+  std::unique_ptr<SdlX11> x11 = SdlX11::For(probe);
+  Done direct = x11 ? KeepsPalette(x11->Native()) : Problem::Declined("");
   x11.reset();
   SDL_DestroyWindow(probe);
   if (!direct) {
-    problem = "no visual here keeps a palette of 256 colours; SDL's windows have " + visual;
-    return false;
+    return Problem::Declined("no visual here keeps a palette of 256 colours; SDL's windows have " +
+                             direct.problem().text);
   }
-  return true;
+  return {};
 }
 
-std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window* x11, int scale,
-                                std::string& problem) {
-  if (!x11) {
-    problem = "the window is not an X11 window";
-    return nullptr;
-  }
-  std::string visual;
-  if (x11->KeepsPalette(visual)) {
+Outcome<std::unique_ptr<Presenter>> Make(SDL_Window* window, SdlX11* x11, int scale) {
+  if (!x11) return Problem::Failed("the window is not an X11 window");
+  Done direct = KeepsPalette(x11->Native());
+  if (direct) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) {
-      problem = std::string("cannot draw in the window: ") + SDL_GetError();
-      return nullptr;
+      return Problem::Failed(std::string("cannot draw in the window: ") + SDL_GetError());
     }
     if (surface->format->BytesPerPixel != 4) {
-      problem = "the window's pixels are not 32-bit";
-      return nullptr;
+      return Problem::Failed("the window's pixels are not 32-bit");
     }
-    if (!x11->OwnColormap(problem)) return nullptr;
-    return std::make_unique<ColormapPresenter>(window, *x11, nullptr, scale);
+    Outcome<std::unique_ptr<WindowColormap>> colormap = WindowColormap::For(x11->Native());
+    if (!colormap) return colormap.problem();
+    return std::make_unique<ColormapPresenter>(window, *x11, std::move(*colormap), nullptr, scale);
   }
-  if (!X11DefaultVisualIndexed()) {
-    problem = "the window's visual keeps no palette of 256 colours: " + visual;
-    return nullptr;
+  if (!DefaultVisualIndexed()) {
+    return Problem::Declined("the window's visual keeps no palette of 256 colours: " +
+                             direct.problem().text);
   }
   int width, height;
   SDL_GetWindowSize(window, &width, &height);
-  std::unique_ptr<X11IndexedView> view = X11IndexedView::Over(*x11, width, height, problem);
-  if (!view) return nullptr;
-  return std::make_unique<ColormapPresenter>(window, *x11, std::move(view), scale);
+  Outcome<std::unique_ptr<X11IndexedView>> view = X11IndexedView::Over(x11->Id(), width, height);
+  if (!view) return view.problem();
+  return std::make_unique<ColormapPresenter>(window, *x11, nullptr, std::move(*view), scale);
 }
 
 }  // namespace
@@ -84,9 +69,11 @@ std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window* x11, int scale,
 const Presentation kColormapPresentation{
     .prepare = Prepare, .usable = Usable, .windowFlags = 0, .make = Make};
 
-ColormapPresenter::ColormapPresenter(SDL_Window* window, X11Window& x11,
+ColormapPresenter::ColormapPresenter(SDL_Window* window, SdlX11& x11,
+                                     std::unique_ptr<WindowColormap> colormap,
                                      std::unique_ptr<X11IndexedView> view, int scale)
-    : window_(window), x11_(x11), view_(std::move(view)), scale_(scale),
+    : window_(window), x11_(x11), colormap_(std::move(colormap)), view_(std::move(view)),
+      scale_(scale),
       throughColormap_(view_ != nullptr) {
   if (!view_) StoreColours(GreyRamp());
 }
@@ -95,12 +82,12 @@ void ColormapPresenter::StoreColours(const std::array<PALETTEENTRY, 256>& colour
   if (view_) {
     view_->StoreColours(colours);
   } else {
-    x11_.StoreColours(colours);
+    colormap_->Store(colours);
   }
 }
 
 bool ColormapPresenter::ColormapIsInstalled() const {
-  return view_ ? view_->ColormapIsInstalled() : x11_.ColormapIsInstalled();
+  return view_ ? view_->ColormapIsInstalled() : colormap_->Installed();
 }
 
 bool ColormapPresenter::Follow(bool now) {
@@ -112,7 +99,7 @@ bool ColormapPresenter::Follow(bool now) {
     if (view_) {
       view_->InstallColormap();
     } else {
-      x11_.InstallColormap();
+      colormap_->Install();
     }
     installed = ColormapIsInstalled();
   }
@@ -135,7 +122,8 @@ bool ColormapPresenter::Present(const ScreenChanges& frame, bool all) {
     const RECT area = shown_.OfIndices(frame, room, all);
     if (area.right <= area.left || area.bottom <= area.top) return true;
     writer_.Write(screen, area, scale_, view_->Pixels(), view_->Pitch(), 1);
-    view_->Show(SdlRect(Scaled(area, scale_)));
+    const ImageArea shown = Scaled(area, scale_);
+    view_->Show(shown.x, shown.y, shown.width, shown.height);
     return true;
   }
 

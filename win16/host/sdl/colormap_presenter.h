@@ -14,7 +14,9 @@
 
 #include "win16/host/kit/image_writer.h"
 #include "win16/host/sdl/presenter.h"
-#include "win16/host/sdl/x11_window.h"
+#include "win16/host/sdl/sdl_x11.h"
+#include "win16/host/x11/colormap.h"
+#include "win16/host/x11/indexed_view.h"
 
 #include <memory>
 #include <vector>
@@ -25,9 +27,9 @@ extern const Presentation kColormapPresentation;
 
 class ColormapPresenter final : public Presenter {
  public:
-  // Without `view`, the window's own DirectColor pixels.
-  ColormapPresenter(SDL_Window* window, X11Window& x11, std::unique_ptr<X11IndexedView> view,
-                    int scale);
+  // Without `view`, the window's own DirectColor pixels through `colormap`.
+  ColormapPresenter(SDL_Window* window, SdlX11& x11, std::unique_ptr<WindowColormap> colormap,
+                    std::unique_ptr<X11IndexedView> view, int scale);
   bool Present(const ScreenChanges& frame, bool all) override;
   // Also looks again at once whether the colormap is installed (the focus may have moved).
   void Refresh() override;
@@ -41,7 +43,8 @@ class ColormapPresenter final : public Presenter {
   bool ColormapIsInstalled() const;
 
   SDL_Window* window_;
-  X11Window& x11_;
+  SdlX11& x11_;
+  std::unique_ptr<WindowColormap> colormap_;
   std::unique_ptr<X11IndexedView> view_;
   int scale_;
   bool throughColormap_;  // pixels hold indices, the colormap the palette

@@ -40,13 +40,13 @@ struct Gl {
   PRESENTER_GL_FUNCTIONS(PRESENTER_GL_MEMBER)
 #undef PRESENTER_GL_MEMBER
 
-  // Every entry point of the current context; the name of the first one missing, else nullptr.
-  const char* Load() {
+  // Every entry point of the current context; failed, naming the first one missing, if not.
+  Done Load() {
 #define PRESENTER_GL_LOAD(name) \
-  if (!LoadGl(name, #name)) return #name;
+  if (!LoadGl(name, #name)) return Problem::Failed("the OpenGL context has no " #name);
     PRESENTER_GL_FUNCTIONS(PRESENTER_GL_LOAD)
 #undef PRESENTER_GL_LOAD
-    return nullptr;
+    return {};
   }
 };
 
@@ -98,7 +98,7 @@ void AskForBuffers() {
 }
 
 // Desktop OpenGL 2.1 first, OpenGL ES 2.0 second; made current on `window`.
-std::optional<Context> CreateContext(SDL_Window* window, std::string& problem) {
+Outcome<Context> CreateContext(SDL_Window* window) {
   struct Kind {
     int profile, major, minor;
     bool es;
@@ -112,8 +112,7 @@ std::optional<Context> CreateContext(SDL_Window* window, std::string& problem) {
     if (SDL_GLContext context = SDL_GL_CreateContext(window)) return Context{context, kind.es};
     errors += std::string(errors.empty() ? "" : "; ") + SDL_GetError();
   }
-  problem = "no OpenGL 2.1 or OpenGL ES 2.0 context can be made: " + errors;
-  return std::nullopt;
+  return Problem::Failed("no OpenGL 2.1 or OpenGL ES 2.0 context can be made: " + errors);
 }
 
 // Mesa's renderers that draw on the CPU.
@@ -133,14 +132,13 @@ void Prepare() {
 }
 
 // A context on a hidden window of one pixel tells the renderer, and that a context can be made.
-bool Usable(bool named, std::string& problem) {
+Done Usable(bool named) {
   AskForBuffers();
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!probe) {
-    problem = std::string("no OpenGL window can be made: ") + SDL_GetError();
-    return false;
+    return Problem::Failed(std::string("no OpenGL window can be made: ") + SDL_GetError());
   }
-  std::optional<Context> context = CreateContext(probe, problem);
+  Outcome<Context> context = CreateContext(probe);
   std::string renderer;
   if (context) {
     decltype(&::glGetString) getString = nullptr;
@@ -151,14 +149,11 @@ bool Usable(bool named, std::string& problem) {
     SDL_GL_DeleteContext(context->context);
   }
   SDL_DestroyWindow(probe);
-  if (!context) return false;
+  if (!context) return context.problem();
   // Drawing in software costs more than converting the pixels on the CPU directly: it is no
-  // failure, only not this display's choice, so it is not reported.
-  if (!named && DrawsInSoftware(renderer)) {
-    problem.clear();
-    return false;
-  }
-  return true;
+  // failure, only not this display's choice, so the next is taken without a word.
+  if (!named && DrawsInSoftware(renderer)) return Problem::Absent();
+  return {};
 }
 
 class GlPresenter final : public Presenter {
@@ -166,12 +161,12 @@ class GlPresenter final : public Presenter {
   GlPresenter(SDL_Window* window, SDL_GLContext context, int scale)
       : window_(window), context_(context), scale_(scale) {}
   ~GlPresenter() override;
-  bool Build(bool es, std::string& problem);
+  Done Build(bool es);
   bool Present(const ScreenChanges& frame, bool all) override;
   void Refresh() override { Draw(); }
 
  private:
-  GLuint Compile(GLenum kind, const char* header, const char* source, std::string& problem);
+  Outcome<GLuint> Compile(GLenum kind, const char* header, const char* source);
   void Draw();
 
   SDL_Window* window_;
@@ -194,8 +189,7 @@ GlPresenter::~GlPresenter() {
   SDL_GL_DeleteContext(context_);
 }
 
-GLuint GlPresenter::Compile(GLenum kind, const char* header, const char* source,
-                            std::string& problem) {
+Outcome<GLuint> GlPresenter::Compile(GLenum kind, const char* header, const char* source) {
   const GLuint shader = gl_.glCreateShader(kind);
   const char* parts[] = {header, source};
   gl_.glShaderSource(shader, 2, parts, nullptr);
@@ -205,50 +199,47 @@ GLuint GlPresenter::Compile(GLenum kind, const char* header, const char* source,
   if (compiled) return shader;
   char log[1024] = "";
   gl_.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  problem = std::string("the ") + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-            " shader does not compile: " + log;
   gl_.glDeleteShader(shader);
-  return 0;
+  return Problem::Failed(std::string("the ") +
+                         (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                         " shader does not compile: " + log);
 }
 
-bool GlPresenter::Build(bool es, std::string& problem) {
-  if (const char* missing = gl_.Load()) {
-    problem = std::string("the OpenGL context has no ") + missing;
-    return false;
-  }
+Done GlPresenter::Build(bool es) {
+  if (Done loaded = gl_.Load(); !loaded) return loaded;
   int w, h;
   SDL_GetWindowSize(window_, &w, &h);
   GLint largest = 0;
   gl_.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   if (w / scale_ > largest || h / scale_ > largest) {
-    problem = "the screen of " + std::to_string(w / scale_) + " x " + std::to_string(h / scale_) +
-              " is larger than OpenGL's largest texture here (" + std::to_string(largest) + ")";
-    return false;
+    return Problem::Failed("the screen of " + std::to_string(w / scale_) + " x " +
+                           std::to_string(h / scale_) +
+                           " is larger than OpenGL's largest texture here (" +
+                           std::to_string(largest) + ")");
   }
 
-  const GLuint vertex =
-      Compile(GL_VERTEX_SHADER, es ? kEsVertexHeader : kDesktopHeader, kVertexShader, problem);
-  if (!vertex) return false;
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, es ? kEsFragmentHeader : kDesktopHeader,
-                                  kFragmentShader, problem);
+  const Outcome<GLuint> vertex =
+      Compile(GL_VERTEX_SHADER, es ? kEsVertexHeader : kDesktopHeader, kVertexShader);
+  if (!vertex) return vertex.problem();
+  const Outcome<GLuint> fragment =
+      Compile(GL_FRAGMENT_SHADER, es ? kEsFragmentHeader : kDesktopHeader, kFragmentShader);
   if (!fragment) {
-    gl_.glDeleteShader(vertex);
-    return false;
+    gl_.glDeleteShader(*vertex);
+    return fragment.problem();
   }
   program_ = gl_.glCreateProgram();
-  gl_.glAttachShader(program_, vertex);
-  gl_.glAttachShader(program_, fragment);
+  gl_.glAttachShader(program_, *vertex);
+  gl_.glAttachShader(program_, *fragment);
   gl_.glBindAttribLocation(program_, kCornerAttribute, "corner");
   gl_.glLinkProgram(program_);
-  gl_.glDeleteShader(vertex);  // they go with the program
-  gl_.glDeleteShader(fragment);
+  gl_.glDeleteShader(*vertex);  // they go with the program
+  gl_.glDeleteShader(*fragment);
   GLint linked = GL_FALSE;
   gl_.glGetProgramiv(program_, GL_LINK_STATUS, &linked);
   if (!linked) {
     char log[1024] = "";
     gl_.glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-    problem = std::string("the shaders do not link: ") + log;
-    return false;
+    return Problem::Failed(std::string("the shaders do not link: ") + log);
   }
   gl_.glUseProgram(program_);
   gl_.glUniform1i(gl_.glGetUniformLocation(program_, "screen"), 0);
@@ -274,7 +265,7 @@ bool GlPresenter::Build(bool es, std::string& problem) {
 
   // The saver paces its own frames; a swap waits for no refresh of the monitor.
   SDL_GL_SetSwapInterval(0);
-  return true;
+  return {};
 }
 
 bool GlPresenter::Present(const ScreenChanges& frame, bool all) {
@@ -329,11 +320,11 @@ void GlPresenter::Draw() {
   SDL_GL_SwapWindow(window_);
 }
 
-std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window*, int scale, std::string& problem) {
-  std::optional<Context> context = CreateContext(window, problem);
-  if (!context) return nullptr;
+Outcome<std::unique_ptr<Presenter>> Make(SDL_Window* window, SdlX11*, int scale) {
+  Outcome<Context> context = CreateContext(window);
+  if (!context) return context.problem();
   auto presenter = std::make_unique<GlPresenter>(window, context->context, scale);
-  if (!presenter->Build(context->es, problem)) return nullptr;
+  if (Done built = presenter->Build(context->es); !built) return built.problem();
   return presenter;
 }
 

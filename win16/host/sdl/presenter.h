@@ -6,6 +6,7 @@
 #include "win16/host/screen_changes.h"
 #include "win16/host/kit/image_writer.h"
 #include "win16/host/kit/pixel_converter.h"
+#include "win16/host/outcome.h"
 
 #include <SDL.h>
 
@@ -14,7 +15,7 @@
 
 namespace win16::host {
 
-class X11Window;
+class SdlX11;
 
 // Whether SDL drives an X11 display.
 bool OnX11();
@@ -41,13 +42,12 @@ class Presenter {
 struct Presentation {
   // What SDL must be told before it starts (hints such as the X visual to use).
   void (*prepare)();
-  // Whether it shows right here, once SDL has started; the reason in `problem` when not.
-  // `named`: asked for by name, so a slow or software path is no reason to refuse.
-  bool (*usable)(bool named, std::string& problem);
+  // Whether it shows right here, once SDL has started; why not when not.  `named`: asked for
+  // by name, so a slow or software path is no reason to refuse.
+  Done (*usable)(bool named);
   Uint32 windowFlags;  // added to the window's own
-  // The presenter for the window; nullptr with the reason in `problem`.
-  std::unique_ptr<Presenter> (*make)(SDL_Window* window, X11Window* x11, int scale,
-                                     std::string& problem);
+  // The presenter for the window, or why there is none.
+  Outcome<std::unique_ptr<Presenter>> (*make)(SDL_Window* window, SdlX11* x11, int scale);
 };
 
 }  // namespace win16::host

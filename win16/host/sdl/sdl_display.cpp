@@ -2,7 +2,6 @@
 
 #include "win16/host_contract.h"
 #include "win16/host/kit/real_time_wait.h"
-#include "win16/host/x11/x_errors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +12,6 @@
 namespace win16::host {
 namespace {
 
-// A window that has not moved or changed size for this long after it was mapped has settled.
-constexpr uint32_t kSettleMs = 150;
 // Configure mode takes a scale of its own on a desktop at least this many times its screen.
 constexpr int kLeastAutomaticScale = 2;
 
@@ -59,10 +56,8 @@ bool OnX11() {
   return driver && std::string_view(driver) == "x11";
 }
 
-std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, std::string& problem,
-                                          const Presentation& presentation) {
-  problem.clear();
-  if (!HasDisplay()) return nullptr;
+OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation& presentation) {
+  if (!HasDisplay()) return Problem::Absent("neither DISPLAY nor WAYLAND_DISPLAY is set");
 
   // The host handles SIGINT and SIGTERM itself; a saver must stay on screen when it loses focus;
   // a close request is the window's to answer, not a quit.  SDL would hold off the display's own
@@ -74,27 +69,22 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   presentation.prepare();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    problem = std::string("cannot open the display: ") + SDL_GetError();
-    return nullptr;
+    return Problem::Failed(std::string("cannot open the display: ") + SDL_GetError());
   }
-  auto fail = [&](std::string reason) -> std::unique_ptr<DisplayDevice> {
-    problem = std::move(reason);
+  auto refuse = [&](Problem why) -> OpenedDisplay {
     SDL_Quit();
-    return nullptr;
+    return why;
   };
   if (const char* driver = DriverWithoutScreen()) {
-    return fail(std::string("SDL's video driver \"") + driver + "\" shows nothing on a screen");
+    return refuse(Problem::Declined(std::string("SDL's video driver \"") + driver +
+                                    "\" shows nothing on a screen"));
   }
-  if (OnX11()) {
-    HandleXErrors();
-    // The window's end comes as an X event that SDL passes on only when asked.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  }
-  if (std::string why; !presentation.usable(request.named, why)) return fail(why);
+  if (SdlX11::Available()) SdlX11::Start();
+  if (Done usable = presentation.usable(request.named); !usable) return refuse(usable.problem());
 
   SDL_Rect first, usable;
   if (SDL_GetDisplayBounds(0, &first) != 0) {
-    return fail(std::string("cannot read the desktop's size: ") + SDL_GetError());
+    return refuse(Problem::Failed(std::string("cannot read the desktop's size: ") + SDL_GetError()));
   }
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = first;
   ScreenArea area;
@@ -114,7 +104,7 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
     // Full screen on one monitor: the one asked for, else the one the prompt belongs on.
     std::vector<ScreenArea> monitors;
     int home = 0;
-    if (std::optional<X11MonitorList> list = OnX11() ? X11Monitors() : std::nullopt) {
+    if (std::optional<SdlX11::MonitorList> list = SdlX11::Monitors()) {
       monitors = list->monitors;
       home = list->home;
     } else {
@@ -129,27 +119,31 @@ std::unique_ptr<DisplayDevice> SdlDisplay::Open(const DisplayRequest& request, s
     const int count = static_cast<int>(monitors.size());
     monitor = request.monitor.value_or(home);
     if (monitor >= count) {
-      return fail("there is no monitor " + std::to_string(monitor) + ": the display has " +
-                  std::to_string(count) +
-                  (count == 1 ? " (0)" : " (0 to " + std::to_string(count - 1) + ")"));
+      return refuse(Problem::Failed(
+          "there is no monitor " + std::to_string(monitor) + ": the display has " +
+          std::to_string(count) +
+          (count == 1 ? " (0)" : " (0 to " + std::to_string(count - 1) + ")")));
     }
     area = monitors[monitor];
     // A saver that covers the monitors (on X11, where each window can be put on its own monitor)
-    // leads a run on each of the others.
-    if (request.saver && !request.monitor && !request.follower && OnX11()) {
+    // leads a run on each of the others, and places the pointer over them by the group's rule.
+    if (request.saver && !request.monitor && !request.follower && SdlX11::Available()) {
       for (int i = 0; i < count; ++i) {
-        if (i != monitor) others.push_back(i);
+        if (i == monitor) continue;
+        others.push_back(i);
+        otherAreas.push_back(monitors[i]);
       }
     }
-    // Where the pointer on another monitor lies, for a leader that reads it in root coordinates.
-    for (int i : others) otherAreas.push_back(monitors[i]);
     screen = WindowSize{area.width / scale, area.height / scale};
-    if (screen.width < 1 || screen.height < 1) return fail("the scale leaves no screen to show");
+    if (screen.width < 1 || screen.height < 1) {
+      return refuse(Problem::Declined("the scale leaves no screen to show"));
+    }
   }
   // Under Xwayland (and on Wayland) the pointer's place is known only once it is over the window.
-  const bool pointerKnown = OnX11() && !X11IsXwayland();
+  const bool pointerKnown = SdlX11::Available() && !SdlX11::OnXwayland();
   return std::unique_ptr<DisplayDevice>(new SdlDisplay(request, area, screen, scale, presentation,
-                                                       monitor, others, otherAreas, pointerKnown));
+                                                       monitor, std::move(others),
+                                                       std::move(otherAreas), pointerKnown));
 }
 
 SdlDisplay::SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen,
@@ -182,7 +176,7 @@ SdlDisplay::~SdlDisplay() {
 bool SdlDisplay::OpenWindow() {
   // On X11 the saver's full-screen window is made here, not by SDL, so that it lies on its own
   // monitor; it opens hidden so that it is mapped with the state it asks for.
-  const bool ownFullScreen = fullScreen_ && OnX11();
+  const bool ownFullScreen = fullScreen_ && SdlX11::Available();
   Uint32 flags = presentation_.windowFlags;
   if (ownFullScreen) {
     flags |= SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
@@ -194,11 +188,22 @@ bool SdlDisplay::OpenWindow() {
   std::string problem;
   if (window_) {
     SetIcon();
-    x11_ = X11Window::For(window_);
+    // A window keeps the screen's size: its least and its largest size are that size, which tiling
+    // window managers and compositors (sway's Wayland windows too) take for a window that floats.
+    if (!fullScreen_) {
+      SDL_SetWindowMinimumSize(window_, area_.width, area_.height);
+      SDL_SetWindowMaximumSize(window_, area_.width, area_.height);
+    }
+    x11_ = SdlX11::For(window_);
     // A saver started because the X server's screen saver came on (as xss-lock starts one) takes
     // its place at once, as input would; the server's timers count again from here.
     if (saver_ && !follower_ && x11_) x11_->ResetServerSaver();
-    presenter_ = presentation_.make(window_, x11_.get(), scale_, problem);
+    Outcome<std::unique_ptr<Presenter>> made = presentation_.make(window_, x11_.get(), scale_);
+    if (made) {
+      presenter_ = std::move(*made);
+    } else {
+      problem = made.problem().text;
+    }
   } else {
     problem = SDL_GetError();
   }
@@ -215,7 +220,11 @@ bool SdlDisplay::OpenWindow() {
     SDL_ShowWindow(window_);  // its SHOWN event asks for the state again
   }
   if (fullScreen_) SDL_RaiseWindow(window_);
-  lastPlacedMs_ = SDL_GetTicks();
+  if (saver_) {
+    SaverWindow::Controls& controls = *this;
+    saverWindow_.emplace(controls, DesktopPoint{area_.x, area_.y});
+    saverWindow_->Placed(SDL_GetTicks());
+  }
   SDL_StartTextInput();  // the characters that the user's layout makes of the keys
   input_.Attach(window_, x11_.get());
   return true;
@@ -289,7 +298,7 @@ void SdlDisplay::Present(const ScreenChanges& frame) {
   // shows a window.
   if (!window_ && user::ProgramHasWindows() && !ending_->Due() && !OpenWindow()) return;
   if (window_ && !Destroyed()) {
-    if (saver_) KeepSaverOnTop();
+    if (saverWindow_) saverWindow_->Keep(SDL_GetTicks());
     if (!presenter_->Present(frame, stale_)) CannotDraw();
     stale_ = false;
   }
@@ -330,44 +339,56 @@ void SdlDisplay::Wait(std::optional<uint32_t> until) {
       while (SDL_PollEvent(&event));
     }
     const bool destroyed = window_ && Destroyed();
-    if (window_ && saver_ && !follower_ && !destroyed) input |= FollowPointer();
+    if (saverWindow_ && !destroyed) input |= FollowPointer();
     return input;
   });
 }
 
-void SdlDisplay::KeepSaverOnTop() {
-  if (hidden_) {
-    hidden_ = false;
-    if (x11_) {
-      x11_->MapAgain();
-    } else {
-      SDL_RestoreWindow(window_);
-      SDL_ShowWindow(window_);
-    }
-    SDL_RaiseWindow(window_);
-    if (x11_) x11_->AfterMapped();
-    grabbed_ = false;
-  }
-  // The leader holds the input for the group.
-  if (x11_ && !grabbed_ && !follower_) grabbed_ = x11_->Grab();
-}
-
 bool SdlDisplay::FollowPointer() {
-  if (!settled_) {
-    if (hidden_ || SDL_GetTicks() - lastPlacedMs_ < kSettleMs) return false;
-    settled_ = true;
-    // Where the real pointer is over the window must be where the platform's cursor is: when the
-    // window manager put the window elsewhere than asked, the pointer moves along with it.
-    int x, y;
-    SDL_GetWindowPosition(window_, &x, &y);
-    if (x11_ && input_.PointerKnown() && (x != area_.x || y != area_.y)) {
-      if (std::optional<SDL_Point> at = x11_->Pointer()) {
-        x11_->WarpPointer(at->x + x - area_.x, at->y + y - area_.y);
-      }
-    }
-    input_.Settle(SDL_Point{x, y});
+  if (!saverWindow_->Settled()) {
+    const std::optional<DesktopPoint> origin = saverWindow_->Settle(SDL_GetTicks());
+    if (!origin) return false;
+    input_.Settle(SDL_Point{origin->x, origin->y});
   }
   return input_.FollowPointer();
+}
+
+// The leader holds the input for the group: a follower grabs nothing.
+bool SdlDisplay::Grab() { return !x11_ || follower_ || x11_->Grab(); }
+
+void SdlDisplay::MapAgain() {
+  if (x11_) {
+    x11_->MapAgain();
+  } else {
+    SDL_RestoreWindow(window_);
+    SDL_ShowWindow(window_);
+  }
+  SDL_RaiseWindow(window_);
+}
+
+void SdlDisplay::AskFullScreen() {
+  if (x11_) x11_->AfterMapped();
+}
+
+// The window manager keeps a fullscreen window above the others.
+void SdlDisplay::KeepAbove() {}
+
+DesktopPoint SdlDisplay::Placed() {
+  DesktopPoint at;
+  SDL_GetWindowPosition(window_, &at.x, &at.y);
+  return at;
+}
+
+std::optional<DesktopPoint> SdlDisplay::Pointer() {
+  // SDL tells of the pointer only over its own window, and Xwayland's idea of it is stale.
+  if (!x11_ || !input_.PointerKnown()) return std::nullopt;
+  const std::optional<SDL_Point> at = x11_->Pointer();
+  if (!at) return std::nullopt;
+  return DesktopPoint{at->x, at->y};
+}
+
+void SdlDisplay::WarpPointer(DesktopPoint to) {
+  if (x11_) x11_->WarpPointer(to.x, to.y);
 }
 
 bool SdlDisplay::HandleEvent(const SDL_Event& event) {
@@ -379,29 +400,26 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
       return false;
     case SDL_WINDOWEVENT:
       // SDL lets the grabs go when the focus or the mapping changes.
-      grabbed_ = false;
+      if (saverWindow_) saverWindow_->GrabsLost();
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           return CloseRequested();
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          lastPlacedMs_ = SDL_GetTicks();
+          if (saverWindow_) saverWindow_->Placed(SDL_GetTicks());
           if (presenter_ && !Destroyed() &&
               !presenter_->Present(ChangesOf(gdi::TheScreen()), true)) {
             CannotDraw();
           }
           break;
         case SDL_WINDOWEVENT_SHOWN:
-          // Mapped again after another client withdrew it, the window is managed anew, perhaps
-          // after the window manager dropped the state it had asked for: it asks again.
-          if (saver_ && x11_) x11_->AfterMapped();
-          lastPlacedMs_ = SDL_GetTicks();
+          if (saverWindow_) saverWindow_->Shown(SDL_GetTicks());
           break;
         case SDL_WINDOWEVENT_MOVED:
-          lastPlacedMs_ = SDL_GetTicks();
+          if (saverWindow_) saverWindow_->Placed(SDL_GetTicks());
           break;
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_MINIMIZED:
-          hidden_ = saver_;
+          if (saverWindow_) saverWindow_->Hidden();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         // Decorations drawn by the program itself (Wayland's libdecor) follow the focus, and
@@ -422,11 +440,13 @@ bool SdlDisplay::CloseRequested() {
     ending_->Request();
     return false;
   }
-  // The saver's window is the saver: asked to close, it takes the way out that any key takes,
-  // through the password when it is protected (a follower's goes to the leader).  Shift is a key
-  // that means nothing more to the password prompt, should the saver already show it.
-  input_.HandKey(VK_SHIFT, true);
-  input_.HandKey(VK_SHIFT, false);
+  if (follower_) {
+    // A follower's window is the saver too: the request goes to the leader as that key.
+    input_.HandKey(VK_SHIFT, true);
+    input_.HandKey(VK_SHIFT, false);
+    return false;
+  }
+  if (saverWindow_) saverWindow_->CloseRequested();
   return true;
 }
 

@@ -2,16 +2,17 @@
 // screen over the whole desktop, or a window) in one of the ways a presentation gives, the real
 // keyboard, mouse and pointer (SdlInput, SdlCursor), and the real clock.
 //
-// A saver's window is the saver: input is grabbed for it, the pointer counts only once the window
-// has settled where the window manager puts it, a close request from the desktop is the saver's
-// own end request, and a window hidden by another client comes back.
+// A saver's window is the saver (SaverWindow): the display gives the operations on its window
+// that the saver's window policy drives.
 #pragma once
 
 #include "win16/host/display.h"
+#include "win16/host/saver_window.h"
 #include "win16/host/sdl/presenter.h"
 #include "win16/host/sdl/sdl_cursor.h"
 #include "win16/host/sdl/sdl_input.h"
-#include "win16/host/sdl/x11_window.h"
+#include "win16/host/sdl/sdl_x11.h"
+#include "win16/host/screen_area.h"
 
 #include <SDL.h>
 
@@ -23,16 +24,15 @@
 
 namespace win16::host {
 
-class SdlDisplay final : public DisplayDevice {
+class SdlDisplay final : public DisplayDevice, private SaverWindow::Controls {
  public:
   // Full screen on one monitor (the request's, else the one the prompt belongs on), above other
   // windows, when the request gives no window; else a window of the screen's size times the
-  // scale.  A saver full screen on X11 names the other monitors, each for a follower.  nullptr when there is no display or the
-  // presentation cannot show on it, with the reason in `problem` (empty when no display is
-  // configured at all).  The window itself opens when the program first has a window of its own,
-  // so a program that ends before showing anything never flashes one.
-  static std::unique_ptr<DisplayDevice> Open(const DisplayRequest& request, std::string& problem,
-                                       const Presentation& presentation);
+  // scale.  A saver full screen on X11 names the other monitors, each for a follower.  Absent when no display is configured at all;
+  // declined or failed when the presentation cannot show on it or SDL cannot start.  The window
+  // itself opens when the program first has a window of its own, so a program that ends before
+  // showing anything never flashes one.
+  static OpenedDisplay Open(const DisplayRequest& request, const Presentation& presentation);
   ~SdlDisplay() override;
 
   // The display's name: X11's DISPLAY without the screen number, "wayland-0" and the like, or
@@ -60,8 +60,15 @@ class SdlDisplay final : public DisplayDevice {
   void SetIcon();  // the program's icon, as the desktop shows the window by
   bool HandleEvent(const SDL_Event& event);  // true when input went to the platform
   bool CloseRequested();                      // true when it became input
-  void KeepSaverOnTop();
   bool FollowPointer();  // true when the pointer moved
+  // What the saver's window policy does to the window, through X11 where SDL has no means.
+  bool Grab() override;
+  void MapAgain() override;
+  void AskFullScreen() override;
+  void KeepAbove() override;
+  DesktopPoint Placed() override;
+  std::optional<DesktopPoint> Pointer() override;
+  void WarpPointer(DesktopPoint to) override;
   // True once another program has destroyed the window, which ends the run as a failure.
   bool Destroyed();
   // The window's pixels cannot be had: the run ends as a failure.
@@ -82,15 +89,11 @@ class SdlDisplay final : public DisplayDevice {
   std::vector<int> others_;  // the monitors this saver leads a follower on
   bool stale_ = true;   // the window's contents are lost: present everything
 
-  std::unique_ptr<X11Window> x11_;  // on X11
+  std::unique_ptr<SdlX11> x11_;  // on X11
   SdlInput input_;
   SdlCursor cursor_;
 
-  // The saver's window.
-  bool grabbed_ = false;
-  bool hidden_ = false;          // minimised or unmapped by someone else: map it again
-  bool settled_ = false;         // the window manager has put the window where it stays
-  uint32_t lastPlacedMs_ = 0;    // SDL ticks of the window's last move, resize or map
+  std::optional<SaverWindow> saverWindow_;  // a saver's, once its window is open
   Ending* ending_ = nullptr;
 };
 

@@ -76,7 +76,7 @@ void SdlInput::PlaceCursor() {
   PlacePointer(x, y, false);
 }
 
-void SdlInput::Attach(SDL_Window* window, X11Window* x11) {
+void SdlInput::Attach(SDL_Window* window, SdlX11* x11) {
   window_ = window;
   x11_ = x11;
   if (role_.follower) return;  // SetCursorPos of a program that gets no input moves nothing
@@ -93,7 +93,7 @@ void SdlInput::Settle(SDL_Point origin) {
 
 bool SdlInput::FollowPointer() {
   // Only where the display tells the pointer's place; elsewhere the window's events bring it.
-  if (!settled_ || !Polled()) return false;
+  if (!settled_ || !Polled() || role_.follower) return false;
   std::optional<SDL_Point> at = x11_->Pointer();
   return at && PlacePointer(at->x, at->y, false);
 }

@@ -12,7 +12,7 @@
 
 #include "win16/host_contract.h"
 #include "win16/host/options.h"
-#include "win16/host/sdl/x11_window.h"
+#include "win16/host/sdl/sdl_x11.h"
 
 #include <SDL.h>
 
@@ -46,7 +46,7 @@ class SdlInput {
   // A key for the platform, or for the leader when following.
   void HandKey(UINT vk, bool down, std::string_view text = {}, user::ScanCode scan = {});
   // The window input comes through, once it is open.
-  void Attach(SDL_Window* window, X11Window* x11);
+  void Attach(SDL_Window* window, SdlX11* x11);
   // The window lies where it stays, its (0, 0) at `origin`: the saver's pointer counts from now.
   void Settle(SDL_Point origin);
 
@@ -82,7 +82,7 @@ class SdlInput {
   SDL_Point origin_;
   bool settled_ = false;
   SDL_Window* window_ = nullptr;
-  X11Window* x11_ = nullptr;
+  SdlX11* x11_ = nullptr;
   bool altGr_ = false;  // Ctrl is down for the AltGr held
 };
 

@@ -13,18 +13,17 @@ void Prepare() {
   setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
 }
 
-bool Usable(bool, std::string&) {
+Done Usable(bool) {
   // On X11 the window surface would otherwise be a streaming texture drawn through OpenGL; X11's
   // own shared-memory image costs a fraction of that.  Other drivers have only the texture.
   if (OnX11()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return true;
+  return {};
 }
 
-std::unique_ptr<Presenter> Make(SDL_Window* window, X11Window*, int scale, std::string& problem) {
+Outcome<std::unique_ptr<Presenter>> Make(SDL_Window* window, SdlX11*, int scale) {
   // The window's pixels are made now, so that a window too large for them fails here.
   if (!SDL_GetWindowSurface(window)) {
-    problem = std::string("cannot draw in the window: ") + SDL_GetError();
-    return nullptr;
+    return Problem::Failed(std::string("cannot draw in the window: ") + SDL_GetError());
   }
   return std::make_unique<SurfacePresenter>(window, scale);
 }

@@ -4,8 +4,10 @@
 #include "win16/host/kit/image_writer.h"
 #include "win16/host/kit/pixel_converter.h"
 #include "win16/host/kit/real_time_wait.h"
+#include "win16/host/x11/connection.h"
+#include "win16/host/x11/event_wait.h"
+#include "win16/host/x11/visual.h"
 #include "win16/host/x11/x_errors.h"
-#include "win16/host/x11/visual_class.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <vector>
 
 namespace win16::host {
@@ -88,11 +89,7 @@ EmbeddedDisplay::EmbeddedDisplay(::Display* x, Window window, const XWindowAttri
       window_{attributes.width, attributes.height}, scale_(scale), gone_(gone) {
   if (gone_) return;
   gc_ = XCreateGC(x_, id_, 0, nullptr);
-  layout_ = PixelLayout{static_cast<uint32_t>(visual_->red_mask),
-                        static_cast<uint32_t>(visual_->green_mask),
-                        static_cast<uint32_t>(visual_->blue_mask), 0};
-  // The bits a depth-32 visual has beyond its colour masks: alpha, opaque.
-  if (depth_ == 32) layout_.other = ~(layout_.red | layout_.green | layout_.blue);
+  layout_ = PixelLayoutOf(*visual_, depth_);
   int event, error;
   if (XQueryExtension(x_, "MIT-SHM", &shmOpcode_, &event, &error) && !XShmQueryExtension(x_)) {
     shmOpcode_ = 0;
@@ -248,8 +245,7 @@ void EmbeddedDisplay::Wait(std::optional<uint32_t> until) {
   WaitInSlices(*ending_, until, [this](uint32_t ms) {
     HandleEvents();
     if (ms > 0 && !gone_) {
-      XFlush(x_);
-      WaitReadable(ConnectionNumber(x_), ms);
+      WaitForXEvents(x_, ms);
       HandleEvents();
     }
     // The window's owner took it away: the run is over (a failure has said so already).
@@ -260,21 +256,18 @@ void EmbeddedDisplay::Wait(std::optional<uint32_t> until) {
 
 }  // namespace
 
-std::unique_ptr<DisplayDevice> OpenEmbeddedDisplay(const DisplayRequest& request, std::string& problem) {
+OpenedDisplay OpenEmbeddedDisplay(const DisplayRequest& request) {
   // Only -root and -window-id ask for it (the table takes it only when named); a request
   // without their window is refused all the same.
   if (!request.embed) {
-    problem = "it draws only into the window -root or -window-id gives";
-    return nullptr;
+    return Problem::Declined("it draws only into the window -root or -window-id gives");
   }
   const char* name = XDisplayName(nullptr);
-  ::Display* x = XOpenDisplay(nullptr);
+  ::Display* x = OpenXConnection().release();  // the display closes it
   if (!x) {
-    problem = *name ? "cannot open the X display '" + std::string(name) + "'"
-                    : std::string("DISPLAY is not set");
-    return nullptr;
+    if (!*name) return Problem::Absent("DISPLAY is not set");
+    return Problem::Failed("cannot open the X display '" + std::string(name) + "'");
   }
-  fcntl(ConnectionNumber(x), F_SETFD, FD_CLOEXEC);  // a run started again opens its own
   HandleXErrors();
 
   // Errors about the window (gone, or never there) are expected here.
@@ -287,32 +280,25 @@ std::unique_ptr<DisplayDevice> OpenEmbeddedDisplay(const DisplayRequest& request
     });
     exists = XGetWindowAttributes(x, id, &attributes) != 0;
   }
-  auto fail = [&](std::string why) -> std::unique_ptr<DisplayDevice> {
-    problem = std::move(why);
+  auto refuse = [&](Problem why) -> OpenedDisplay {
     XCloseDisplay(x);
-    return nullptr;
+    return why;
   };
   const int scale = request.scale.value_or(1);
   if (!exists) {
     // Started again after the window changed size, the run finds the window gone when its
     // owner took it away meanwhile: that ends the run as it would have ended the run before.
     if (request.again) return std::make_unique<EmbeddedDisplay>(x, id, attributes, scale, true);
-    return fail("there is no window " + Hex(id) + " on display " + DisplayString(x));
+    return refuse(
+        Problem::Failed("there is no window " + Hex(id) + " on display " + DisplayString(x)));
   }
 
-  int bitsPerPixel = 0;
-  int formats = 0;
-  if (XPixmapFormatValues* list = XListPixmapFormats(x, &formats)) {
-    for (int i = 0; i < formats; ++i) {
-      if (list[i].depth == attributes.depth) bitsPerPixel = list[i].bits_per_pixel;
-    }
-    XFree(list);
-  }
+  const int bitsPerPixel = BitsPerPixelAt(x, attributes.depth);
   if (attributes.visual->c_class != TrueColor || bitsPerPixel != 32) {
-    return fail("the window " + Hex(id) + " is " + VisualClassName(attributes.visual->c_class) +
-                " at depth " + std::to_string(attributes.depth) + " (" +
-                std::to_string(bitsPerPixel) +
-                " bits per pixel); only TrueColor windows of 32 bits per pixel can be drawn into");
+    return refuse(Problem::Declined(
+        "the window " + Hex(id) + " is " + VisualClassName(attributes.visual->c_class) +
+        " at depth " + std::to_string(attributes.depth) + " (" + std::to_string(bitsPerPixel) +
+        " bits per pixel); only TrueColor windows of 32 bits per pixel can be drawn into"));
   }
   return std::make_unique<EmbeddedDisplay>(x, id, attributes, scale, false);
 }

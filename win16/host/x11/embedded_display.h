@@ -10,8 +10,9 @@
 
 namespace win16::host {
 
-// nullptr, with the reason in `problem`, when the request names no window, the X display cannot
-// be opened, the window does not exist or its pixels are not TrueColor at 32 bits per pixel.
-std::unique_ptr<DisplayDevice> OpenEmbeddedDisplay(const DisplayRequest& request, std::string& problem);
+// Absent when DISPLAY is not set; declined when the request names no window or the window's
+// pixels are not TrueColor at 32 bits per pixel; failed when the X display cannot be opened or
+// the window does not exist.
+OpenedDisplay OpenEmbeddedDisplay(const DisplayRequest& request);
 
 }  // namespace win16::host

@@ -1,9 +1,9 @@
 #include "win16/host/x11/x_errors.h"
 
 #include "win16/host/ending.h"
+#include "win16/host/messages.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,8 +32,8 @@ struct XErrorRouter {
     }
     char text[256] = "";
     XGetErrorText(x, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "gyrell: the X server refused request %d.%d: %s\n", error->request_code,
-                 error->minor_code, text);
+    Say("the X server refused request " + std::to_string(error->request_code) + "." +
+        std::to_string(error->minor_code) + ": " + text);
     return 0;
   }
 };

@@ -65,9 +65,9 @@ typedef HANDLE ATOM;
 
 typedef DWORD COLORREF;
 
-#define LOBYTE(w) ((BYTE)((WORD)(w) & 0xFF))
+#define LOBYTE(w) ((BYTE)((WORD)(w)&0xFF))
 #define HIBYTE(w) ((BYTE)(((WORD)(w) >> 8) & 0xFF))
-#define LOWORD(l) ((WORD)((DWORD)(l) & 0xFFFF))
+#define LOWORD(l) ((WORD)((DWORD)(l)&0xFFFF))
 #define HIWORD(l) ((WORD)(((DWORD)(l) >> 16) & 0xFFFF))
 #define MAKELONG(lo, hi) ((LONG)(((WORD)(lo)) | (((DWORD)((WORD)(hi))) << 16)))
 #define MAKELPARAM(lo, hi) ((LPARAM)MAKELONG(lo, hi))
@@ -216,7 +216,8 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 // GDI
 // ---------------------------------------------------------------------------------------------
 
-#define RGB(r, g, b) ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
+#define RGB(r, g, b) \
+  ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))
 #define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
 #define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
 #define GetRValue(rgb) ((BYTE)(rgb))
@@ -330,14 +331,11 @@ COLORREF WINAPI GetNearestColor(HDC hDC, COLORREF crColor);
 HPALETTE WINAPI CreatePalette(const LOGPALETTE* lplgpl);
 HPALETTE WINAPI SelectPalette(HDC hDC, HPALETTE hPal, BOOL bForceBackground);
 UINT WINAPI RealizePalette(HDC hDC);
-void WINAPI AnimatePalette(HPALETTE hPal, UINT iStartIndex, UINT cEntries,
-                           const PALETTEENTRY* ppe);
-UINT WINAPI GetPaletteEntries(HPALETTE hPal, UINT iStartIndex, UINT nEntries,
-                              LPPALETTEENTRY lppe);
+void WINAPI AnimatePalette(HPALETTE hPal, UINT iStartIndex, UINT cEntries, const PALETTEENTRY* ppe);
+UINT WINAPI GetPaletteEntries(HPALETTE hPal, UINT iStartIndex, UINT nEntries, LPPALETTEENTRY lppe);
 UINT WINAPI SetPaletteEntries(HPALETTE hPal, UINT iStartIndex, UINT cEntries,
                               const PALETTEENTRY* lppe);
-UINT WINAPI GetSystemPaletteEntries(HDC hDC, UINT iStartIndex, UINT nEntries,
-                                    LPPALETTEENTRY lppe);
+UINT WINAPI GetSystemPaletteEntries(HDC hDC, UINT iStartIndex, UINT nEntries, LPPALETTEENTRY lppe);
 BOOL WINAPI UnrealizeObject(HGDIOBJ hObject);
 
 // ---------------------------------------------------------------------------------------------
@@ -836,11 +834,11 @@ struct PAINTSTRUCT {
 ATOM WINAPI RegisterClass(const WNDCLASS* lpWndClass);
 BOOL WINAPI UnregisterClass(LPCSTR lpClassName, HINSTANCE hInstance);
 HWND WINAPI CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, INT x, INT y,
-                         INT nWidth, INT nHeight, HWND hWndParent, HMENU hMenu,
-                         HINSTANCE hInstance, LPVOID lpParam);
-HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName,
-                           DWORD dwStyle, INT x, INT y, INT nWidth, INT nHeight,
-                           HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+                         INT nWidth, INT nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance,
+                         LPVOID lpParam);
+HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle,
+                           INT x, INT y, INT nWidth, INT nHeight, HWND hWndParent, HMENU hMenu,
+                           HINSTANCE hInstance, LPVOID lpParam);
 BOOL WINAPI DestroyWindow(HWND hWnd);
 BOOL WINAPI IsWindow(HWND hWnd);
 BOOL WINAPI IsWindowVisible(HWND hWnd);
@@ -1066,8 +1064,7 @@ BOOL WINAPI CallMsgFilter(LPMSG lpMsg, INT nCode);
 #define DWL_USER 8
 
 // Runs a modal dialog from the module's template; -1 when the dialog cannot be made.
-INT WINAPI DialogBox(HINSTANCE hInstance, LPCSTR lpTemplate, HWND hWndParent,
-                     DLGPROC lpDialogFunc);
+INT WINAPI DialogBox(HINSTANCE hInstance, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc);
 // The same, with lParam handed to WM_INITDIALOG.
 INT WINAPI DialogBoxParam(HINSTANCE hInstance, LPCSTR lpTemplate, HWND hWndParent,
                           DLGPROC lpDialogFunc, LPARAM dwInitParam);
@@ -1086,8 +1083,7 @@ LRESULT WINAPI SendDlgItemMessage(HWND hDlg, INT nIDDlgItem, UINT msg, WPARAM wP
                                   LPARAM lParam);
 void WINAPI CheckDlgButton(HWND hDlg, INT nIDButton, UINT uCheck);
 UINT WINAPI IsDlgButtonChecked(HWND hDlg, INT nIDButton);
-void WINAPI CheckRadioButton(HWND hDlg, INT nIDFirstButton, INT nIDLastButton,
-                             INT nIDCheckButton);
+void WINAPI CheckRadioButton(HWND hDlg, INT nIDFirstButton, INT nIDLastButton, INT nIDCheckButton);
 HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 // Dialog units to pixels of the dialog's font.
@@ -1118,7 +1114,7 @@ HMENU WINAPI GetSystemMenu(HWND hWnd, BOOL bRevert);
 BOOL WINAPI EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
 // The item's flags (MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, ...), or (UINT)-1.
 UINT WINAPI GetMenuState(HMENU hMenu, UINT uId, UINT uFlags);
-INT WINAPI GetMenuItemCount(HMENU hMenu);  // -1 for no menu
+INT WINAPI GetMenuItemCount(HMENU hMenu);          // -1 for no menu
 UINT WINAPI GetMenuItemID(HMENU hMenu, INT nPos);  // 0 for a separator, (UINT)-1 for none
 INT WINAPI GetMenuString(HMENU hMenu, UINT uIDItem, LPSTR lpString, INT nMaxCount, UINT uFlag);
 
@@ -1223,8 +1219,8 @@ BOOL WINAPI WinHelp(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, DWORD dwData)
 #define ES_NOHIDESEL 0x00000100L
 #define ES_READONLY 0x00000800L
 
-#define EM_GETSEL (WM_USER + 0)      // MAKELONG(start, end)
-#define EM_SETSEL (WM_USER + 1)      // lParam MAKELONG(start, end); end -1: to the end
+#define EM_GETSEL (WM_USER + 0)  // MAKELONG(start, end)
+#define EM_SETSEL (WM_USER + 1)  // lParam MAKELONG(start, end); end -1: to the end
 #define EM_GETMODIFY (WM_USER + 8)
 #define EM_SETMODIFY (WM_USER + 9)
 #define EM_GETLINECOUNT (WM_USER + 10)
@@ -1320,8 +1316,8 @@ void WINAPI GetScrollRange(HWND hWnd, INT nBar, LPINT lpMinPos, LPINT lpMaxPos);
 #define LB_SETSEL (WM_USER + 6)
 #define LB_SETCURSEL (WM_USER + 7)  // wParam the index, -1 none; LB_ERR for -1 or a bad index
 #define LB_GETSEL (WM_USER + 8)
-#define LB_GETCURSEL (WM_USER + 9)      // LB_ERR when none is selected
-#define LB_GETTEXT (WM_USER + 10)       // copies the whole item; the caller sizes the buffer
+#define LB_GETCURSEL (WM_USER + 9)  // LB_ERR when none is selected
+#define LB_GETTEXT (WM_USER + 10)   // copies the whole item; the caller sizes the buffer
 #define LB_GETTEXTLEN (WM_USER + 11)
 #define LB_GETCOUNT (WM_USER + 12)
 #define LB_SELECTSTRING (WM_USER + 13)  // as LB_FINDSTRING, then selects what it found
@@ -1356,12 +1352,12 @@ void WINAPI GetScrollRange(HWND hWnd, INT nBar, LPINT lpMinPos, LPINT lpMaxPos);
 #define CB_ADDSTRING (WM_USER + 3)     // the item's index, CB_ERR, CB_ERRSPACE (CBN_ERRSPACE)
 #define CB_DELETESTRING (WM_USER + 4)  // the number of items left, CB_ERR
 #define CB_GETCOUNT (WM_USER + 6)
-#define CB_GETCURSEL (WM_USER + 7)     // CB_ERR when none is selected
-#define CB_GETLBTEXT (WM_USER + 8)     // copies the whole item; the caller sizes the buffer
+#define CB_GETCURSEL (WM_USER + 7)  // CB_ERR when none is selected
+#define CB_GETLBTEXT (WM_USER + 8)  // copies the whole item; the caller sizes the buffer
 #define CB_GETLBTEXTLEN (WM_USER + 9)
 #define CB_INSERTSTRING (WM_USER + 10)
 #define CB_RESETCONTENT (WM_USER + 11)
-#define CB_FINDSTRING (WM_USER + 12)   // as LB_FINDSTRING
+#define CB_FINDSTRING (WM_USER + 12)  // as LB_FINDSTRING
 #define CB_SELECTSTRING (WM_USER + 13)
 #define CB_SETCURSEL (WM_USER + 14)
 #define CB_SHOWDROPDOWN (WM_USER + 15)  // wParam TRUE opens the list, FALSE closes it

@@ -87,7 +87,8 @@ RECT DialogUnitsToPixels(const SIZE& units, INT x, INT y, INT cx, INT cy) {
 
 // The dialog's background: the brush that WM_CTLCOLOR answers for CTLCOLOR_DLG.
 LRESULT EraseDialog(HWND dialog, HDC hdc) {
-  HBRUSH brush = HBRUSH(SendMessage(dialog, WM_CTLCOLOR, WPARAM(hdc), MAKELONG(dialog, CTLCOLOR_DLG)));
+  HBRUSH brush =
+      HBRUSH(SendMessage(dialog, WM_CTLCOLOR, WPARAM(hdc), MAKELONG(dialog, CTLCOLOR_DLG)));
   RECT rc;
   GetClientRect(dialog, &rc);
   if (brush) {
@@ -137,7 +138,8 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DIALOGRESOURCE& tmpl, HW
   if (owner && !(tmpl.style & DS_ABSALIGN)) {
     POINT o{0, 0};
     ClientToScreen(owner, &o);
-    r.left = INT(r.left + o.x), r.right = INT(r.right + o.x), r.top = INT(r.top + o.y), r.bottom = INT(r.bottom + o.y);
+    r.left = INT(r.left + o.x), r.right = INT(r.right + o.x), r.top = INT(r.top + o.y),
+    r.bottom = INT(r.bottom + o.y);
   }
   const Frame f = FrameOf(style, exStyle);
   r.left = INT(r.left - f.border), r.right = INT(r.right + f.border);
@@ -146,9 +148,9 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DIALOGRESOURCE& tmpl, HW
   Dialogs& s = State();
   s.pending = d;
   s.creating = true;
-  const HWND dialog = CreateWindowEx(exStyle, kDialogClass, tmpl.caption ? tmpl.caption : "",
-                                     style, r.left, r.top, INT(r.right - r.left),
-                                     INT(r.bottom - r.top), owner, NULL_HANDLE, instance, nullptr);
+  const HWND dialog = CreateWindowEx(exStyle, kDialogClass, tmpl.caption ? tmpl.caption : "", style,
+                                     r.left, r.top, INT(r.right - r.left), INT(r.bottom - r.top),
+                                     owner, NULL_HANDLE, instance, nullptr);
   s.creating = false;
   if (!dialog) {
     if (d.ownsFont) DeleteObject(d.font);
@@ -159,17 +161,18 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const DIALOGRESOURCE& tmpl, HW
   for (UINT i = 0; i < tmpl.itemCount; ++i) {
     const DLGITEMRESOURCE& item = tmpl.items[i];
     const RECT c = DialogUnitsToPixels(d.units, item.x, item.y, item.cx, item.cy);
-    const HWND control = CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.className, item.text ? item.text : "",
-                                        (item.style | WS_CHILD) & ~WS_POPUP, c.left, c.top,
-                                        INT(c.right - c.left), INT(c.bottom - c.top), dialog,
-                                        HMENU(WORD(item.id)), instance, nullptr);
+    const HWND control =
+        CreateWindowEx(WS_EX_NOPARENTNOTIFY, item.className, item.text ? item.text : "",
+                       (item.style | WS_CHILD) & ~WS_POPUP, c.left, c.top, INT(c.right - c.left),
+                       INT(c.bottom - c.top), dialog, HMENU(WORD(item.id)), instance, nullptr);
     if (!control) {  // a dialog lacking one of its controls is not made at all
       DestroyWindow(dialog);
       return NULL_HANDLE;
     }
     if (d.font) SendMessage(control, WM_SETFONT, d.font, FALSE);
     Dialog* rec = Record(dialog);
-    if (rec && rec->defId == 0 && (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+    if (rec && rec->defId == 0 &&
+        (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
       rec->defId = WORD(item.id);
     }
   }
@@ -304,7 +307,8 @@ LRESULT WINAPI DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return EraseDialog(hDlg, HDC(wParam));
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
-        if (const HWND focus = GetFocus(); focus && IsSelfOrDescendant(hDlg, focus) && focus != hDlg) {
+        if (const HWND focus = GetFocus();
+            focus && IsSelfOrDescendant(hDlg, focus) && focus != hDlg) {
           d->focus = focus;
         }
       } else {
@@ -333,7 +337,8 @@ LRESULT WINAPI DefDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(lParam)) {
         to = HWND(wParam);
       } else {
-        to = GetNextDlgTabItem(hDlg, IsSelfOrDescendant(hDlg, focus) ? focus : NULL_HANDLE, wParam ? TRUE : FALSE);
+        to = GetNextDlgTabItem(hDlg, IsSelfOrDescendant(hDlg, focus) ? focus : NULL_HANDLE,
+                               wParam ? TRUE : FALSE);
       }
       if (to && IsSelfOrDescendant(hDlg, to)) SetDialogFocus(hDlg, to);
       return 0;

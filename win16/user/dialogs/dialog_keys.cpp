@@ -14,7 +14,8 @@ namespace win16::user {
 namespace {
 
 UINT DialogCode(HWND control, MSG* msg = nullptr) {
-  return UINT(SendMessage(control, WM_GETDLGCODE, msg ? msg->wParam : 0, msg ? PtrToLParam(msg) : 0));
+  return UINT(
+      SendMessage(control, WM_GETDLGCODE, msg ? msg->wParam : 0, msg ? PtrToLParam(msg) : 0));
 }
 
 bool IsPushButton(UINT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
@@ -120,7 +121,8 @@ void MoveInGroup(HWND dialog, HWND focus, bool previous) {
     const UINT code = DialogCode(to);
     if ((code & DLGC_STATIC) && !(code & DLGC_RADIOBUTTON)) continue;  // labels take no focus
     SetDialogFocus(dialog, to);
-    if ((code & DLGC_RADIOBUTTON) && (StyleOf(to) & 0x0F) == BS_AUTORADIOBUTTON) ClickDialogButton(to);
+    if ((code & DLGC_RADIOBUTTON) && (StyleOf(to) & 0x0F) == BS_AUTORADIOBUTTON)
+      ClickDialogButton(to);
     return;
   }
 }
@@ -163,7 +165,8 @@ void ClickDialogButton(HWND control) {
       SendMessage(control, BM_SETCHECK, SendMessage(control, BM_GETCHECK, 0, 0) ? 0 : 1, 0);
       break;
     case BS_AUTO3STATE:
-      SendMessage(control, BM_SETCHECK, WPARAM((SendMessage(control, BM_GETCHECK, 0, 0) + 1) % 3), 0);
+      SendMessage(control, BM_SETCHECK, WPARAM((SendMessage(control, BM_GETCHECK, 0, 0) + 1) % 3),
+                  0);
       break;
     case BS_AUTORADIOBUTTON: {
       // Checks this one and unchecks the other radio buttons of its group.
@@ -211,9 +214,7 @@ BOOL WINAPI IsDialogMessage(HWND hDlg, LPMSG lpMsg) {
             if (code & DLGC_WANTARROWS) break;
             MoveInGroup(hDlg, focus, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
             return TRUE;
-          case VK_RETURN:
-            PressDefault(hDlg, ControlOf(hDlg, focus));
-            return TRUE;
+          case VK_RETURN: PressDefault(hDlg, ControlOf(hDlg, focus)); return TRUE;
           case VK_ESCAPE:
             if (GetKeyState(VK_CONTROL) < 0) break;  // Ctrl+Esc is the task list's, not Cancel
             Command(hDlg, IDCANCEL, GetDlgItem(hDlg, IDCANCEL));
@@ -223,7 +224,8 @@ BOOL WINAPI IsDialogMessage(HWND hDlg, LPMSG lpMsg) {
         break;
       case WM_CHAR:
         if (code & DLGC_WANTCHARS) break;
-        if (msg.wParam > ' ' && HandleMnemonic(hDlg, focus, static_cast<unsigned char>(msg.wParam))) {
+        if (msg.wParam > ' ' &&
+            HandleMnemonic(hDlg, focus, static_cast<unsigned char>(msg.wParam))) {
           return TRUE;
         }
         break;
@@ -299,7 +301,8 @@ void WINAPI SetDlgItemInt(HWND hDlg, INT nIDDlgItem, UINT uValue, BOOL bSigned) 
   SetDlgItemText(hDlg, nIDDlgItem, text);
 }
 
-LRESULT WINAPI SendDlgItemMessage(HWND hDlg, INT nIDDlgItem, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT WINAPI SendDlgItemMessage(HWND hDlg, INT nIDDlgItem, UINT msg, WPARAM wParam,
+                                  LPARAM lParam) {
   const HWND control = GetDlgItem(hDlg, nIDDlgItem);
   return control ? SendMessage(control, msg, wParam, lParam) : 0;
 }

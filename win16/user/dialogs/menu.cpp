@@ -1,8 +1,8 @@
 // Menus: items with their states, the system menu (a standard one and each window's own copy),
 // and the popup that shows a menu while the user chooses from it.
 
-#include "win16/kernel/booted.h"
 #include "win16/user/dialogs/menu.h"
+#include "win16/kernel/booted.h"
 
 #include "win16/kernel/handles.h"
 #include "win16/user/dialogs/dialog.h"
@@ -74,7 +74,8 @@ HMENU StandardMenu(HWND hwnd) {
                       {0, MF_SEPARATOR, ""},
                       {SC_TASKLIST, 0, "S&witch To...\tCtrl+Esc"}});
     } else {
-      menu = NewMenu({{SC_MOVE, 0, "&Move"}, {0, MF_SEPARATOR, ""}, {SC_CLOSE, 0, "&Close\tAlt+F4"}});
+      menu =
+          NewMenu({{SC_MOVE, 0, "&Move"}, {0, MF_SEPARATOR, ""}, {SC_CLOSE, 0, "&Close\tAlt+F4"}});
     }
   }
   return menu;
@@ -91,11 +92,14 @@ Item* ItemOf(HMENU hmenu, UINT which, UINT flags) {
   return nullptr;
 }
 
-bool Choosable(const Item& item) { return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
+bool Choosable(const Item& item) {
+  return !(item.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED));
+}
 
 INT ItemTop(const Menu& m, size_t index) {
   INT y = 1;
-  for (size_t i = 0; i < index; ++i) y = INT(y + ((m.items[i].flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight));
+  for (size_t i = 0; i < index; ++i)
+    y = INT(y + ((m.items[i].flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight));
   return y;
 }
 
@@ -129,7 +133,8 @@ void PaintPopup(HWND popup, HDC hdc) {
     const Item& item = m.items[i];
     const INT top = ItemTop(m, i);
     if (item.flags & MF_SEPARATOR) {
-      const RECT line{1, INT(top + kSeparatorHeight / 2), INT(rc.right - 1), INT(top + kSeparatorHeight / 2 + 1)};
+      const RECT line{1, INT(top + kSeparatorHeight / 2), INT(rc.right - 1),
+                      INT(top + kSeparatorHeight / 2 + 1)};
       FillRect(hdc, &line, SystemColorBrush(COLOR_MENUTEXT));
       continue;
     }
@@ -137,7 +142,9 @@ void PaintPopup(HWND popup, HDC hdc) {
     RECT r{1, top, INT(rc.right - 1), INT(top + kItemHeight)};
     if (selected) FillRect(hdc, &r, SystemColorBrush(COLOR_HIGHLIGHT));
     const bool grey = (item.flags & MF_GRAYED) != 0;
-    SetTextColor(hdc, GetSysColor(grey ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    SetTextColor(hdc, GetSysColor(grey       ? COLOR_GRAYTEXT
+                                  : selected ? COLOR_HIGHLIGHTTEXT
+                                             : COLOR_MENUTEXT));
     r.left = INT(r.left + kMargin);
     r.right = INT(r.right - kMargin);
     const std::string left = Before(item.text, '\t'), right = After(item.text, '\t');
@@ -145,8 +152,9 @@ void PaintPopup(HWND popup, HDC hdc) {
     DrawText(hdc, right.c_str(), -1, &r, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
   }
   const RECT edge = rc;
-  for (const RECT& side : {RECT{0, 0, edge.right, 1}, RECT{0, INT(edge.bottom - 1), edge.right, edge.bottom},
-                           RECT{0, 0, 1, edge.bottom}, RECT{INT(edge.right - 1), 0, edge.right, edge.bottom}}) {
+  for (const RECT& side :
+       {RECT{0, 0, edge.right, 1}, RECT{0, INT(edge.bottom - 1), edge.right, edge.bottom},
+        RECT{0, 0, 1, edge.bottom}, RECT{INT(edge.right - 1), 0, edge.right, edge.bottom}}) {
     FillRect(hdc, &side, SystemColorBrush(COLOR_WINDOWFRAME));
   }
 }
@@ -265,7 +273,8 @@ UINT RunMenu(HWND owner, const Menu& m, const DWORD* openedAt) {
         const POINT pt{INT(int16_t(LOWORD(msg.lParam))), INT(int16_t(HIWORD(msg.lParam)))};
         RECT rc;
         GetClientRect(t.popup, &rc);
-        const bool inside = msg.hwnd == t.popup && pt.x >= 0 && pt.y >= 0 && pt.x < rc.right && pt.y < rc.bottom;
+        const bool inside =
+            msg.hwnd == t.popup && pt.x >= 0 && pt.y >= 0 && pt.x < rc.right && pt.y < rc.bottom;
         if (!inside) {
           if (msg.message != WM_LBUTTONDOWN) break;
           done = true;
@@ -368,7 +377,9 @@ UINT TrackMenuAt(HWND owner, std::vector<MenuItem> items, POINT at) {
   return chosen;
 }
 
-HWND OpenMenuWindow() { return IsWindow(State().tracking.popup) ? State().tracking.popup : NULL_HANDLE; }
+HWND OpenMenuWindow() {
+  return IsWindow(State().tracking.popup) ? State().tracking.popup : NULL_HANDLE;
+}
 
 void ForgetSystemMenu(HWND hwnd) {
   Menus& s = State();
@@ -424,7 +435,8 @@ BOOL WINAPI EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable) {
   Item* item = ItemOf(hMenu, uIDEnableItem, uEnable);
   if (!item) return -1;
   const UINT previous = item->flags & (MF_GRAYED | MF_DISABLED);
-  item->flags = (item->flags & ~UINT(MF_GRAYED | MF_DISABLED)) | (uEnable & (MF_GRAYED | MF_DISABLED));
+  item->flags =
+      (item->flags & ~UINT(MF_GRAYED | MF_DISABLED)) | (uEnable & (MF_GRAYED | MF_DISABLED));
   return BOOL(previous);
 }
 

@@ -9,7 +9,7 @@
 namespace win16::user {
 
 struct MenuItem {
-  UINT id = 0;  // 0 for a separator
+  UINT id = 0;       // 0 for a separator
   UINT flags = 0;    // MF_SEPARATOR, MF_GRAYED
   std::string text;  // a tab separates the shortcut shown at the right
 };

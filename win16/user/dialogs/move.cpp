@@ -67,7 +67,8 @@ struct Move {
 
   void Follow(POINT cursor) {
     const RECT next{INT(start.left + cursor.x - anchor.x), INT(start.top + cursor.y - anchor.y),
-                    INT(start.right + cursor.x - anchor.x), INT(start.bottom + cursor.y - anchor.y)};
+                    INT(start.right + cursor.x - anchor.x),
+                    INT(start.bottom + cursor.y - anchor.y)};
     if (shown && next.left == at.left && next.top == at.top) return;
     if (shown) InvertOutline(at, halftone);
     at = next;
@@ -160,7 +161,8 @@ void TrackMove(HWND hwnd, bool byMouse, POINT pressed) {
   moving = false;
   const RECT at = move.at, start = move.start;
   if (move.taken && IsWindow(hwnd) && (at.left != start.left || at.top != start.top)) {
-    SetWindowPos(hwnd, NULL_HANDLE, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, NULL_HANDLE, at.left, at.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 

@@ -65,7 +65,8 @@ std::vector<std::filesystem::path> HelpDirectories() {
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   const std::filesystem::path bin = error ? std::filesystem::path() : exe.parent_path();
   std::vector<std::filesystem::path> found;
-  for (const std::string& dir : State().directories) found.push_back((bin / dir).lexically_normal());
+  for (const std::string& dir : State().directories)
+    found.push_back((bin / dir).lexically_normal());
   return found;
 }
 
@@ -90,7 +91,8 @@ std::optional<std::filesystem::path> HelpFile(const std::string& name) {
 // help cannot start, so the places looked in go to stderr.
 void ReportMissing(const std::string& name) {
   std::string places;
-  for (const std::filesystem::path& dir : HelpDirectories()) places += (places.empty() ? "" : ", ") + dir.string();
+  for (const std::filesystem::path& dir : HelpDirectories())
+    places += (places.empty() ? "" : ", ") + dir.string();
   std::fprintf(stderr, "win16: cannot show help: no file %s in %s\n", name.c_str(), places.c_str());
 }
 
@@ -152,11 +154,17 @@ struct MenuTitle {
 };
 
 const std::vector<MenuTitle>& MenuTitles() {
-  static const std::vector<MenuTitle> titles{
-      {"&File", 'f', {{kOpen, MF_GRAYED, "&Open..."}, {kPrint, MF_GRAYED, "&Print Topic"}, {0, MF_SEPARATOR, ""},
-                      {kExit, 0, "E&xit"}}},
-      {"&Help", 'h', {{kHowToUse, MF_GRAYED, "&How to Use Help"}, {0, MF_SEPARATOR, ""},
-                      {kAbout, 0, "&About Help..."}}}};
+  static const std::vector<MenuTitle> titles{{"&File",
+                                              'f',
+                                              {{kOpen, MF_GRAYED, "&Open..."},
+                                               {kPrint, MF_GRAYED, "&Print Topic"},
+                                               {0, MF_SEPARATOR, ""},
+                                               {kExit, 0, "E&xit"}}},
+                                             {"&Help",
+                                              'h',
+                                              {{kHowToUse, MF_GRAYED, "&How to Use Help"},
+                                               {0, MF_SEPARATOR, ""},
+                                               {kAbout, 0, "&About Help..."}}}};
   return titles;
 }
 
@@ -394,7 +402,8 @@ LRESULT CALLBACK TopicProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       DrawText(hdc, CurrentText().c_str(), -1, &text, kTextFormat);
       // The lines scrolled past and a line cut at the bottom leave the margins clear.
       const INT shown = std::max<INT>(1, INT((rc.bottom - 2 * kMargin) / lineHeight));
-      const RECT above{0, 0, rc.right, kMargin}, below{0, INT(kMargin + shown * lineHeight), rc.right, rc.bottom};
+      const RECT above{0, 0, rc.right, kMargin},
+          below{0, INT(kMargin + shown * lineHeight), rc.right, rc.bottom};
       FillRect(hdc, &above, SystemColorBrush(COLOR_WINDOW));
       FillRect(hdc, &below, SystemColorBrush(COLOR_WINDOW));
       EndPaint(hwnd, &ps);
@@ -424,9 +433,10 @@ HWND MakeViewer() {
   if (!RegisterViewerClasses()) return NULL_HANDLE;
   const INT width = std::min<INT>(kWidth, GetSystemMetrics(SM_CXSCREEN));
   const INT height = std::min<INT>(kHeight, GetSystemMetrics(SM_CYSCREEN));
-  const INT x = INT((GetSystemMetrics(SM_CXSCREEN) - width) / 2), y = INT((GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-  const HWND viewer = CreateWindow(kViewerClass, "", WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y, width,
-                                   height, NULL_HANDLE, NULL_HANDLE, NULL_HANDLE, nullptr);
+  const INT x = INT((GetSystemMetrics(SM_CXSCREEN) - width) / 2),
+            y = INT((GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+  const HWND viewer = CreateWindow(kViewerClass, "", WS_POPUP | WS_CAPTION | WS_SYSMENU, x, y,
+                                   width, height, NULL_HANDLE, NULL_HANDLE, NULL_HANDLE, nullptr);
   if (!viewer) return NULL_HANDLE;
   RECT rc;
   GetClientRect(viewer, &rc);
@@ -436,11 +446,12 @@ HWND MakeViewer() {
     bool enabled;
   };
   INT x0 = kButtonGap;
-  for (const Button& b : {Button{kHelpContents, "&Contents", true}, Button{kHelpSearch, "&Search", false},
-                          Button{kHelpBack, "&Back", false}, Button{kHelpHistory, "His&tory", false}}) {
+  for (const Button& b :
+       {Button{kHelpContents, "&Contents", true}, Button{kHelpSearch, "&Search", false},
+        Button{kHelpBack, "&Back", false}, Button{kHelpHistory, "His&tory", false}}) {
     const HWND button = CreateWindow("BUTTON", b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x0,
-                                     INT(ButtonRowTop() + kButtonGap), kButtonWidth, kButtonHeight, viewer,
-                                     HMENU(b.id), NULL_HANDLE, nullptr);
+                                     INT(ButtonRowTop() + kButtonGap), kButtonWidth, kButtonHeight,
+                                     viewer, HMENU(b.id), NULL_HANDLE, nullptr);
     if (!button) {
       DestroyWindow(viewer);
       return NULL_HANDLE;
@@ -449,11 +460,12 @@ HWND MakeViewer() {
     x0 = INT(x0 + kButtonWidth + kButtonGap);
   }
   const INT bar = GetSystemMetrics(SM_CXVSCROLL), top = TopicTop();
-  const HWND topic = CreateWindow(kTopicClass, "", WS_CHILD | WS_VISIBLE, 0, top, INT(rc.right - bar),
-                                  INT(rc.bottom - top), viewer, HMENU(kHelpTopic), NULL_HANDLE, nullptr);
-  const HWND scroll = CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, INT(rc.right - bar), top,
-                                   bar, INT(rc.bottom - top), viewer, HMENU(kHelpTopicScrollBar), NULL_HANDLE,
-                                   nullptr);
+  const HWND topic =
+      CreateWindow(kTopicClass, "", WS_CHILD | WS_VISIBLE, 0, top, INT(rc.right - bar),
+                   INT(rc.bottom - top), viewer, HMENU(kHelpTopic), NULL_HANDLE, nullptr);
+  const HWND scroll =
+      CreateWindow("SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, INT(rc.right - bar), top, bar,
+                   INT(rc.bottom - top), viewer, HMENU(kHelpTopicScrollBar), NULL_HANDLE, nullptr);
   if (!topic || !scroll) {
     DestroyWindow(viewer);
     return NULL_HANDLE;
@@ -470,7 +482,9 @@ HWND HelpViewerWindow() { return IsWindow(State().viewer) ? State().viewer : NUL
 
 std::string HelpViewerText() { return IsWindow(State().viewer) ? CurrentText() : std::string(); }
 
-void StartHelp(const std::vector<std::string>& directories) { help.Start().directories = directories; }
+void StartHelp(const std::vector<std::string>& directories) {
+  help.Start().directories = directories;
+}
 void StopHelp() { help.Stop(); }
 
 }  // namespace win16::user
@@ -497,7 +511,8 @@ BOOL WINAPI WinHelp(HWND /*hWndMain*/, LPCSTR lpszHelp, UINT uCommand, DWORD dwD
   std::vector<Topic> topics = ReadTopics(*path);
   const auto topic = uCommand == HELP_INDEX
                          ? topics.begin()
-                         : std::find_if(topics.begin(), topics.end(), [&](const Topic& t) { return t.context == dwData; });
+                         : std::find_if(topics.begin(), topics.end(),
+                                        [&](const Topic& t) { return t.context == dwData; });
   if (topic == topics.end()) return FALSE;
   const size_t index = size_t(topic - topics.begin());
 

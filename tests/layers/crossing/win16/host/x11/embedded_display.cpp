@@ -1,3 +1,4 @@
-// Reaches SDL, which the embedded display does without.
+// Reaches SDL and the SDL displays, which the X11 units and the embedded display do without.
+#include "win16/host/sdl/sdl_x11.h"
 #include <SDL.h>
 #include <X11/Xlib.h>
