@@ -58,10 +58,10 @@ TEST(MonitorGroupRule, MotionKeepsItsRelativePlaceAPressLandsOnTheNearestEdge) {
       {{0, 0}, {600, 400}, false, {0, 0}},
       {{300, 200}, {600, 400}, false, {300, 200}},
       {{599, 399}, {600, 400}, false, {599, 399}},
-      {{960, 540}, {1920, 1080}, false, {300, 200}},     // a larger monitor, the same place
+      {{960, 540}, {1920, 1080}, false, {300, 200}},  // a larger monitor, the same place
       {{1919, 1079}, {1920, 1080}, false, {599, 399}},
-      {{5000, -20}, {1920, 1080}, false, {599, 0}},      // outside the sender: its edge
-      {{300, 200}, {600, 400}, true, {300, 399}},        // the middle: the nearest edge is below
+      {{5000, -20}, {1920, 1080}, false, {599, 0}},  // outside the sender: its edge
+      {{300, 200}, {600, 400}, true, {300, 399}},    // the middle: the nearest edge is below
       {{10, 200}, {600, 400}, true, {0, 200}},
       {{590, 100}, {600, 400}, true, {599, 100}},
       {{300, 5}, {600, 400}, true, {300, 0}},
@@ -92,7 +92,8 @@ class MonitorGroupTest : public ::testing::Test {
   static constexpr WindowSize kLeader{640, 480};
 
   void SetUp() override {
-    Boot({.screenWidth = kLeader.width, .screenHeight = kLeader.height,
+    Boot({.screenWidth = kLeader.width,
+          .screenHeight = kLeader.height,
           .clock = PlatformConfig::Clock::Real});
   }
   void TearDown() override {
@@ -124,14 +125,24 @@ class MonitorGroupTest : public ::testing::Test {
 
 TEST_F(MonitorGroupTest, RecordsGoToThePlatformByTheRule) {
   const WindowSize sender{1280, 960};
-  GroupInput motion{.kind = GroupInput::kMotion, .monitor = 1, .x = 640, .y = 480,
-                    .width = sender.width, .height = sender.height};
+  GroupInput motion{.kind = GroupInput::kMotion,
+                    .monitor = 1,
+                    .x = 640,
+                    .y = 480,
+                    .width = sender.width,
+                    .height = sender.height};
   HandToPlatform(motion, kLeader);
   EXPECT_EQ(user::CursorPosition().x, 320);
   EXPECT_EQ(user::CursorPosition().y, 240);
 
-  GroupInput press{.kind = GroupInput::kButton, .down = 1, .monitor = 1, .code = VK_LBUTTON,
-                   .x = 640, .y = 940, .width = sender.width, .height = sender.height};
+  GroupInput press{.kind = GroupInput::kButton,
+                   .down = 1,
+                   .monitor = 1,
+                   .code = VK_LBUTTON,
+                   .x = 640,
+                   .y = 940,
+                   .width = sender.width,
+                   .height = sender.height};
   HandToPlatform(press, kLeader);
   EXPECT_EQ(user::CursorPosition().x, 320);
   EXPECT_EQ(user::CursorPosition().y, 479) << "a press elsewhere lands on the nearest edge";
@@ -147,18 +158,18 @@ TEST_F(MonitorGroupTest, RecordsGoToThePlatformByTheRule) {
 }
 
 // A follower's script: what its environment names, and whether that is the open descriptor 3.
-constexpr const char* kReport =
-    "[ -S /proc/self/fd/3 ] && printf '%s' \"$GYRELL_GROUP\" >\"$1\"; ";
+constexpr const char* kReport = "[ -S /proc/self/fd/3 ] && printf '%s' \"$GYRELL_GROUP\" >\"$1\"; ";
 
 TEST_F(MonitorGroupTest, FollowersGetTheirDescriptorAndEndWhenTheLeaderEnds) {
   MonitorGroup group;
-  group.Start("/bin/sh", {1, 2},
-              [&](int monitor) {
-                return std::vector<std::string>{
-                    "-c", std::string(kReport) + "cat <&3 >/dev/null; echo ended >>\"$1\"", "sh",
-                    dir_.File("monitor" + std::to_string(monitor))};
-              },
-              kLeader);
+  group.Start(
+      "/bin/sh", {1, 2},
+      [&](int monitor) {
+        return std::vector<std::string>{
+            "-c", std::string(kReport) + "cat <&3 >/dev/null; echo ended >>\"$1\"", "sh",
+            dir_.File("monitor" + std::to_string(monitor))};
+      },
+      kLeader);
   const std::vector<pid_t> pids = group.Followers();
   ASSERT_EQ(pids.size(), 2u);
   EXPECT_TRUE(WaitForWatched([&] {
@@ -178,9 +189,12 @@ TEST_F(MonitorGroupTest, FollowersGetTheirDescriptorAndEndWhenTheLeaderEnds) {
 TEST_F(MonitorGroupTest, AFollowerThatDoesNotEndIsKilled) {
   MonitorGroup group;
   // It neither reads its descriptor nor ends on a stop signal.
-  group.Start("/bin/sh", {1},
-              [](int) { return std::vector<std::string>{"-c", "trap '' TERM; exec sleep 600"}; },
-              kLeader);
+  group.Start(
+      "/bin/sh", {1},
+      [](int) {
+        return std::vector<std::string>{"-c", "trap '' TERM; exec sleep 600"};
+      },
+      kLeader);
   ASSERT_EQ(group.Followers().size(), 1u);
   const pid_t pid = group.Followers()[0];
   group.End();
@@ -189,18 +203,23 @@ TEST_F(MonitorGroupTest, AFollowerThatDoesNotEndIsKilled) {
 
 TEST_F(MonitorGroupTest, TheLeaderHandsAFollowersInputToItsPlatformAndOutlivesIt) {
   // A follower on a screen twice the leader's: a motion, a key, then it ends by itself.
-  GroupInput motion{.kind = GroupInput::kMotion, .monitor = 1, .x = 100, .y = 60,
-                    .width = 2 * kLeader.width, .height = 2 * kLeader.height};
+  GroupInput motion{.kind = GroupInput::kMotion,
+                    .monitor = 1,
+                    .x = 100,
+                    .y = 60,
+                    .width = 2 * kLeader.width,
+                    .height = 2 * kLeader.height};
   GroupInput key{.kind = GroupInput::kKey, .down = 1, .code = VK_SPACE};
   WriteRecord(dir_.File("motion"), motion);
   WriteRecord(dir_.File("key"), key);
   MonitorGroup group;
-  group.Start("/bin/sh", {1},
-              [&](int) {
-                return std::vector<std::string>{"-c", "cat \"$1\" >&3; cat \"$2\" >&3; exit 1",
-                                                "sh", dir_.File("motion"), dir_.File("key")};
-              },
-              kLeader);
+  group.Start(
+      "/bin/sh", {1},
+      [&](int) {
+        return std::vector<std::string>{"-c", "cat \"$1\" >&3; cat \"$2\" >&3; exit 1", "sh",
+                                        dir_.File("motion"), dir_.File("key")};
+      },
+      kLeader);
   ASSERT_EQ(group.Followers().size(), 1u);
   EXPECT_TRUE(WaitForWatched([] { return (GetAsyncKeyState(VK_SPACE) & 0x8000) != 0; }));
   EXPECT_EQ(user::CursorPosition().x, 50);
@@ -214,8 +233,14 @@ TEST_F(MonitorGroupTest, AFollowerHearsItsLeaderGoAndSendsItsInput) {
   int ends[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
   GroupLink link(ends[1], TheEnding());
-  GroupInput sent{.kind = GroupInput::kButton, .down = 1, .monitor = 2, .code = VK_RBUTTON,
-                  .x = 7, .y = 9, .width = 800, .height = 600};
+  GroupInput sent{.kind = GroupInput::kButton,
+                  .down = 1,
+                  .monitor = 2,
+                  .code = VK_RBUTTON,
+                  .x = 7,
+                  .y = 9,
+                  .width = 800,
+                  .height = 600};
   SendToLeader(sent);
   GroupInput got;
   ASSERT_EQ(recv(ends[0], &got, sizeof got, MSG_DONTWAIT), ssize_t(sizeof got));

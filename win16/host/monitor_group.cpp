@@ -1,9 +1,9 @@
 #include "win16/host/monitor_group.h"
 
-#include "win16/host_contract.h"
 #include "win16/host/ending.h"
 #include "win16/host/kit/real_time_wait.h"
 #include "win16/host/messages.h"
+#include "win16/host_contract.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -77,14 +77,14 @@ void HandToPlatform(const GroupInput& input, WindowSize leader) {
     case GroupInput::kMotion:
     case GroupInput::kButton: {
       const bool press = input.kind == GroupInput::kButton && input.down;
-      const Point at = PlaceOnLeader({input.x, input.y}, {input.width, input.height}, leader, press);
+      const Point at =
+          PlaceOnLeader({input.x, input.y}, {input.width, input.height}, leader, press);
       user::MouseMoved(static_cast<INT>(at.x), static_cast<INT>(at.y));
       if (input.kind == GroupInput::kButton) user::MouseButton(input.code, input.down != 0);
       break;
     }
     case GroupInput::kKey:
-      user::Key(input.code, input.down != 0, text,
-                user::ScanCode{input.scan, input.extended != 0});
+      user::Key(input.code, input.down != 0, text, user::ScanCode{input.scan, input.extended != 0});
       break;
     case GroupInput::kText:
       if (!text.empty()) user::KeyText(text);
@@ -97,7 +97,8 @@ void MonitorGroup::Start(const std::string& executable, const std::vector<int>& 
                          WindowSize leader) {
   leader_ = leader;
   // Everything the child needs is made before the fork: after it, it only executes.
-  const std::string variable = std::string(kGroupVariable) + "=" + std::to_string(kFollowerDescriptor);
+  const std::string variable =
+      std::string(kGroupVariable) + "=" + std::to_string(kFollowerDescriptor);
   std::vector<const char*> environment;
   for (char** e = environ; *e; ++e) {
     if (std::strncmp(*e, kGroupVariable, std::strlen(kGroupVariable)) == 0 &&
