@@ -66,7 +66,8 @@ SdlInput::~SdlInput() {
 void SdlInput::PlaceCursor() {
   if (!saver_) return;
   // Where the display does not tell the pointer's place yet, a place read now would be stale, and
-  // the first real one a movement the user never made.  A follower's program gets no pointer.
+  // the first real one a movement the user never made: the pointer counts from its first event
+  // on the window once it has settled.  A follower's program gets no pointer at all.
   if (role_.follower || !role_.pointerKnown) {
     user::PointerUnseen();
     return;
@@ -88,7 +89,7 @@ void SdlInput::Settle(SDL_Point origin) {
   origin_ = origin;
   settled_ = true;
   // Where the pointer's events last put it, if any came: the place its motion counts from.
-  if (seenAt_) PlacePointer(seenAt_->x, seenAt_->y, false);
+  if (!role_.follower && !Polled() && seenAt_) PlacePointer(seenAt_->x, seenAt_->y, false);
 }
 
 bool SdlInput::FollowPointer() {
@@ -184,7 +185,8 @@ bool SdlInput::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
       if (role_.follower) {
-        Forward(GroupInput::kMotion, event.motion.x, event.motion.y);
+        // As the leader's own, once the window has settled: its placements are no movement.
+        if (settled_) Forward(GroupInput::kMotion, event.motion.x, event.motion.y);
         return false;
       }
       // A saver follows the pointer on the desktop, once settled: read where the display tells
