@@ -500,6 +500,35 @@ TEST_P(SaverOverMonitors, TheLeaderKilledEndsTheFollowers) {
       << "a window outlived the saver";
 }
 
+// --monitor N: the saver on that monitor alone, which takes the input itself; a monitor that is
+// not there is said once, and the run ends as a host failure without showing anything.
+TEST(SaverOnOneMonitor, ItCoversThatMonitorAloneOrSaysThereIsNone) {
+  Desktop desktop(1200, 400, "openbox", 2);
+  TempDir profile;
+  ASSERT_TRUE(desktop.Xdotool("mousemove 100 100"));
+  {
+    Saver saver(desktop, {"--monitor", "1", "/s"}, profile.Path());
+    std::optional<WindowPlace> place;
+    EXPECT_TRUE(WaitUntil([&] {
+      const std::vector<WindowId> windows = desktop.FindWindows(Title);
+      place = windows.size() == 1 ? desktop.Place(windows[0]) : std::nullopt;
+      return (place && place->viewable && place->x == 600 && place->width == 600) ||
+             !saver.Running();
+    }));
+    ASSERT_TRUE(saver.Running()) << "exit code " << saver.WaitExit(0ms);
+    EXPECT_TRUE(place && place->x == 600 && place->y == 0 && place->width == 600 &&
+                place->height == 400);
+    EXPECT_TRUE(desktop.Xdotool("key space"));
+    EXPECT_EQ(saver.WaitExit(), 0);
+  }
+  Saver missing(desktop, {"--monitor", "2", "/s"}, profile.Path());
+  EXPECT_EQ(missing.WaitExit(), 2);
+  const std::string said = missing.Errors();
+  const std::string expected = "gyrell: there is no monitor 2: the display has 2 (0 to 1)\n";
+  EXPECT_EQ(said, expected);
+  EXPECT_TRUE(desktop.FindWindows(Title).empty());
+}
+
 // Not xfwm4 here: it takes its monitors from RandR's monitors that have an output, and Xvfb has
 // one output, so that on this test's desktop xfwm4 knows one monitor, moves the other's window
 // onto it and composites nothing beyond it.

@@ -10,6 +10,7 @@
 #include "win16/host/stop_signals.h"
 #include "win16/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -130,9 +131,14 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool ag
     if (!opened.problem().absent()) problems.push_back(opened.problem().text);
   }
   if (session.display && session.display->RealTime()) return true;
-  for (const std::string& why : problems) Say(why);
-  if (follower) {
-    // Its figure belongs on a monitor; in memory it would only record what nobody sees.
+  // Each said once: the displays of one window system refuse a monitor alike.
+  for (size_t i = 0; i < problems.size(); ++i) {
+    if (std::find(problems.begin(), problems.begin() + i, problems[i]) == problems.begin() + i) {
+      Say(problems[i]);
+    }
+  }
+  if (request.monitor) {
+    // A figure for a monitor; in memory it would only record what nobody sees.
     if (problems.empty()) Say("no display shows monitor " + std::to_string(*request.monitor));
     session.display.reset();
     return false;
