@@ -75,6 +75,31 @@ TEST(MonitorGroupRule, MotionKeepsItsRelativePlaceAPressLandsOnTheNearestEdge) {
   }
 }
 
+TEST(MonitorGroupRule, EachPictureGetsOneRunTheLeadersFirst) {
+  const ScreenArea left{0, 0, 1920, 1080}, right{1920, 0, 1920, 1080};
+  const ScreenArea corner{0, 0, 1024, 768};  // a projector showing the laptop's top left
+  struct Case {
+    const char* what;
+    std::vector<ScreenArea> monitors;
+    int home;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"one", {left}, 0, {0}},
+      {"side by side", {left, right}, 0, {0, 1}},
+      {"side by side, the second primary", {left, right}, 1, {1, 0}},
+      {"three", {left, right, {3840, 0, 1280, 1024}}, 1, {1, 0, 2}},
+      {"mirrored", {left, left, right}, 0, {0, 2}},
+      {"mirrored, the copy primary", {left, right, left}, 2, {2, 1}},
+      {"one inside another", {left, corner}, 0, {0}},
+      {"the primary inside another", {corner, left, right}, 0, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(GroupMonitors(c.monitors, c.home), c.expected);
+  }
+}
+
 TEST(MonitorGroupRule, TextIsCutBeforeACharacterThatWouldNotFitWhole) {
   GroupInput input;
   SetGroupText(input, "a");

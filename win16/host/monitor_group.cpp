@@ -61,6 +61,27 @@ void SetGroupText(GroupInput& input, std::string_view text) {
   std::memcpy(input.text, text.data(), cut);
 }
 
+std::vector<int> GroupMonitors(const std::vector<ScreenArea>& monitors, int home) {
+  auto holds = [](const ScreenArea& outer, const ScreenArea& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+  };
+  auto size = [](const ScreenArea& m) { return int64_t{m.width} * m.height; };
+  int leader = home;
+  for (int i = 0; i < int(monitors.size()); ++i) {
+    if (holds(monitors[i], monitors[home]) && size(monitors[i]) > size(monitors[leader]))
+      leader = i;
+  }
+  std::vector<int> taken{leader};
+  for (int i = 0; i < int(monitors.size()); ++i) {
+    bool held = false;
+    for (int t : taken) held |= holds(monitors[t], monitors[i]);
+    if (!held) taken.push_back(i);
+  }
+  return taken;
+}
+
 Point PlaceOnLeader(Point at, WindowSize sender, WindowSize leader, bool press) {
   auto scaled = [](int value, int from, int to) {
     if (from <= 0 || to <= 0) return 0;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "win16/host/options.h"
+#include "win16/host/screen_area.h"
 
 #include <sys/types.h>
 
@@ -63,6 +64,12 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 Point PlaceOnLeader(Point at, WindowSize sender, WindowSize leader, bool press);
+
+// Which of `monitors` get a run of the group, the leader's first: `home` (the monitor the prompt
+// belongs on) or the largest monitor that holds it whole, then each other monitor that no monitor
+// taken already holds whole.  Monitors that show the same picture (mirrored, or one inside
+// another) get one run, so that no figure's window lies over the leader's and its prompt.
+std::vector<int> GroupMonitors(const std::vector<ScreenArea>& monitors, int home);
 
 // Hands one record to this process's platform, on a leader's screen of `leader`'s size.
 void HandToPlatform(const GroupInput& input, WindowSize leader);

@@ -2,6 +2,7 @@
 
 #include "win16/host_contract.h"
 #include "win16/host/kit/real_time_wait.h"
+#include "win16/host/monitor_group.h"
 
 #include <algorithm>
 #include <cctype>
@@ -117,7 +118,12 @@ OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation
       if (monitors.empty()) monitors.push_back({first.x, first.y, first.w, first.h});
     }
     const int count = static_cast<int>(monitors.size());
-    monitor = request.monitor.value_or(home);
+    // A saver that covers the monitors (on X11, where each window can be put on its own monitor)
+    // leads a run on each of the others, and places the pointer over them by the group's rule.
+    const bool leads =
+        request.saver && !request.monitor && !request.follower && SdlX11::Available();
+    std::vector<int> group = leads ? GroupMonitors(monitors, home) : std::vector<int>{home};
+    monitor = request.monitor.value_or(group.front());
     if (monitor >= count) {
       return refuse(Problem::Failed(
           "there is no monitor " + std::to_string(monitor) + ": the display has " +
@@ -125,14 +131,9 @@ OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation
           (count == 1 ? " (0)" : " (0 to " + std::to_string(count - 1) + ")")));
     }
     area = monitors[monitor];
-    // A saver that covers the monitors (on X11, where each window can be put on its own monitor)
-    // leads a run on each of the others, and places the pointer over them by the group's rule.
-    if (request.saver && !request.monitor && !request.follower && SdlX11::Available()) {
-      for (int i = 0; i < count; ++i) {
-        if (i == monitor) continue;
-        others.push_back(i);
-        otherAreas.push_back(monitors[i]);
-      }
+    for (size_t i = 1; leads && i < group.size(); ++i) {
+      others.push_back(group[i]);
+      otherAreas.push_back(monitors[group[i]]);
     }
     screen = WindowSize{area.width / scale, area.height / scale};
     if (screen.width < 1 || screen.height < 1) {
