@@ -210,6 +210,8 @@ TEST_F(EmbeddedSaver, StartsAgainForEachSizeWithTheDescriptorsItStartedWith) {
   auto saver = Start({"-window-id", window.Hex()});
   ASSERT_TRUE(DrawsIn(kWindow));
   const std::string before = Descriptors(saver->Pid());
+  const auto name = [&] { return ReadFile("/proc/" + std::to_string(saver->Pid()) + "/comm"); };
+  const std::string nameBefore = name();
   for (int i = 1; i <= 30; ++i) {
     ASSERT_TRUE(ResizeUntilLetGo(window, kWindow.width + 8 * i, kWindow.height + 6 * i, *saver,
                                  false))
@@ -219,6 +221,7 @@ TEST_F(EmbeddedSaver, StartsAgainForEachSizeWithTheDescriptorsItStartedWith) {
   const std::string after = Descriptors(saver->Pid());
   EXPECT_EQ(Lines(after), Lines(before))
       << "before:\n" << before << "after 30 restarts:\n" << after;
+  EXPECT_EQ(name(), nameBefore) << "started again under another name";
   // Where the first size did not reach.
   const Area corner{kWindow.x + kWindow.width, kWindow.y + kWindow.height, 240, 180};
   EXPECT_TRUE(DrawsIn(corner)) << "the last size is not drawn";

@@ -420,6 +420,9 @@ class SaverOverMonitors : public ::testing::TestWithParam<Manager> {
 // manager may show a monitor of this test's desktop that has no output of its own as nothing.
 TEST_P(SaverOverMonitors, EachMonitorShowsAFigureOfItsOwnInAWindowOfItsSize) {
   ASSERT_NO_FATAL_FAILURE(Start());
+  // A follower goes by the program's name, as the leader does (pgrep, pkill).
+  EXPECT_EQ(ReadFile("/proc/" + std::to_string(followerPid) + "/comm"),
+            ReadFile("/proc/" + std::to_string(saver->Pid()) + "/comm"));
   std::string missing;
   const bool everywhere = WaitUntil([&] {
     missing.clear();

@@ -155,6 +155,18 @@ bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool ag
   return true;
 }
 
+// This program's file, to start it again or on another monitor: the file the running image came
+// from, so that the new process goes by the program's name (ps, pgrep, pkill), not "exe";
+// /proc/self/exe where that file has gone or been replaced since.
+std::string ThisExecutable() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "/proc/self/exe";
+  const std::string file(path, size_t(length));
+  if (file.ends_with(" (deleted)") || access(file.c_str(), X_OK) != 0) return "/proc/self/exe";
+  return file;
+}
+
 // Marks the environment of a run started again, for the new image alone.
 constexpr const char* kRestartMark = "GYRELL_STARTED_AGAIN";
 
@@ -188,7 +200,7 @@ int StartAgain() {
   }
   std::fflush(nullptr);
   setenv(kRestartMark, "1", 1);
-  execv("/proc/self/exe", argv.data());
+  execv(ThisExecutable().c_str(), argv.data());
   const int error = errno;
   unsetenv(kRestartMark);
   stop_signals::Release();
@@ -286,7 +298,7 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
   // A saver full screen on several monitors leads a run on each of the others, which end with it.
   MonitorGroup group;
   if (const std::vector<int> others = display->OtherMonitors(); !others.empty()) {
-    group.Start("/proc/self/exe", others,
+    group.Start(ThisExecutable(), others,
                 [&](int monitor) { return FollowerArguments(options, monitor); },
                 WindowSize{display->Width(), display->Height()});
   }
