@@ -7,6 +7,9 @@
 #endif
 #include "win16/host/sdl/sdl_display.h"
 #include "win16/host/sdl/surface_presenter.h"
+#if GYRELL_DISPLAY_WAYLAND
+#include "win16/host/wayland/wayland_display.h"
+#endif
 #include "win16/host/x11/embedded_display.h"
 
 namespace win16::host {
@@ -18,6 +21,13 @@ std::unique_ptr<DisplayDevice> OpenSdl(const DisplayRequest& request, std::strin
 }
 
 constexpr DisplayBackend kBackends[] = {
+#if GYRELL_DISPLAY_WAYLAND
+    // First on a Wayland session: an X client under a Wayland compositor cannot hold the keyboard.
+    {"wayland",
+     "the saver as a Wayland client: a layer surface over each output, else a full-screen\n"
+     "window (setup and other windows go to the next display)",
+     false, OpenWaylandDisplay},
+#endif
     {"x11-colormap", "a window on X11 whose colormap keeps the palette (DirectColor or 8-bit)",
      false, OpenSdl<kColormapPresentation>},
 #if GYRELL_DISPLAY_GL
@@ -37,6 +47,11 @@ constexpr DisplayBackend kBackends[] = {
 }  // namespace
 
 std::string DisplayNameFor(const std::optional<std::string>& backend) {
+#if GYRELL_DISPLAY_WAYLAND
+  if (!backend || backend == "wayland") {
+    if (std::optional<std::string> name = WaylandDisplayName()) return *name;
+  }
+#endif
   if (backend != "headless") {
     if (std::optional<std::string> name = SdlDisplay::NameBeforeOpening()) return *name;
   }
