@@ -96,6 +96,7 @@ TEST(HostOptions, RefusesBadOptionsWithExitCode2) {
       {{"--profile-dir", ""}, "option '--profile-dir' needs a value"},
       {{"--headless=yes"}, "option '--headless' takes no value"},
       {{"--display", "x11"}, std::string("--display: 'x11' is no display; the displays are ") +
+                                 (GYRELL_DISPLAY_WAYLAND ? "wayland, " : "") +
                                  (GYRELL_DISPLAY_GL ? "x11-colormap, gl, sdl, headless" : "x11-colormap, sdl, headless")},
       {{"--display"}, "option '--display' needs a value"},
       {{"--seconds", "-5"}, "--seconds: '-5' is not a whole number from 0 to 4294967295"},

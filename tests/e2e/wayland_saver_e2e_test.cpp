@@ -1,0 +1,188 @@
+// The saver as a native Wayland client: on sway (the layer shell) it covers its output and the
+// bar there, holds the keyboard against the compositor's own bindings, counts the pointer's
+// motion from its first event on the saver's surface, and lets the compositor's idle timers run;
+// on weston (no layer shell) it is a full-screen window that input ends as anywhere.
+#include "desktop.h"
+#include "protection.h"
+#include "sway.h"
+
+#include <gtest/gtest.h>
+
+#include <linux/input-event-codes.h>
+
+#include <thread>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+const Sway::Output First{800, 600};
+const Sway::Output Second{640, 480};
+
+// The saver's figure on the whole output, the bar's colour nowhere.
+bool DrawsTheFigure(const Image& shot) {
+  return shot.width > 0 && shot.CountOther(Sway::BarColour) == shot.rgb.size() / 3 &&
+         shot.DistinctColours() > 20;
+}
+
+class SaverOnSway : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Sway::Installed()) GTEST_SKIP() << "sway, swaymsg or grim is not installed";
+#ifndef GYRELL_WAYLAND_INPUT
+    GTEST_SKIP() << "the display 'wayland' is not built";
+#endif
+    // Bindings write to files of sway's user, as anything they run would do.
+    sway = std::make_unique<Sway>(
+        std::vector<Sway::Output>{First, Second},
+        "bindsym Mod4+k exec echo during >> @RUNTIME@/bound\n"
+        "bindsym Mod4+j exec echo after >> @RUNTIME@/bound\n");
+    input = std::make_unique<VirtualInput>(*sway);
+    // The pointer in the middle of the first output, wherever sway put it at its start.
+    input->Move(-10000, -10000);
+    input->Move(First.width / 2, First.height / 2);
+    ASSERT_TRUE(input->Sync());
+  }
+
+  // Starts the saver and waits until its figure shows on the first output.
+  std::unique_ptr<Saver> StartDrawing() {
+    auto saver = std::make_unique<Saver>(std::vector<std::string>{"/s"}, profile.Path(),
+                                         sway->ClientEnvironment());
+    Image shot;
+    const bool drawing = WaitUntil([&] { return DrawsTheFigure(shot = sway->Screenshot(0)); });
+    EXPECT_TRUE(drawing) << "the figure never appeared: " << saver->Errors();
+    return saver;
+  }
+
+  static bool StillRunningAfter(Saver& saver, std::chrono::milliseconds wait) {
+    std::this_thread::sleep_for(wait);
+    return saver.Running();
+  }
+
+  TempDir profile;
+  std::unique_ptr<Sway> sway;
+  std::unique_ptr<VirtualInput> input;
+};
+
+TEST_F(SaverOnSway, CoversItsOutputAndItsBarAndStaysWithoutInput) {
+  ASSERT_GT(sway->Screenshot(0).width, 0);
+  auto saver = StartDrawing();
+  // The whole output is the saver's: the bar's colour is nowhere, the figure everywhere.
+  Image shot;
+  EXPECT_TRUE(WaitUntil([&] {
+    shot = sway->Screenshot(0);
+    return shot.width == First.width && shot.height == First.height &&
+           shot.CountOther(Sway::BarColour) == size_t(First.width) * First.height &&
+           shot.CountOther(0x000000) > size_t(First.width) * First.height / 2;
+  })) << "the bar shows, or the figure does not fill the output";
+  // The other output is another run's to cover.
+  const Image other = sway->Screenshot(1);
+  EXPECT_EQ(other.width, Second.width);
+  EXPECT_LT(other.CountOther(Sway::BarColour), size_t(Second.width) * Second.height);
+  // Nothing ends it without input: not the compositor's own events, not the time.
+  EXPECT_TRUE(StillRunningAfter(*saver, 3s)) << saver->Errors();
+}
+
+TEST_F(SaverOnSway, AKeyOrAClickEndsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(VirtualInput&)> act;
+  };
+  const Case cases[] = {
+      {"a key", [](VirtualInput& in) { in.Tap(KEY_SPACE); }},
+      {"a click", [](VirtualInput& in) { in.Click(BTN_LEFT); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto saver = StartDrawing();
+    c.act(*input);
+    ASSERT_TRUE(input->Sync());
+    EXPECT_EQ(saver->WaitExit(), 0);
+  }
+}
+
+TEST_F(SaverOnSway, ThreePixelsOfMotionDoNotEndItFourDo) {
+  // From where the pointer first was on the saver: along x alone, along y alone, and along
+  // both, whose distances add up.
+  struct Step {
+    int dx, dy;
+  };
+  struct Case {
+    std::vector<Step> harmless;
+    Step ending;
+  };
+  const Case cases[] = {
+      {{{1, 0}, {2, 0}}, {1, 0}},
+      {{{0, -3}}, {0, -1}},
+      {{{2, 0}, {0, 1}}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    auto saver = StartDrawing();
+    for (const Step& step : c.harmless) {
+      input->Move(step.dx, step.dy);
+      ASSERT_TRUE(input->Sync());
+      EXPECT_TRUE(StillRunningAfter(*saver, 500ms)) << step.dx << "," << step.dy << " ended it";
+    }
+    input->Move(c.ending.dx, c.ending.dy);
+    ASSERT_TRUE(input->Sync());
+    EXPECT_EQ(saver->WaitExit(), 0);
+  }
+}
+
+TEST_F(SaverOnSway, ProtectedTheCompositorsBindingsDoNotRunAndThePasswordEndsIt) {
+  Protect(profile, "SECRET");
+  auto saver = StartDrawing();
+  input->Tap(KEY_SPACE);
+  EXPECT_TRUE(WaitUntil([&] { return PromptShows(sway->Screenshot(0)); })) << "no prompt";
+  // sway's own binding: held back by the shortcuts inhibitor while the saver shows.
+  input->Tap(KEY_K, KEY_LEFTMETA);
+  // Neither the space that brought the prompt nor the binding's key went into the password.
+  input->Type("secret");
+  input->Tap(KEY_ENTER);
+  ASSERT_TRUE(input->Sync());
+  EXPECT_EQ(saver->WaitExit(), 0);
+
+  // Once the saver has gone the bindings run again.
+  input->Tap(KEY_J, KEY_LEFTMETA);
+  ASSERT_TRUE(input->Sync());
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(sway->File("bound")).find("after") != std::string::npos; }))
+      << "the binding never ran";
+  EXPECT_EQ(ReadFile(sway->File("bound")), "after\n");
+}
+
+TEST_F(SaverOnSway, TheCompositorsIdleTimeoutFiresWhileItShows) {
+  auto saver = StartDrawing();
+  // swayidle counts from its own start; the saver inhibits nothing.
+  const std::string fired = sway->File("idle");
+  sway->Start({"swayidle", "timeout", "1", "touch " + fired});
+  EXPECT_TRUE(WaitUntil([&] { return access(fired.c_str(), F_OK) == 0; }))
+      << "swayidle's timeout never fired";
+  EXPECT_TRUE(saver->Running());
+}
+
+// weston has no layer shell: the saver is a full-screen window of weston's one output.
+TEST(SaverOnWeston, FillsTheOutputAndAKeyEndsIt) {
+  if (!Compositor::Installed()) GTEST_SKIP() << "weston is not installed";
+#ifndef GYRELL_WAYLAND_INPUT
+  GTEST_SKIP() << "the display 'wayland' is not built";
+#endif
+  Desktop desktop{800, 600};
+  Compositor compositor{desktop};
+  TempDir profile;
+  Saver saver(std::vector<std::string>{"/s"}, profile.Path(),
+              {"DISPLAY", "WAYLAND_DISPLAY=" + compositor.Socket(), "SDL_VIDEODRIVER"});
+  Image shot;
+  EXPECT_TRUE(WaitUntil([&] {
+    shot = desktop.Screenshot();
+    return shot.width == 800 && shot.CountOther(Compositor::Background) == size_t(800) * 600 &&
+           shot.DistinctColours() > 20;
+  })) << "the figure does not cover weston's output: " << saver.Errors();
+  EXPECT_TRUE(desktop.Xdotool("mousemove 400 300 key space"));
+  EXPECT_EQ(saver.WaitExit(), 0);
+}
+
+}  // namespace
+}  // namespace e2e
