@@ -22,10 +22,11 @@
 namespace e2e {
 namespace {
 
-// Starts `argv` with exactly `environment`, its standard input and output on the given
-// descriptors (/dev/null for -1), ended with the test.
+// Starts `argv` with exactly `environment`, its standard input, output and error output on the
+// given descriptors (/dev/null for input and output, the test's own for errors, when -1), ended
+// with the test.
 pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-             int input = -1, int output = -1) {
+             int input = -1, int output = -1, int errors = -1) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setpgid(0, 0);
@@ -33,6 +34,7 @@ pid_t Launch(const std::vector<std::string>& argv, const std::vector<std::string
   const int devnull = open("/dev/null", O_RDWR);
   dup2(input >= 0 ? input : devnull, 0);
   dup2(output >= 0 ? output : devnull, 1);
+  if (errors >= 0) dup2(errors, 2);
   std::vector<char*> args, env;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -119,6 +121,8 @@ Sway::Sway(const std::vector<Output>& outputs, const std::string& config) {
   }
   char colour[16];
   std::snprintf(colour, sizeof colour, "#%06X", BarColour);
+  // No X server: its display numbers are the X tests' to take.
+  text += "xwayland disable\n";
   text += std::string("bar {\n  position top\n  colors {\n    background ") + colour +
           "\n  }\n}\n";
   text += config;
@@ -132,9 +136,14 @@ Sway::Sway(const std::vector<Output>& outputs, const std::string& config) {
     throw std::runtime_error("cannot give the runtime directory to sway's user");
   }
   argv.insert(argv.end(), {"sway", "-c", file});
-  pid_ = Launch(argv, {"HOME=" + runtime_.Path(), "XDG_RUNTIME_DIR=" + runtime_.Path(), Path(),
-                       "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
-                       "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size())});
+  // What it says goes to a log of its own, which a test that fails may look at.
+  const int log = open(runtime_.File("sway.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  pid_ = Launch(argv,
+                {"HOME=" + runtime_.Path(), "XDG_RUNTIME_DIR=" + runtime_.Path(), Path(),
+                 "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
+                 "WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs.size())},
+                -1, -1, log);
+  if (log >= 0) close(log);
   // Ready once every output shows its bar.
   const bool ready = WaitUntil([&] {
     if (waitpid(pid_, nullptr, WNOHANG) != 0) return false;
@@ -152,7 +161,7 @@ Sway::Sway(const std::vector<Output>& outputs, const std::string& config) {
   });
   if (!ready) {
     End(pid_);
-    throw std::runtime_error("sway did not start");
+    throw std::runtime_error("sway did not start: " + ReadFile(runtime_.File("sway.log")));
   }
 }
 

@@ -132,6 +132,34 @@ TEST_F(SaverOnSway, ThreePixelsOfMotionDoNotEndItFourDo) {
   }
 }
 
+// Wayland tells a client nothing of the pointer until it comes onto its surface: a pointer that
+// comes only after the saver's window is up, far from where the saver's cursor started, counts
+// from its first event there.
+TEST_F(SaverOnSway, APointerThatComesLaterCountsFromItsFirstEvent) {
+  input->Move(-300, -200);  // to 100,100
+  ASSERT_TRUE(input->Sync());
+  input.reset();  // the seat has no pointer now
+  auto saver = StartDrawing();
+  input = std::make_unique<VirtualInput>(*sway);
+  for (int i = 0; i < 3; ++i) {
+    input->Move(1, 0);
+    ASSERT_TRUE(input->Sync());
+    EXPECT_TRUE(StillRunningAfter(*saver, 500ms)) << "motion " << i + 1 << " ended it";
+  }
+  input->Move(1, 0);
+  ASSERT_TRUE(input->Sync());
+  EXPECT_EQ(saver->WaitExit(), 0);
+}
+
+// The pointer's place is known before the saver's window is made: in the output's bottom-right
+// corner, which refuses the saver, it does not start.
+TEST_F(SaverOnSway, WithThePointerInTheCornerItDoesNotStart) {
+  input->Move(First.width / 2 - 10, First.height / 2 - 10);  // to 790,590
+  ASSERT_TRUE(input->Sync());
+  Saver saver(std::vector<std::string>{"/s"}, profile.Path(), sway->ClientEnvironment());
+  EXPECT_EQ(saver.WaitExit(), 0);
+}
+
 TEST_F(SaverOnSway, ProtectedTheCompositorsBindingsDoNotRunAndThePasswordEndsIt) {
   Protect(profile, "SECRET");
   auto saver = StartDrawing();
