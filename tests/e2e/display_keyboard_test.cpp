@@ -1,7 +1,9 @@
-// The keyboard through the SDL display on X, under the keymaps of several layouts: the key codes
-// and characters that reach the platform when a user presses the keys that the layout labels so
-// (xdotool presses the key that makes a keysym in the server's keymap).
+// The keyboard through the SDL display on X, and through the display 'wayland' on sway, under
+// the keymaps of several layouts: the key codes and characters that reach the platform when a
+// user presses the keys that the layout labels so (xdotool, or the virtual keyboard, presses the
+// key that makes a keysym in the keymap).
 #include "desktop.h"
+#include "sway.h"
 #include "win16/gdi/screen.h"
 #include "win16/host/display.h"
 #include "win16/host/ending.h"
@@ -172,6 +174,77 @@ class Keyboard {
   std::unique_ptr<win16::host::DisplayDevice> display_;
 };
 
+// The display 'wayland' holding the keyboard of sway's seat, a virtual keyboard of the layout
+// on it, and the same window of the platform that records the presses.
+class KeyboardOnSway {
+ public:
+  KeyboardOnSway(const std::string& layout, const std::string& variant, const char* locale)
+      : sway_({{kWidth * 4, kHeight * 4}}),
+        input_(std::make_unique<e2e::VirtualInput>(sway_, layout, variant)) {
+    setenv("WAYLAND_DISPLAY", sway_.Socket().c_str(), 1);
+    win16::host::DisplayRequest request;
+    request.saver = true;
+    request.named = true;
+    std::string problem;
+    const char* before = std::getenv("LC_ALL");
+    const std::optional<std::string> userLocale = before ? std::optional<std::string>(before)
+                                                         : std::nullopt;
+    if (locale) setenv("LC_ALL", locale, 1);
+    display_ = win16::host::FindDisplayBackend("wayland")->open(request, problem);
+    if (locale && userLocale) setenv("LC_ALL", userLocale->c_str(), 1);
+    if (locale && !userLocale) unsetenv("LC_ALL");
+    unsetenv("WAYLAND_DISPLAY");
+    if (!display_) throw std::runtime_error("wayland does not open: " + problem);
+    platform_ = std::make_unique<win16::BootedPlatform>(win16::PlatformConfig{
+        .screenWidth = INT(display_->Width()),
+        .screenHeight = INT(display_->Height()),
+        .clock = win16::PlatformConfig::Clock::Real});
+    WNDCLASS wc{};
+    wc.lpfnWndProc = Record;
+    wc.lpszClassName = "Keys";
+    RegisterClass(&wc);
+    SetFocus(CreateWindowEx(0, "Keys", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                            NULL_HANDLE, NULL_HANDLE, NULL_HANDLE, nullptr));
+    ending_ = std::make_unique<win16::host::Ending>(std::nullopt, win16::host::Ending::FinishRun{});
+    display_->Attach(*ending_);
+  }
+  ~KeyboardOnSway() {
+    input_.reset();
+    ending_.reset();
+    display_.reset();
+    platform_.reset();
+  }
+
+  // The presses that the keys (xdotool's key arguments) make; F12 marks their end.
+  std::vector<Press> Type(const std::string& keys) {
+    presses.clear();
+    input_->Press(keys + " F12");
+    EXPECT_TRUE(input_->Sync()) << keys;
+    const bool ended = e2e::WaitUntil([&] {
+      display_->Present(win16::host::ChangesOf(win16::gdi::TheScreen()));
+      win16::gdi::ClearChanges();
+      display_->Wait(win16::kernel::Now());
+      MSG msg;
+      while (PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+      }
+      return !presses.empty() && presses.back().vk == VK_F12;
+    });
+    EXPECT_TRUE(ended) << "F12 never came after " << keys;
+    std::vector<Press> got = presses;
+    if (ended) got.pop_back();
+    return got;
+  }
+
+ private:
+  e2e::Sway sway_;
+  std::unique_ptr<e2e::VirtualInput> input_;
+  std::unique_ptr<win16::host::DisplayDevice> display_;
+  std::unique_ptr<win16::BootedPlatform> platform_;
+  std::unique_ptr<win16::host::Ending> ending_;
+};
+
 struct Typed {
   const char* keys;  // keysyms, as xdotool presses them
   std::vector<Press> presses;
@@ -242,12 +315,26 @@ const Layout kLayouts[] = {
     }, "C"},
 };
 
-INSTANTIATE_TEST_SUITE_P(OnX, KeyboardLayouts, testing::ValuesIn(kLayouts),
-                         [](const testing::TestParamInfo<Layout>& info) {
-                           return std::string(info.param.name) + info.param.variant +
-                                  (info.param.locale ? "_locale_" : "") +
-                                  (info.param.locale ? info.param.locale : "");
-                         });
+std::string NameOf(const testing::TestParamInfo<Layout>& info) {
+  return std::string(info.param.name) + info.param.variant +
+         (info.param.locale ? "_locale_" : "") + (info.param.locale ? info.param.locale : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnX, KeyboardLayouts, testing::ValuesIn(kLayouts), NameOf);
+
+class KeyboardLayoutsOnSway : public testing::TestWithParam<Layout> {};
+
+TEST_P(KeyboardLayoutsOnSway, KeysAndCharactersAreTheLayouts) {
+  if (!e2e::Sway::Installed()) GTEST_SKIP() << "sway, swaymsg or grim is not installed";
+  if (!win16::host::FindDisplayBackend("wayland")) GTEST_SKIP() << "not built here";
+  const Layout& layout = GetParam();
+  KeyboardOnSway keyboard(layout.name, layout.variant, layout.locale);
+  for (const Typed& t : layout.typed) {
+    EXPECT_EQ(keyboard.Type(t.keys), t.presses) << t.keys;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnWayland, KeyboardLayoutsOnSway, testing::ValuesIn(kLayouts), NameOf);
 
 // A held key repeats as the X server repeats it: each repeat a key press with the previous state
 // down, and its character.

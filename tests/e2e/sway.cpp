@@ -200,18 +200,19 @@ std::vector<std::string> Sway::ClientEnvironment() const {
   return {"DISPLAY", "WAYLAND_DISPLAY=" + socket_, "SDL_VIDEODRIVER"};
 }
 
-VirtualInput::VirtualInput(const Sway& sway) {
+VirtualInput::VirtualInput(const Sway& sway, const std::string& layout, const std::string& variant) {
 #ifdef GYRELL_WAYLAND_INPUT
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  pid_ = Launch({GYRELL_WAYLAND_INPUT}, {"WAYLAND_DISPLAY=" + sway.Socket(), Path()}, in[0], out[1]);
+  pid_ = Launch({GYRELL_WAYLAND_INPUT, layout, variant}, {"WAYLAND_DISPLAY=" + sway.Socket(), Path()},
+                in[0], out[1]);
   close(in[0]);
   close(out[1]);
   to_ = in[1];
   from_ = out[0];
   signal(SIGPIPE, SIG_IGN);  // a helper that failed is told of in the answers it does not give
 #else
-  (void)sway;
+  (void)sway, (void)layout, (void)variant;
 #endif
   if (!Sync()) throw std::runtime_error("the virtual keyboard and pointer did not start");
 }
@@ -244,6 +245,8 @@ void VirtualInput::Type(const std::string& text) {
     }
   }
 }
+
+void VirtualInput::Press(const std::string& keys) { Send("press " + keys); }
 
 void VirtualInput::Move(int dx, int dy) {
   Send("move " + std::to_string(dx) + " " + std::to_string(dy));

@@ -54,10 +54,12 @@ class Sway {
   std::vector<pid_t> clients_;
 };
 
-// The virtual keyboard (a US layout) and pointer on sway's seat.
+// The virtual keyboard (of a layout and its variant, as setxkbmap names them) and pointer on
+// sway's seat.
 class VirtualInput {
  public:
-  explicit VirtualInput(const Sway& sway);
+  explicit VirtualInput(const Sway& sway, const std::string& layout = "us",
+                        const std::string& variant = "");
   ~VirtualInput();
   VirtualInput(const VirtualInput&) = delete;
   VirtualInput& operator=(const VirtualInput&) = delete;
@@ -66,6 +68,9 @@ class VirtualInput {
   void Tap(int code, int with = 0);
   // Types the lower-case letters of `text`.
   void Type(const std::string& text);
+  // Presses keys as xdotool's key does: keysyms' names, after modifiers ("ctrl+z"), each with
+  // the modifiers of the level of the layout that has it.
+  void Press(const std::string& keys);
   void Move(int dx, int dy);
   void Click(int button);
   // True once the compositor has had all input before it.
