@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <win16/win16.h>
 
+#include <linux/input-event-codes.h>
+
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -218,17 +220,26 @@ class KeyboardOnSway {
   // The presses that the keys (xdotool's key arguments) make; F12 marks their end.
   std::vector<Press> Type(const std::string& keys) {
     presses.clear();
+    return Until(keys);
+  }
+
+  // Holds the key of Linux's code down until it has repeated at least `times` times.
+  std::vector<Press> Hold(int code, size_t times) {
+    presses.clear();
+    input_->Key(code, true);
+    EXPECT_TRUE(input_->Sync());
+    e2e::WaitUntil([&] { return Step(), presses.size() > times; });
+    input_->Key(code, false);
+    return Until("");
+  }
+
+ private:
+  // The presses so far and those that the keys make, up to F12.
+  std::vector<Press> Until(const std::string& keys) {
     input_->Press(keys + " F12");
     EXPECT_TRUE(input_->Sync()) << keys;
     const bool ended = e2e::WaitUntil([&] {
-      display_->Present(win16::host::ChangesOf(win16::gdi::TheScreen()));
-      win16::gdi::ClearChanges();
-      display_->Wait(win16::kernel::Now());
-      MSG msg;
-      while (PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-      }
+      Step();
       return !presses.empty() && presses.back().vk == VK_F12;
     });
     EXPECT_TRUE(ended) << "F12 never came after " << keys;
@@ -237,7 +248,17 @@ class KeyboardOnSway {
     return got;
   }
 
- private:
+  void Step() {
+    display_->Present(win16::host::ChangesOf(win16::gdi::TheScreen()));
+    win16::gdi::ClearChanges();
+    display_->Wait(win16::kernel::Now());
+    MSG msg;
+    while (PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+
   e2e::Sway sway_;
   std::unique_ptr<e2e::VirtualInput> input_;
   std::unique_ptr<win16::host::DisplayDevice> display_;
@@ -336,11 +357,26 @@ TEST_P(KeyboardLayoutsOnSway, KeysAndCharactersAreTheLayouts) {
 
 INSTANTIATE_TEST_SUITE_P(OnWayland, KeyboardLayoutsOnSway, testing::ValuesIn(kLayouts), NameOf);
 
-// A held key repeats as the X server repeats it: each repeat a key press with the previous state
-// down, and its character.
+// Each press of the German Z held down after the first a repeat: a key press with the previous
+// state down, and its character.
+void ExpectRepeats(const std::vector<Press>& got);
+
+// A held key repeats as the X server repeats it.
 TEST(KeyboardRepeat, AHeldKeyRepeatsWithItsCharacter) {
   Keyboard keyboard("de", "");
   const std::vector<Press> got = keyboard.Hold("z", 3);
+  ExpectRepeats(got);
+}
+
+// On Wayland the client repeats a held key, at the compositor's rate.
+TEST(KeyboardRepeat, AHeldKeyRepeatsWithItsCharacterOnWayland) {
+  if (!e2e::Sway::Installed()) GTEST_SKIP() << "sway, swaymsg or grim is not installed";
+  if (!win16::host::FindDisplayBackend("wayland")) GTEST_SKIP() << "not built here";
+  KeyboardOnSway keyboard("de", "", nullptr);
+  ExpectRepeats(keyboard.Hold(KEY_Y, 3));  // the German Z lies at the US Y's place
+}
+
+void ExpectRepeats(const std::vector<Press>& got) {
   ASSERT_GE(got.size(), 4u);
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i], Plain('Z', "z")) << i;

@@ -228,6 +228,10 @@ bool VirtualInput::Send(const std::string& line) {
   return to_ >= 0 && write(to_, text.data(), text.size()) == ssize_t(text.size());
 }
 
+void VirtualInput::Key(int code, bool down) {
+  Send("key " + std::to_string(code) + (down ? " 1" : " 0"));
+}
+
 void VirtualInput::Tap(int code, int with) {
   if (with) Send("key " + std::to_string(with) + " 1");
   Send("key " + std::to_string(code) + " 1");

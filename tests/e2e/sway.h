@@ -64,7 +64,9 @@ class VirtualInput {
   VirtualInput(const VirtualInput&) = delete;
   VirtualInput& operator=(const VirtualInput&) = delete;
 
-  // Linux's key codes (KEY_A ...), pressed and released in turn, each held with `with` down.
+  // Linux's key code (KEY_A ...) down or up.
+  void Key(int code, bool down);
+  // Linux's key codes, pressed and released in turn, each held with `with` down.
   void Tap(int code, int with = 0);
   // Types the lower-case letters of `text`.
   void Type(const std::string& text);

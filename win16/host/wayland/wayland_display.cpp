@@ -547,7 +547,14 @@ void WaylandDisplay::Show() {
 void WaylandDisplay::Wait(std::optional<uint32_t> until) {
   WaitInSlices(*ending_, until, [this](uint32_t ms) {
     input_ = false;
+    // A held key's repeat is input that comes at its time.
+    if (keys_) {
+      if (const std::optional<uint32_t> repeat = keys_->MsUntilRepeat(WaylandKeyboard::NowMs())) {
+        ms = std::min(ms, *repeat);
+      }
+    }
     Dispatch(ms);
+    if (keys_) input_ |= keys_->Repeat(WaylandKeyboard::NowMs());
     Show();  // a buffer that came back takes what waited for one
     if (closed_) ending_->Fail("the compositor took the saver's surface away");
     return input_;
@@ -638,8 +645,10 @@ const wl_keyboard_listener WaylandDisplay::kKeyboard = {
           static_cast<WaylandDisplay*>(data)->keys_->SetModifiers(depressed, latched, locked,
                                                                   group);
         },
-    // The platform repeats nothing of its own, and a saver's keys are no text to hold down.
-    .repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {},
+    .repeat_info =
+        [](void* data, wl_keyboard*, int32_t rate, int32_t delay) {
+          static_cast<WaylandDisplay*>(data)->keys_->SetRepeat(rate, delay);
+        },
 };
 
 const wl_pointer_listener WaylandDisplay::kPointer = {

@@ -10,6 +10,8 @@
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -128,8 +130,16 @@ bool WaylandKeyboard::Key(uint32_t code, bool down) {
   if (!state_) return false;
   if (down) {
     down_.insert(code);
+    // The last key pressed repeats while held, if the keymap has it repeat (not the modifiers).
+    repeating_.reset();
+    if (repeatRate_ > 0 && xkb_keymap_key_repeats(keymap_, code + kXkbOffset)) {
+      repeating_ = code;
+      nextRepeatMs_ = NowMs() + uint64_t(std::max(repeatDelayMs_, 0));
+    }
   } else if (!down_.erase(code)) {
     return false;  // a key that went down before the focus came
+  } else if (repeating_ == code) {
+    repeating_.reset();
   }
   const bool rightAlt = down_.contains(KEY_RIGHTALT), leftAlt = down_.contains(KEY_LEFTALT);
   if (altGr_ && !rightAlt) {
@@ -162,7 +172,37 @@ bool WaylandKeyboard::Key(uint32_t code, bool down) {
   return true;
 }
 
+void WaylandKeyboard::SetRepeat(int32_t rate, int32_t delayMs) {
+  repeatRate_ = rate;
+  repeatDelayMs_ = delayMs;
+  if (rate <= 0) repeating_.reset();
+}
+
+uint64_t WaylandKeyboard::NowMs() {
+  using namespace std::chrono;
+  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::optional<uint32_t> WaylandKeyboard::MsUntilRepeat(uint64_t nowMs) const {
+  if (!repeating_) return std::nullopt;
+  return nowMs >= nextRepeatMs_ ? 0 : uint32_t(std::min<uint64_t>(nextRepeatMs_ - nowMs, UINT32_MAX));
+}
+
+bool WaylandKeyboard::Repeat(uint64_t nowMs) {
+  if (!repeating_ || nowMs < nextRepeatMs_) return false;
+  // A press as a key whose previous state is down; a wait that ran long makes one, not a burst.
+  const uint32_t code = *repeating_;
+  const uint64_t periodMs = std::max<uint64_t>(1000 / uint64_t(repeatRate_), 1);
+  nextRepeatMs_ = std::max(nextRepeatMs_, nowMs - std::min(nowMs, periodMs)) + periodMs;
+  const uint64_t next = nextRepeatMs_;
+  down_.erase(code);
+  const bool went = Key(code, true);
+  nextRepeatMs_ = next;  // the press would have started the delay again
+  return went;
+}
+
 void WaylandKeyboard::ReleaseAll() {
+  repeating_.reset();
   if (!state_) {
     down_.clear();
     return;

@@ -1,10 +1,11 @@
 // A Wayland seat's keyboard as the platform's: the compositor's keymap read with xkbcommon, each
 // key by its place and as the layout has it (kit/keymap.h), with the text the layout makes of the
 // press with the modifiers held (and what a dead key composes with the next), as SdlInput gives
-// SDL's keys.
+// SDL's keys.  A key held down repeats at the compositor's rate, as the client is to make it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -34,6 +35,15 @@ class WaylandKeyboard {
   // The keyboard's focus went elsewhere: the keys still down go up.
   void ReleaseAll();
 
+  // How a held key repeats: `rate` presses a second (0: none) after `delayMs`.
+  void SetRepeat(int32_t rate, int32_t delayMs);
+  // Milliseconds until the held key repeats, on the clock `nowMs`; nothing when none repeats.
+  std::optional<uint32_t> MsUntilRepeat(uint64_t nowMs) const;
+  // The held key's repeats due by `nowMs`; true when one went to the platform.
+  bool Repeat(uint64_t nowMs);
+  // The clock repeats are counted on: milliseconds of a steady clock.
+  static uint64_t NowMs();
+
  private:
   // What the layout makes of the press of XKB's key `keycode`, dead keys composed.
   std::string TextOf(uint32_t keycode);
@@ -47,6 +57,10 @@ class WaylandKeyboard {
   xkb_compose_state* compose_ = nullptr;
   std::set<uint32_t> down_;  // the codes of the keys down
   bool altGr_ = false;       // Ctrl is down for the AltGr held
+  int32_t repeatRate_ = 0;   // presses a second
+  int32_t repeatDelayMs_ = 0;
+  std::optional<uint32_t> repeating_{};  // the key that repeats while held
+  uint64_t nextRepeatMs_ = 0;
 };
 
 }  // namespace win16::host
