@@ -4,6 +4,7 @@
 #include "win16/host/kit/image_writer.h"
 #include "win16/host/kit/pixel_converter.h"
 #include "win16/host/kit/real_time_wait.h"
+#include "win16/host/wayland/buffer_pair.h"
 #include "win16/host/wayland/wayland_keyboard.h"
 
 #include <keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h>
@@ -44,15 +45,6 @@ constexpr uint32_t kWmBaseVersion = 2;
 // How many round trips to the compositor the surface may take to be configured.
 constexpr int kConfigureTries = 10;
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT Union(const RECT& a, const RECT& b) {
-  if (Empty(a)) return b;
-  if (Empty(b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
 // Releases what was bound at `since` or later with its release request, else destroys it.
 template <typename T>
 void Release(T* proxy, uint32_t since, void (*release)(T*), void (*destroy)(T*)) {
@@ -85,12 +77,10 @@ struct Output {
   }
 };
 
-// One buffer of the surface's pixels in shared memory, and what of the screen it lacks.
+// One buffer of the surface's pixels in shared memory.
 struct Buffer {
   wl_buffer* buffer = nullptr;
   uint8_t* pixels = nullptr;
-  bool busy = false;  // the compositor reads it
-  RECT behind{};      // the part of the screen that changed since it was last written
 };
 
 class WaylandDisplay final : public DisplayDevice {
@@ -177,7 +167,7 @@ class WaylandDisplay final : public DisplayDevice {
   size_t poolBytes_ = 0;
   size_t stride_ = 0;
   const gdi::Screen* shownScreen_ = nullptr;  // what Show writes from
-  RECT unshown_{};                      // changed since the last buffer was shown
+  BufferPair turns_;
   bool stale_ = true;                   // nothing shown yet: everything is to be shown
   ImageWriter writer_;
   ShownArea shown_;
@@ -452,7 +442,13 @@ void WaylandDisplay::Configured(int width, int height) {
 // The pixels ------------------------------------------------------------------------------------
 
 const wl_buffer_listener WaylandDisplay::kBuffer = {
-    .release = [](void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; },
+    .release =
+        [](void* data, wl_buffer* buffer) {
+          auto* self = static_cast<WaylandDisplay*>(data);
+          for (size_t i = 0; i < self->buffers_.size(); ++i) {
+            if (self->buffers_[i].buffer == buffer) self->turns_.Released(i);
+          }
+        },
 };
 
 bool WaylandDisplay::MakeBuffers() {
@@ -479,7 +475,7 @@ bool WaylandDisplay::MakeBuffers() {
     buffer.pixels = static_cast<uint8_t*>(pool_) + i * bytes;
     buffer.buffer = wl_shm_pool_create_buffer(pool, int32_t(i * bytes), size_.width, size_.height,
                                               int32_t(stride_), WL_SHM_FORMAT_XRGB8888);
-    wl_buffer_add_listener(buffer.buffer, &kBuffer, &buffer);
+    wl_buffer_add_listener(buffer.buffer, &kBuffer, this);
   }
   wl_shm_pool_destroy(pool);
   return true;
@@ -510,12 +506,10 @@ void WaylandDisplay::Present(const ScreenChanges& frame) {
   // take them.
   if (stale_ || frame.paletteChanged) writer_.SetColours(PixelsOf(frame.screen.palette, kXrgb));
   if (stale_) {
-    for (Buffer& buffer : buffers_) buffer.behind = room;
-    unshown_ = room;
+    turns_.Reset(room);
     stale_ = false;
-  } else if (!Empty(area)) {
-    for (Buffer& buffer : buffers_) buffer.behind = Union(buffer.behind, area);
-    unshown_ = Union(unshown_, area);
+  } else {
+    turns_.Changed(area);
   }
   Show();
   ShowCursor();
@@ -523,22 +517,19 @@ void WaylandDisplay::Present(const ScreenChanges& frame) {
 }
 
 void WaylandDisplay::Show() {
-  if (Empty(unshown_) || !shownScreen_ || closed_) return;
-  Buffer* free = nullptr;
-  for (Buffer& buffer : buffers_) {
-    if (!buffer.busy) free = &buffer;
+  if (!shownScreen_ || closed_) return;
+  // Nothing when nothing changed, or when both buffers are the compositor's: then when it gives
+  // one back.
+  const std::optional<BufferPair::Turn> turn = turns_.Next();
+  if (!turn) return;
+  const Buffer& buffer = buffers_[turn->buffer];
+  if (!BufferPair::Empty(turn->write)) {
+    writer_.Write(*shownScreen_, turn->write, scale_, buffer.pixels, stride_, kBytesPerPixel);
   }
-  if (!free) return;  // shown when the compositor gives one back
-  if (!Empty(free->behind)) {
-    writer_.Write(*shownScreen_, free->behind, scale_, free->pixels, stride_, kBytesPerPixel);
-    free->behind = RECT{};
-  }
-  const ImageArea damage = Scaled(unshown_, scale_);
-  wl_surface_attach(surface_, free->buffer, 0, 0);
+  const ImageArea damage = Scaled(turn->damage, scale_);
+  wl_surface_attach(surface_, buffer.buffer, 0, 0);
   wl_surface_damage_buffer(surface_, damage.x, damage.y, damage.width, damage.height);
   wl_surface_commit(surface_);
-  free->busy = true;
-  unshown_ = RECT{};
   if (wl_display_flush(display_) < 0 && errno != EAGAIN) Lost();
 }
 
