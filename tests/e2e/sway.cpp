@@ -187,6 +187,16 @@ bool Sway::Message(const std::string& command) const {
   return std::system(line.c_str()) == 0;
 }
 
+bool Sway::HasWindow(const std::string& appId) const {
+  FILE* pipe = popen(("swaymsg -s '" + ipc_ + "' -t get_tree 2>/dev/null").c_str(), "r");
+  if (!pipe) return false;
+  std::string tree;
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) tree.append(chunk, n);
+  pclose(pipe);
+  return tree.find("\"app_id\": \"" + appId + "\"") != std::string::npos;
+}
+
 pid_t Sway::Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
   std::vector<std::string> env = {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_.Path(),
                                   Path()};

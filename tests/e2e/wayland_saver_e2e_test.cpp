@@ -86,6 +86,22 @@ TEST_F(SaverOnSway, CoversItsOutputAndItsBarAndStaysWithoutInput) {
   EXPECT_TRUE(StillRunningAfter(*saver, 3s)) << saver->Errors();
 }
 
+// Out of the window tree's reach: a window that opens, and a switch of workspaces, neither cover
+// the saver nor take its keyboard.
+TEST_F(SaverOnSway, ANewWindowAndAWorkspaceSwitchLeaveItOnTopWithTheKeyboard) {
+  if (!Compositor::Installed()) GTEST_SKIP() << "weston, whose demo client opens the window, is not installed";
+  auto saver = StartDrawing();
+  sway->Start({"weston-flower"});
+  ASSERT_TRUE(WaitUntil([&] { return sway->HasWindow("org.freedesktop.weston.flower"); }))
+      << "the window never opened";
+  EXPECT_TRUE(DrawsTheFigure(sway->Screenshot(0))) << "the new window shows";
+  EXPECT_TRUE(sway->Message("workspace 3"));
+  EXPECT_TRUE(DrawsTheFigure(sway->Screenshot(0))) << "the workspace switch hid it";
+  input->Tap(KEY_SPACE);
+  ASSERT_TRUE(input->Sync());
+  EXPECT_EQ(saver->WaitExit(), 0) << "the key went elsewhere";
+}
+
 TEST_F(SaverOnSway, AKeyOrAClickEndsIt) {
   struct Case {
     const char* what;
