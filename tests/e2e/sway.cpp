@@ -187,6 +187,13 @@ bool Sway::Message(const std::string& command) const {
   return std::system(line.c_str()) == 0;
 }
 
+void Sway::Kill() {
+  if (pid_ <= 0) return;
+  kill(-pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 bool Sway::HasWindow(const std::string& appId) const {
   FILE* pipe = popen(("swaymsg -s '" + ipc_ + "' -t get_tree 2>/dev/null").c_str(), "r");
   if (!pipe) return false;

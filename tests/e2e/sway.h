@@ -41,6 +41,8 @@ class Sway {
   Image Screenshot(int output) const;
   // Runs swaymsg with the command; true when sway carried it out.
   bool Message(const std::string& command) const;
+  // Kills sway at once (SIGKILL), as a crash would: its clients lose their connections.
+  void Kill();
   // A window whose app_id is `appId` is in sway's tree.
   bool HasWindow(const std::string& appId) const;
   // Another client of the compositor, ended with it: NAME=VALUE in `environment` set too.

@@ -207,6 +207,15 @@ TEST_F(SaverOnSway, TheCompositorsIdleTimeoutFiresWhileItShows) {
   EXPECT_TRUE(saver->Running());
 }
 
+TEST_F(SaverOnSway, ACompositorThatGoesEndsItAsAHostFailure) {
+  auto saver = StartDrawing();
+  input.reset();
+  sway->Kill();
+  EXPECT_EQ(saver->WaitExit(), 2);
+  EXPECT_NE(saver->Errors().find("the connection to the Wayland display"), std::string::npos)
+      << saver->Errors();
+}
+
 // weston has no layer shell: the saver is a full-screen window of weston's one output.
 TEST(SaverOnWeston, FillsTheOutputAndAKeyEndsIt) {
   if (!Compositor::Installed()) GTEST_SKIP() << "weston is not installed";
