@@ -179,14 +179,14 @@ TEST_F(WaylandDisplay, CoversTheOutputItIsGivenAndNamesTheOthersOnlyWhenGivenNon
 
 TEST_F(WaylandDisplay, AFollowerHandsNoInputToThePlatform) {
   e2e::VirtualInput input(*sway);
-  // The pointer over the first output.
-  input.Move(-10000, -10000);
-  input.Move(kFirst.width / 2, kFirst.height / 2);
-  ASSERT_TRUE(input.Sync());
   for (const bool follower : {false, true}) {
     SCOPED_TRACE(follower ? "a follower" : "the leader");
+    // The pointer on the other output, then onto the display's: its first event there.
+    input.Move(10000, 0);
+    ASSERT_TRUE(input.Sync());
     std::string problem;
     ASSERT_TRUE(Open({.monitor = 0, .follower = follower}, problem)) << problem;
+    input.Move(kFirst.width / 2 - (kFirst.width + kSecond.width - 1), 0);
     GetAsyncKeyState(VK_SPACE);
     GetAsyncKeyState(VK_LBUTTON);
     input.Tap(KEY_SPACE);

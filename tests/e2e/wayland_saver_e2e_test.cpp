@@ -57,6 +57,19 @@ class SaverOnSway : public ::testing::Test {
     return saver;
   }
 
+  // The pointer at the far right of the other output, off the saver's surface.
+  void PointerOnTheOtherOutput() {
+    input->Move(10000, 0);
+    ASSERT_TRUE(input->Sync());
+  }
+  // From there onto the saver's output, at 600,300.
+  void ComeOntoTheSaver() {
+    input->Move(600 - (First.width + Second.width - 1), 0);
+    ASSERT_TRUE(input->Sync());
+  }
+  // The pointer comes onto the saver, then makes the moves of the case.
+  void Moves(Saver& saver, const struct MotionCase& c);
+
   static bool StillRunningAfter(Saver& saver, std::chrono::milliseconds wait) {
     std::this_thread::sleep_for(wait);
     return saver.Running();
@@ -103,68 +116,66 @@ TEST_F(SaverOnSway, ANewWindowAndAWorkspaceSwitchLeaveItOnTopWithTheKeyboard) {
 }
 
 TEST_F(SaverOnSway, AKeyOrAClickEndsIt) {
-  struct Case {
-    const char* what;
-    std::function<void(VirtualInput&)> act;
-  };
-  const Case cases[] = {
-      {"a key", [](VirtualInput& in) { in.Tap(KEY_SPACE); }},
-      {"a click", [](VirtualInput& in) { in.Click(BTN_LEFT); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "a click" : "a key");
+    PointerOnTheOtherOutput();
     auto saver = StartDrawing();
-    c.act(*input);
+    if (click) {
+      ComeOntoTheSaver();
+      input->Click(BTN_LEFT);
+    } else {
+      input->Tap(KEY_SPACE);
+    }
     ASSERT_TRUE(input->Sync());
     EXPECT_EQ(saver->WaitExit(), 0);
   }
+}
+
+// Wayland tells a client nothing of the pointer until it comes onto its surface: motion counts
+// from the pointer's first event there, wherever the saver's cursor started.  From there: along
+// x alone, along y alone, and along both, whose distances add up.  The pointer comes from the
+// other output, so that its first event on the surface is the test's own.
+struct Step {
+  int dx, dy;
+};
+struct MotionCase {
+  std::vector<Step> harmless;
+  Step ending;
+};
+const MotionCase kMotionCases[] = {
+    {{{1, 0}, {2, 0}}, {1, 0}},
+    {{{0, -3}}, {0, -1}},
+    {{{2, 0}, {0, 1}}, {1, 0}},
+};
+
+void SaverOnSway::Moves(Saver& saver, const MotionCase& c) {
+  ComeOntoTheSaver();
+  EXPECT_TRUE(StillRunningAfter(saver, 500ms)) << "coming onto the saver ended it";
+  for (const Step& step : c.harmless) {
+    input->Move(step.dx, step.dy);
+    ASSERT_TRUE(input->Sync());
+    EXPECT_TRUE(StillRunningAfter(saver, 500ms)) << step.dx << "," << step.dy << " ended it";
+  }
+  input->Move(c.ending.dx, c.ending.dy);
+  ASSERT_TRUE(input->Sync());
+  EXPECT_EQ(saver.WaitExit(), 0);
 }
 
 TEST_F(SaverOnSway, ThreePixelsOfMotionDoNotEndItFourDo) {
-  // From where the pointer first was on the saver: along x alone, along y alone, and along
-  // both, whose distances add up.
-  struct Step {
-    int dx, dy;
-  };
-  struct Case {
-    std::vector<Step> harmless;
-    Step ending;
-  };
-  const Case cases[] = {
-      {{{1, 0}, {2, 0}}, {1, 0}},
-      {{{0, -3}}, {0, -1}},
-      {{{2, 0}, {0, 1}}, {1, 0}},
-  };
-  for (const Case& c : cases) {
+  for (const MotionCase& c : kMotionCases) {
+    PointerOnTheOtherOutput();
     auto saver = StartDrawing();
-    for (const Step& step : c.harmless) {
-      input->Move(step.dx, step.dy);
-      ASSERT_TRUE(input->Sync());
-      EXPECT_TRUE(StillRunningAfter(*saver, 500ms)) << step.dx << "," << step.dy << " ended it";
-    }
-    input->Move(c.ending.dx, c.ending.dy);
-    ASSERT_TRUE(input->Sync());
-    EXPECT_EQ(saver->WaitExit(), 0);
+    Moves(*saver, c);
   }
 }
 
-// Wayland tells a client nothing of the pointer until it comes onto its surface: a pointer that
-// comes only after the saver's window is up, far from where the saver's cursor started, counts
-// from its first event there.
+// The same with a seat that had no pointer when the saver started.
 TEST_F(SaverOnSway, APointerThatComesLaterCountsFromItsFirstEvent) {
-  input->Move(-300, -200);  // to 100,100
-  ASSERT_TRUE(input->Sync());
+  PointerOnTheOtherOutput();
   input.reset();  // the seat has no pointer now
   auto saver = StartDrawing();
   input = std::make_unique<VirtualInput>(*sway);
-  for (int i = 0; i < 3; ++i) {
-    input->Move(1, 0);
-    ASSERT_TRUE(input->Sync());
-    EXPECT_TRUE(StillRunningAfter(*saver, 500ms)) << "motion " << i + 1 << " ended it";
-  }
-  input->Move(1, 0);
-  ASSERT_TRUE(input->Sync());
-  EXPECT_EQ(saver->WaitExit(), 0);
+  Moves(*saver, kMotionCases[0]);
 }
 
 // The pointer's place is known before the saver's window is made: in the output's bottom-right
