@@ -473,7 +473,7 @@ Saver::Saver(const std::vector<std::string>& arguments, const std::string& profi
 
 Saver::Saver(const Desktop& desktop, const std::vector<std::string>& arguments,
              const std::string& profileDir)
-    : Saver(arguments, profileDir, {"DISPLAY=" + desktop.Display()}) {}
+    : Saver(arguments, profileDir, {"DISPLAY=" + desktop.Display(), "WAYLAND_DISPLAY"}) {}
 
 Saver::Saver(const Compositor& compositor, const std::vector<std::string>& arguments,
              const std::string& profileDir)

@@ -1,7 +1,9 @@
-// The keyboard through the SDL display on X, under the keymaps of several layouts: the key codes
-// and characters that reach the platform when a user presses the keys that the layout labels so
-// (xdotool presses the key that makes a keysym in the server's keymap).
+// The keyboard through the SDL display on X, and through the display 'wayland' on sway, under
+// the keymaps of several layouts: the key codes and characters that reach the platform when a
+// user presses the keys that the layout labels so (xdotool, or the virtual keyboard, presses the
+// key that makes a keysym in the keymap).
 #include "desktop.h"
+#include "sway.h"
 #include "win16/gdi/screen.h"
 #include "win16/host/display.h"
 #include "win16/host/ending.h"
@@ -10,6 +12,8 @@
 
 #include <gtest/gtest.h>
 #include <win16/win16.h>
+
+#include <linux/input-event-codes.h>
 
 #include <cstdlib>
 #include <memory>
@@ -172,6 +176,98 @@ class Keyboard {
   std::unique_ptr<win16::host::DisplayDevice> display_;
 };
 
+// The display 'wayland' holding the keyboard of sway's seat, a virtual keyboard of the layout
+// on it, and the same window of the platform that records the presses.
+class KeyboardOnSway {
+ public:
+  KeyboardOnSway(const std::string& layout, const std::string& variant, const char* locale)
+      : sway_({{kWidth * 4, kHeight * 4}}),
+        input_(std::make_unique<e2e::VirtualInput>(sway_, layout, variant)) {
+    setenv("WAYLAND_DISPLAY", sway_.Socket().c_str(), 1);
+    win16::host::DisplayRequest request;
+    request.saver = true;
+    request.named = true;
+    std::string problem;
+    const char* before = std::getenv("LC_ALL");
+    const std::optional<std::string> userLocale = before ? std::optional<std::string>(before)
+                                                         : std::nullopt;
+    if (locale) setenv("LC_ALL", locale, 1);
+    win16::host::OpenedDisplay opened = win16::host::FindDisplayBackend("wayland")->open(request);
+    if (opened) display_ = std::move(*opened);
+    else problem = opened.problem().text;
+    if (locale && userLocale) setenv("LC_ALL", userLocale->c_str(), 1);
+    if (locale && !userLocale) unsetenv("LC_ALL");
+    unsetenv("WAYLAND_DISPLAY");
+    if (!display_) throw std::runtime_error("wayland does not open: " + problem);
+    platform_ = std::make_unique<win16::BootedPlatform>(win16::PlatformConfig{
+        .screenWidth = INT(display_->Width()),
+        .screenHeight = INT(display_->Height()),
+        .clock = win16::PlatformConfig::Clock::Real});
+    WNDCLASS wc{};
+    wc.lpfnWndProc = Record;
+    wc.lpszClassName = "Keys";
+    RegisterClass(&wc);
+    SetFocus(CreateWindowEx(0, "Keys", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                            NULL_HANDLE, NULL_HANDLE, NULL_HANDLE, nullptr));
+    ending_ = std::make_unique<win16::host::Ending>(std::nullopt, win16::host::Ending::FinishRun{});
+    display_->Attach(*ending_);
+  }
+  ~KeyboardOnSway() {
+    input_.reset();
+    ending_.reset();
+    display_.reset();
+    platform_.reset();
+  }
+
+  // The presses that the keys (xdotool's key arguments) make; F12 marks their end.
+  std::vector<Press> Type(const std::string& keys) {
+    presses.clear();
+    return Until(keys);
+  }
+
+  // Holds the key of Linux's code down until it has repeated at least `times` times.
+  std::vector<Press> Hold(int code, size_t times) {
+    presses.clear();
+    input_->Key(code, true);
+    EXPECT_TRUE(input_->Sync());
+    e2e::WaitUntil([&] { return Step(), presses.size() > times; });
+    input_->Key(code, false);
+    return Until("");
+  }
+
+ private:
+  // The presses so far and those that the keys make, up to F12.
+  std::vector<Press> Until(const std::string& keys) {
+    input_->Press(keys + " F12");
+    EXPECT_TRUE(input_->Sync()) << keys;
+    const bool ended = e2e::WaitUntil([&] {
+      Step();
+      return !presses.empty() && presses.back().vk == VK_F12;
+    });
+    EXPECT_TRUE(ended) << "F12 never came after " << keys;
+    std::vector<Press> got = presses;
+    if (ended) got.pop_back();
+    return got;
+  }
+
+  void Step() {
+    display_->Present(win16::host::ChangesOf(win16::gdi::TheScreen()));
+    win16::gdi::ClearChanges();
+    display_->Wait(win16::kernel::Now());
+    MSG msg;
+    while (PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+
+  e2e::Sway sway_;
+  std::unique_ptr<e2e::VirtualInput> input_;
+  std::unique_ptr<win16::host::DisplayDevice> display_;
+  std::unique_ptr<win16::BootedPlatform> platform_;
+  std::unique_ptr<win16::host::Ending> ending_;
+};
+
 struct Typed {
   const char* keys;  // keysyms, as xdotool presses them
   std::vector<Press> presses;
@@ -242,18 +338,47 @@ const Layout kLayouts[] = {
     }, "C"},
 };
 
-INSTANTIATE_TEST_SUITE_P(OnX, KeyboardLayouts, testing::ValuesIn(kLayouts),
-                         [](const testing::TestParamInfo<Layout>& info) {
-                           return std::string(info.param.name) + info.param.variant +
-                                  (info.param.locale ? "_locale_" : "") +
-                                  (info.param.locale ? info.param.locale : "");
-                         });
+std::string NameOf(const testing::TestParamInfo<Layout>& info) {
+  return std::string(info.param.name) + info.param.variant +
+         (info.param.locale ? "_locale_" : "") + (info.param.locale ? info.param.locale : "");
+}
 
-// A held key repeats as the X server repeats it: each repeat a key press with the previous state
-// down, and its character.
+INSTANTIATE_TEST_SUITE_P(OnX, KeyboardLayouts, testing::ValuesIn(kLayouts), NameOf);
+
+class KeyboardLayoutsOnSway : public testing::TestWithParam<Layout> {};
+
+TEST_P(KeyboardLayoutsOnSway, KeysAndCharactersAreTheLayouts) {
+  if (!e2e::Sway::Installed()) GTEST_SKIP() << "sway, swaymsg or grim is not installed";
+  if (!win16::host::FindDisplayBackend("wayland")) GTEST_SKIP() << "not built here";
+  const Layout& layout = GetParam();
+  KeyboardOnSway keyboard(layout.name, layout.variant, layout.locale);
+  for (const Typed& t : layout.typed) {
+    EXPECT_EQ(keyboard.Type(t.keys), t.presses) << t.keys;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnWayland, KeyboardLayoutsOnSway, testing::ValuesIn(kLayouts), NameOf);
+
+// Each press of the German Z held down after the first a repeat: a key press with the previous
+// state down, and its character.
+void ExpectRepeats(const std::vector<Press>& got);
+
+// A held key repeats as the X server repeats it.
 TEST(KeyboardRepeat, AHeldKeyRepeatsWithItsCharacter) {
   Keyboard keyboard("de", "");
   const std::vector<Press> got = keyboard.Hold("z", 3);
+  ExpectRepeats(got);
+}
+
+// On Wayland the client repeats a held key, at the compositor's rate.
+TEST(KeyboardRepeat, AHeldKeyRepeatsWithItsCharacterOnWayland) {
+  if (!e2e::Sway::Installed()) GTEST_SKIP() << "sway, swaymsg or grim is not installed";
+  if (!win16::host::FindDisplayBackend("wayland")) GTEST_SKIP() << "not built here";
+  KeyboardOnSway keyboard("de", "", nullptr);
+  ExpectRepeats(keyboard.Hold(KEY_Y, 3));  // the German Z lies at the US Y's place
+}
+
+void ExpectRepeats(const std::vector<Press>& got) {
   ASSERT_GE(got.size(), 4u);
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i], Plain('Z', "z")) << i;

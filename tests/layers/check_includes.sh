@@ -14,7 +14,8 @@
 #   the system; its own files (directly in win16/host) see
 #   giflib; its presenting kit (win16/host/kit) sees the host's own files and SSE2's intrinsics;
 #   each display folder sees the host's own files, the kit, itself and its own libraries:
-#   headless none, x11 X11, sdl SDL (and X11 only through the x11 units);
+#   headless none, x11 X11, sdl SDL (and X11 only through the x11 units), wayland libwayland's
+#   client and cursor libraries, the protocols' generated headers, xkbcommon and Linux's key codes;
 #   no include climbs out of its folder with "..".
 # Usage: check_includes.sh SOURCE_ROOT
 set -uo pipefail
@@ -83,6 +84,8 @@ check win16/host/kit "win16/host/([^/]+|kit/.*)$|$contract" 'emmintrin\.h'
 check win16/host/headless "win16/host/([^/]+|kit/.*|headless/.*)$|$contract" ''
 check win16/host/x11 "win16/host/([^/]+|kit/.*|x11/.*)$|$contract" 'X11/.*'
 check win16/host/sdl "win16/host/([^/]+|kit/.*|sdl/.*|x11/.*)$|$contract" 'SDL[_a-z]*\.h'
+check win16/host/wayland "win16/host/([^/]+|kit/.*|wayland/.*)$|$contract" \
+  'wayland-(client|cursor)\.h|[a-z0-9-]+-client-protocol\.h|xkbcommon/xkbcommon(-compose)?\.h|linux/input-event-codes\.h|sys/mman\.h'
 
 if [ "$faults" -ne 0 ]; then
   echo "check_includes: $faults include(s) cross a layer" >&2

@@ -198,7 +198,10 @@ TEST(HostInstanceLockName, IsTheDisplaysNameKnownBeforeItOpens) {
       {":5", nullptr, nullptr, nullptr, ":5"},
       {":5.1", nullptr, nullptr, "sdl", ":5"},  // the screen number is no display of its own
       {"host:3.0", nullptr, nullptr, "x11-colormap", "host:3"},
-      {":5", "wayland-1", nullptr, nullptr, ":5"},  // SDL takes X11 before Wayland
+      // On a Wayland session the saver is a Wayland client first; SDL takes X11 before Wayland.
+      {":5", "wayland-1", nullptr, nullptr, GYRELL_DISPLAY_WAYLAND ? "wayland-1" : ":5"},
+      {":5", "wayland-1", nullptr, "sdl", ":5"},
+      {":5", "wayland-1", nullptr, "wayland", GYRELL_DISPLAY_WAYLAND ? "wayland-1" : ":5"},
       {nullptr, "wayland-1", nullptr, "gl", "wayland-1"},
       {":5", "wayland-2", "Wayland,x11", nullptr, "wayland-2"},
       {":5", nullptr, "x11", nullptr, ":5"},

@@ -11,6 +11,9 @@
 #if GYRELL_DISPLAY_GL
 #include "win16/host/sdl/gl_presenter.h"
 #endif
+#if GYRELL_DISPLAY_WAYLAND
+#include "win16/host/wayland/wayland_display.h"
+#endif
 #if GYRELL_DISPLAY_X11
 #include "win16/host/x11/embedded_display.h"
 #endif
@@ -26,6 +29,13 @@ OpenedDisplay OpenSdl(const DisplayRequest& request) {
 #endif
 
 constexpr DisplayBackend kBackends[] = {
+#if GYRELL_DISPLAY_WAYLAND
+    // First on a Wayland session: an X client under a Wayland compositor cannot hold the keyboard.
+    {"wayland",
+     "the saver as a Wayland client: a layer surface over each output, else a full-screen\n"
+     "window (setup and other windows go to the next display)",
+     false, OpenWaylandDisplay},
+#endif
 #if GYRELL_DISPLAY_SDL && GYRELL_DISPLAY_X11
     {"x11-colormap", "a window on X11 whose colormap keeps the palette (DirectColor or 8-bit)",
      false, OpenSdl<kColormapPresentation>},
@@ -51,6 +61,11 @@ constexpr DisplayBackend kBackends[] = {
 }  // namespace
 
 std::string DisplayNameFor(const std::optional<std::string>& backend) {
+#if GYRELL_DISPLAY_WAYLAND
+  if (!backend || backend == "wayland") {
+    if (std::optional<std::string> name = WaylandDisplayName()) return *name;
+  }
+#endif
 #if GYRELL_DISPLAY_SDL
   if (backend != "headless") {
     if (std::optional<std::string> name = SdlDisplay::NameBeforeOpening()) return *name;

@@ -26,20 +26,11 @@ std::string TextOfPress() {
   return text;
 }
 
-// Lower case for the letters of Latin-1, enough to tell a letter from its capital.
-char32_t Folded(char32_t c) {
-  const bool capital = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
-  return capital ? c + 0x20 : c;
-}
-
-// A press with Right Alt held whose text is not what the key itself carries (its character, or
-// that character's capital) got its text from the layout's AltGr.
+// A press with Right Alt held whose text is not what the key itself carries got its text from the
+// layout's AltGr.
 bool MadeByAltGr(const SDL_Keysym& key, const std::string& text) {
-  if (!(key.mod & KMOD_RALT) || (key.mod & KMOD_LALT) || text.empty()) return false;
-  const std::u32string typed = kernel::CodePointsOfUtf8(text);
-  const bool own = typed.size() == 1 && !(key.sym & SDLK_SCANCODE_MASK) &&
-                   Folded(typed[0]) == Folded(char32_t(key.sym));
-  return !own;
+  if (!(key.mod & KMOD_RALT) || (key.mod & KMOD_LALT)) return false;
+  return win16::host::MadeByAltGr(key.sym & SDLK_SCANCODE_MASK ? 0 : char32_t(key.sym), text);
 }
 
 UINT MouseButtonKey(uint8_t button) {
