@@ -219,8 +219,8 @@ Image Desktop::WindowShot(WindowId window) const {
   XWindowAttributes a;
   Image image;
   if (!display || !window || !XGetWindowAttributes(display, window, &a)) return image;
-  XImage* pixels = XGetImage(display, window, 0, 0, unsigned(a.width), unsigned(a.height),
-                             AllPlanes, ZPixmap);
+  XImage* pixels =
+      XGetImage(display, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
   if (!pixels) return image;
   Look look(display, a.colormap, a.visual, a.width, a.height);
   image.width = a.width;

@@ -103,8 +103,8 @@ class PaletteScene {
     attributes.border_pixel = Pixel(0);
     palette_ = XCreateWindow(display_, frame_, PalettePlace.x - FramePlace.x,
                              PalettePlace.y - FramePlace.y, unsigned(PalettePlace.width),
-                             unsigned(PalettePlace.height), 0, info.depth, InputOutput,
-                             info.visual, CWColormap | CWBackPixel | CWBorderPixel, &attributes);
+                             unsigned(PalettePlace.height), 0, info.depth, InputOutput, info.visual,
+                             CWColormap | CWBackPixel | CWBorderPixel, &attributes);
     cover_ = XCreateSimpleWindow(display_, frame_, CoverPlace.x - FramePlace.x,
                                  CoverPlace.y - FramePlace.y, unsigned(CoverPlace.width),
                                  unsigned(CoverPlace.height), 0, BlackPixel(display_, screen),
@@ -145,9 +145,9 @@ class PaletteScene {
   }
 
   void Draw() {
-    XImage* image = XCreateImage(display_, visual_.visual, unsigned(visual_.depth), ZPixmap, 0,
-                                 nullptr, unsigned(PalettePlace.width),
-                                 unsigned(PalettePlace.height), 32, 0);
+    XImage* image =
+        XCreateImage(display_, visual_.visual, unsigned(visual_.depth), ZPixmap, 0, nullptr,
+                     unsigned(PalettePlace.width), unsigned(PalettePlace.height), 32, 0);
     image->data = static_cast<char*>(std::malloc(size_t(image->bytes_per_line) * image->height));
     for (int y = 0; y < PalettePlace.height; ++y)
       for (int x = 0; x < PalettePlace.width; ++x) XPutPixel(image, x, y, Pixel(IndexAt(x, y)));

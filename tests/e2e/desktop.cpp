@@ -145,8 +145,8 @@ XServer StartXvfb(const std::string& screen) {
     dup2(devnull, 1);
     dup2(devnull, 2);
     std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -179,8 +179,7 @@ Desktop::Desktop(const Options& options)
                                  std::to_string(height_) + "/" + std::to_string(height_ / 4) + "+" +
                                  std::to_string(i * w) + "+0";
     const std::string name = (i == options.primary ? "*monitor" : "monitor") + std::to_string(i);
-    if (!Run({"xrandr", "--setmonitor", name, geometry,
-              i == 0 ? "screen" : "none"})) {
+    if (!Run({"xrandr", "--setmonitor", name, geometry, i == 0 ? "screen" : "none"})) {
       Stop();
       throw std::runtime_error("xrandr cannot make the monitors (scripts/bootstrap installs it)");
     }
@@ -242,9 +241,10 @@ void Desktop::Stop() {
 }
 
 pid_t Desktop::Start(const std::vector<std::string>& argv) {
-  pid_t pid = Spawn(argv, {"DISPLAY=" + display_, "HOME=" + home_.Path(),
-                           "XDG_CONFIG_HOME=" + home_.File(".config")},
-                    {.quiet = true, .ownGroup = true});
+  pid_t pid = Spawn(
+      argv,
+      {"DISPLAY=" + display_, "HOME=" + home_.Path(), "XDG_CONFIG_HOME=" + home_.File(".config")},
+      {.quiet = true, .ownGroup = true});
   if (pid < 0) throw std::runtime_error("cannot start " + argv[0]);
   setpgid(pid, pid);  // the child does so too; whichever runs first, the group is there for kill
   programs_.push_back(pid);
@@ -293,8 +293,7 @@ std::optional<std::string> Desktop::Run(const std::vector<std::string>& argv) co
   if (pipe(fds) != 0) return std::nullopt;
   // A tool that waits for something that does not come (xwininfo without a window waits for a
   // click) ends after a while.
-  pid_t pid =
-      Spawn(argv, {"DISPLAY=" + display_}, {.output = fds[1], .quiet = true, .limit = 10});
+  pid_t pid = Spawn(argv, {"DISPLAY=" + display_}, {.output = fds[1], .quiet = true, .limit = 10});
   close(fds[1]);
   std::string out;
   char buffer[4096];
@@ -431,15 +430,19 @@ Compositor::Compositor(const Desktop& desktop, bool xwayland) {
   const std::string config = runtime_.File("weston.ini");
   char background[32];
   std::snprintf(background, sizeof background, "0xff%06x", Background);
-  WriteFile(config, std::string("[shell]\nbackground-color=") + background +
-                        "\npanel-position=none\n");
+  WriteFile(config,
+            std::string("[shell]\nbackground-color=") + background + "\npanel-position=none\n");
   const std::string width = std::to_string(desktop.Width());
   const std::string height = std::to_string(desktop.Height());
   // Without a window manager weston's window opens at the desktop's origin; the pixman renderer
   // needs no GPU.
-  std::vector<std::string> argv = {"weston", "--backend=x11-backend.so", "--use-pixman",
-                                   "--width=" + width, "--height=" + height,
-                                   "--socket=wayland-gyrell", "--config=" + config,
+  std::vector<std::string> argv = {"weston",
+                                   "--backend=x11-backend.so",
+                                   "--use-pixman",
+                                   "--width=" + width,
+                                   "--height=" + height,
+                                   "--socket=wayland-gyrell",
+                                   "--config=" + config,
                                    "--log=" + runtime_.File("weston.log")};
   if (xwayland) argv.push_back("--xwayland");
   pid_ = Spawn(argv, {"DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=" + runtime_.Path()});

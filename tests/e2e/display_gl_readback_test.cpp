@@ -135,9 +135,10 @@ class GlReadbackTest : public ::testing::Test {
   std::unique_ptr<DisplayDevice> Open(bool named, Problem& problem) {
     const DisplayBackend* gl = FindDisplayBackend("gl");
     if (!gl) return nullptr;
-    OpenedDisplay opened = gl->open(DisplayRequest{
-        .window = WindowSize{kWidth, kHeight}, .scale = kScale, .named = named,
-        .title = "gl readback"});
+    OpenedDisplay opened = gl->open(DisplayRequest{.window = WindowSize{kWidth, kHeight},
+                                                   .scale = kScale,
+                                                   .named = named,
+                                                   .title = "gl readback"});
     if (!opened) {
       problem = opened.problem();
       return nullptr;

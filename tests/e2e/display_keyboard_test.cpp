@@ -32,9 +32,9 @@ constexpr char kTitle[] = "keyboard";
 // What a press made: the key's code and its message, and the characters posted for it.
 struct Press {
   UINT vk = 0;
-  bool system = false;          // WM_SYSKEYDOWN, and WM_SYSCHAR for its characters
-  std::string chars;            // in Windows-1252
-  bool control = false;         // Ctrl down for it (AltGr is Ctrl and Alt)
+  bool system = false;   // WM_SYSKEYDOWN, and WM_SYSCHAR for its characters
+  std::string chars;     // in Windows-1252
+  bool control = false;  // Ctrl down for it (AltGr is Ctrl and Alt)
   DWORD lParam = 0;
 
   bool operator==(const Press& o) const {
@@ -69,8 +69,8 @@ LRESULT CALLBACK Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       if (!IsModifier(wParam)) {
-        presses.push_back(Press{UINT(wParam), msg == WM_SYSKEYDOWN, "",
-                                GetKeyState(VK_CONTROL) < 0, DWORD(lParam)});
+        presses.push_back(Press{UINT(wParam), msg == WM_SYSKEYDOWN, "", GetKeyState(VK_CONTROL) < 0,
+                                DWORD(lParam)});
       }
       return 0;
     case WM_CHAR:
@@ -81,8 +81,7 @@ LRESULT CALLBACK Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         presses.back().chars.push_back(char(wParam));
       }
       return 0;
-    default:
-      return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
   }
 }
 
@@ -108,8 +107,8 @@ class Keyboard {
     request.named = true;
     request.title = kTitle;
     const char* before = std::getenv("LC_ALL");
-    const std::optional<std::string> userLocale = before ? std::optional<std::string>(before)
-                                                         : std::nullopt;
+    const std::optional<std::string> userLocale =
+        before ? std::optional<std::string>(before) : std::nullopt;
     if (locale) setenv("LC_ALL", locale, 1);
     win16::host::OpenedDisplay opened = win16::host::FindDisplayBackend("sdl")->open(request);
     if (locale && userLocale) setenv("LC_ALL", userLocale->c_str(), 1);
@@ -189,20 +188,22 @@ class KeyboardOnSway {
     request.named = true;
     std::string problem;
     const char* before = std::getenv("LC_ALL");
-    const std::optional<std::string> userLocale = before ? std::optional<std::string>(before)
-                                                         : std::nullopt;
+    const std::optional<std::string> userLocale =
+        before ? std::optional<std::string>(before) : std::nullopt;
     if (locale) setenv("LC_ALL", locale, 1);
     win16::host::OpenedDisplay opened = win16::host::FindDisplayBackend("wayland")->open(request);
-    if (opened) display_ = std::move(*opened);
-    else problem = opened.problem().text;
+    if (opened)
+      display_ = std::move(*opened);
+    else
+      problem = opened.problem().text;
     if (locale && userLocale) setenv("LC_ALL", userLocale->c_str(), 1);
     if (locale && !userLocale) unsetenv("LC_ALL");
     unsetenv("WAYLAND_DISPLAY");
     if (!display_) throw std::runtime_error("wayland does not open: " + problem);
-    platform_ = std::make_unique<win16::BootedPlatform>(win16::PlatformConfig{
-        .screenWidth = INT(display_->Width()),
-        .screenHeight = INT(display_->Height()),
-        .clock = win16::PlatformConfig::Clock::Real});
+    platform_ = std::make_unique<win16::BootedPlatform>(
+        win16::PlatformConfig{.screenWidth = INT(display_->Width()),
+                              .screenHeight = INT(display_->Height()),
+                              .clock = win16::PlatformConfig::Clock::Real});
     WNDCLASS wc{};
     wc.lpfnWndProc = Record;
     wc.lpszClassName = "Keys";
@@ -300,47 +301,58 @@ TEST_P(KeyboardLayouts, KeysAndCharactersAreTheLayouts) {
 }
 
 const Layout kLayouts[] = {
-    {"de", "", {
-        {"z y Z", {Plain('Z', "z"), Plain('Y', "y"), Plain('Z', "Z")}},
-        {"adiaeresis odiaeresis udiaeresis ssharp",
-         {Plain(VK_OEM_7, "\xE4"), Plain(VK_OEM_1, "\xF6"), Plain(VK_OEM_4, "\xFC"),
-          Plain(VK_OEM_MINUS, "\xDF")}},
-        {"at EuroSign", {AltGr('Q', "@"), AltGr('E', "\x80")}},
-        {"tslash", {AltGr('T', "")}},  // not in Windows-1252
-        {"less", {Plain(VK_OEM_102, "<")}},
-        {"dead_acute e dead_grave a",
-         {Plain(VK_OEM_PLUS, ""), Plain('E', "\xE9"), Plain(VK_OEM_PLUS, ""), Plain('A', "\xE0")}},
-        {"ctrl+z alt+y", {Ctrl('Z', "\x1A"), Alt('Y', "y")}},
-    }},
-    {"fr", "", {
-        {"a q w z m", {Plain('A', "a"), Plain('Q', "q"), Plain('W', "w"), Plain('Z', "z"),
-                       Plain('M', "m")}},
-        {"comma eacute egrave 2",
-         {Plain(VK_OEM_COMMA, ","), Plain('2', "\xE9"), Plain('7', "\xE8"), Plain('2', "2")}},
-        {"dead_circumflex e", {Plain(VK_OEM_4, ""), Plain('E', "\xEA")}},
-        {"alt+q", {Alt('Q', "q")}},
-    }},
-    {"gb", "", {
-        {"sterling numbersign quotedbl at",
-         {Plain('3', "\xA3"), Plain(VK_OEM_5, "#"), Plain('2', "\""), AltGr('Q', "@")}},
-    }},
-    {"us", "intl", {
-        {"dead_acute e dead_diaeresis u dead_grave A",
-         {Plain(VK_OEM_7, ""), Plain('E', "\xE9"), Plain(VK_OEM_7, ""), Plain('U', "\xFC"),
-          Plain(VK_OEM_3, ""), Plain('A', "\xC0")}},
-        {"dead_tilde n dead_acute space", {Plain(VK_OEM_3, ""), Plain('N', "\xF1"),
-                                           Plain(VK_OEM_7, ""), Plain(VK_SPACE, "'")}},
-    }},
+    {"de",
+     "",
+     {
+         {"z y Z", {Plain('Z', "z"), Plain('Y', "y"), Plain('Z', "Z")}},
+         {"adiaeresis odiaeresis udiaeresis ssharp",
+          {Plain(VK_OEM_7, "\xE4"), Plain(VK_OEM_1, "\xF6"), Plain(VK_OEM_4, "\xFC"),
+           Plain(VK_OEM_MINUS, "\xDF")}},
+         {"at EuroSign", {AltGr('Q', "@"), AltGr('E', "\x80")}},
+         {"tslash", {AltGr('T', "")}},  // not in Windows-1252
+         {"less", {Plain(VK_OEM_102, "<")}},
+         {"dead_acute e dead_grave a",
+          {Plain(VK_OEM_PLUS, ""), Plain('E', "\xE9"), Plain(VK_OEM_PLUS, ""), Plain('A', "\xE0")}},
+         {"ctrl+z alt+y", {Ctrl('Z', "\x1A"), Alt('Y', "y")}},
+     }},
+    {"fr",
+     "",
+     {
+         {"a q w z m",
+          {Plain('A', "a"), Plain('Q', "q"), Plain('W', "w"), Plain('Z', "z"), Plain('M', "m")}},
+         {"comma eacute egrave 2",
+          {Plain(VK_OEM_COMMA, ","), Plain('2', "\xE9"), Plain('7', "\xE8"), Plain('2', "2")}},
+         {"dead_circumflex e", {Plain(VK_OEM_4, ""), Plain('E', "\xEA")}},
+         {"alt+q", {Alt('Q', "q")}},
+     }},
+    {"gb",
+     "",
+     {
+         {"sterling numbersign quotedbl at",
+          {Plain('3', "\xA3"), Plain(VK_OEM_5, "#"), Plain('2', "\""), AltGr('Q', "@")}},
+     }},
+    {"us",
+     "intl",
+     {
+         {"dead_acute e dead_diaeresis u dead_grave A",
+          {Plain(VK_OEM_7, ""), Plain('E', "\xE9"), Plain(VK_OEM_7, ""), Plain('U', "\xFC"),
+           Plain(VK_OEM_3, ""), Plain('A', "\xC0")}},
+         {"dead_tilde n dead_acute space",
+          {Plain(VK_OEM_3, ""), Plain('N', "\xF1"), Plain(VK_OEM_7, ""), Plain(VK_SPACE, "'")}},
+     }},
     // Without a locale of the user's: dead keys compose all the same.
-    {"us", "intl", {
-        {"dead_acute e dead_diaeresis y", {Plain(VK_OEM_7, ""), Plain('E', "\xE9"),
-                                           Plain(VK_OEM_7, ""), Plain('Y', "\xFF")}},
-    }, "C"},
+    {"us",
+     "intl",
+     {
+         {"dead_acute e dead_diaeresis y",
+          {Plain(VK_OEM_7, ""), Plain('E', "\xE9"), Plain(VK_OEM_7, ""), Plain('Y', "\xFF")}},
+     },
+     "C"},
 };
 
 std::string NameOf(const testing::TestParamInfo<Layout>& info) {
-  return std::string(info.param.name) + info.param.variant +
-         (info.param.locale ? "_locale_" : "") + (info.param.locale ? info.param.locale : "");
+  return std::string(info.param.name) + info.param.variant + (info.param.locale ? "_locale_" : "") +
+         (info.param.locale ? info.param.locale : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(OnX, KeyboardLayouts, testing::ValuesIn(kLayouts), NameOf);

@@ -72,8 +72,8 @@ std::vector<uint32_t> Expected(int scale) {
 class Server {
  public:
   Server(int width, int height, int depth) {
-    const e2e::XServer server = e2e::StartXvfb(std::to_string(width) + "x" +
-                                               std::to_string(height) + "x" + std::to_string(depth));
+    const e2e::XServer server = e2e::StartXvfb(
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth));
     pid_ = server.pid;
     display_ = server.display;
   }
@@ -213,7 +213,8 @@ class BackendWindow {
     CreateWindowEx(0, "ReadBack", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, NULL_HANDLE,
                    NULL_HANDLE, NULL_HANDLE, nullptr);
     // Every index, in runs that end at different places on each row.
-    for (size_t i = 0; i < TheScreen().pixels.size(); ++i) TheScreen().pixels[i] = uint8_t(i * 5 % 256);
+    for (size_t i = 0; i < TheScreen().pixels.size(); ++i)
+      TheScreen().pixels[i] = uint8_t(i * 5 % 256);
     SetPalette(0);
     win16::gdi::MarkDirty(RECT{0, 0, kWidth, kHeight});
 
@@ -277,7 +278,9 @@ struct Case {
   int depth;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.backend << " at " << c.depth << " bits"; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.backend << " at " << c.depth << " bits";
+}
 
 class Readback : public testing::TestWithParam<std::tuple<Case, int>> {};
 
@@ -294,7 +297,8 @@ TEST_P(Readback, ShowsTheScreenThroughPaletteStepsChangesAndExposures) {
 
   const RECT changed{5, 7, 29, 20};
   for (int y = changed.top; y < changed.bottom; ++y)
-    for (int x = changed.left; x < changed.right; ++x) TheScreen().pixels[y * kWidth + x] = uint8_t(x * y);
+    for (int x = changed.left; x < changed.right; ++x)
+      TheScreen().pixels[y * kWidth + x] = uint8_t(x * y);
   win16::gdi::MarkDirty(changed);
   shown.Present();
   EXPECT_TRUE(shown.ShowsScreen()) << "after a changed rectangle";
@@ -355,10 +359,8 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<Case, int>>& info) 
 // Another backend that shows the screen in a window on X11 joins the table here, with the
 // depths it shows right on.
 INSTANTIATE_TEST_SUITE_P(Backends, Readback,
-                         testing::Combine(testing::Values(Case{"sdl", 24},
-                                                          Case{"x11-colormap", 24},
-                                                          Case{"x11-colormap", 8},
-                                                          Case{"gl", 24}),
+                         testing::Combine(testing::Values(Case{"sdl", 24}, Case{"x11-colormap", 24},
+                                                          Case{"x11-colormap", 8}, Case{"gl", 24}),
                                           testing::Values(1, 2)),
                          CaseName);
 

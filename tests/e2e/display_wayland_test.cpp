@@ -88,10 +88,10 @@ class WaylandDisplay : public testing::Test {
       return false;
     }
     display = std::move(*opened);
-    platform = std::make_unique<win16::BootedPlatform>(win16::PlatformConfig{
-        .screenWidth = INT(display->Width()),
-        .screenHeight = INT(display->Height()),
-        .clock = win16::PlatformConfig::Clock::Real});
+    platform = std::make_unique<win16::BootedPlatform>(
+        win16::PlatformConfig{.screenWidth = INT(display->Width()),
+                              .screenHeight = INT(display->Height()),
+                              .clock = win16::PlatformConfig::Clock::Real});
     ending = std::make_unique<win16::host::Ending>(std::nullopt, win16::host::Ending::FinishRun{});
     display->Attach(*ending);
     return true;

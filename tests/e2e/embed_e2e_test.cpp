@@ -9,6 +9,8 @@
 
 #include <X11/Xlib.h>  // after gtest, whose names Xlib's macros (None) would take
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +18,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -157,9 +157,10 @@ TEST_F(EmbeddedSaver, DrawsIntoTheWindowOnlyKeepsOnThroughInputAndEndsWithZeroOn
 
   // Outside the window the screen is as it was.
   const Image after = desktop.Screenshot();
-  for (Area outside : {Area{0, 0, 800, kWindow.y}, Area{0, 0, kWindow.x, 600},
-                       Area{kWindow.x + kWindow.width, 0, 800 - kWindow.x - kWindow.width, 600},
-                       Area{0, kWindow.y + kWindow.height, 800, 600 - kWindow.y - kWindow.height}}) {
+  for (Area outside :
+       {Area{0, 0, 800, kWindow.y}, Area{0, 0, kWindow.x, 600},
+        Area{kWindow.x + kWindow.width, 0, 800 - kWindow.x - kWindow.width, 600},
+        Area{0, kWindow.y + kWindow.height, 800, 600 - kWindow.y - kWindow.height}}) {
     EXPECT_EQ(ChangedFraction(Crop(before, outside), Crop(after, outside)), 0.0)
         << "at " << outside.x << "," << outside.y;
   }
@@ -213,14 +214,15 @@ TEST_F(EmbeddedSaver, StartsAgainForEachSizeWithTheDescriptorsItStartedWith) {
   const auto name = [&] { return ReadFile("/proc/" + std::to_string(saver->Pid()) + "/comm"); };
   const std::string nameBefore = name();
   for (int i = 1; i <= 30; ++i) {
-    ASSERT_TRUE(ResizeUntilLetGo(window, kWindow.width + 8 * i, kWindow.height + 6 * i, *saver,
-                                 false))
+    ASSERT_TRUE(
+        ResizeUntilLetGo(window, kWindow.width + 8 * i, kWindow.height + 6 * i, *saver, false))
         << "resize " << i;
     ASSERT_TRUE(WatchedAgain(window)) << "resize " << i;
   }
   const std::string after = Descriptors(saver->Pid());
-  EXPECT_EQ(Lines(after), Lines(before))
-      << "before:\n" << before << "after 30 restarts:\n" << after;
+  EXPECT_EQ(Lines(after), Lines(before)) << "before:\n"
+                                         << before << "after 30 restarts:\n"
+                                         << after;
   EXPECT_EQ(name(), nameBefore) << "started again under another name";
   // Where the first size did not reach.
   const Area corner{kWindow.x + kWindow.width, kWindow.y + kWindow.height, 240, 180};

@@ -18,7 +18,8 @@ namespace e2e {
 // calls it once its X server runs, before the display opens.
 inline void KeepGlDriversLoaded() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-  if (SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
+  if (SDL_Window* window =
+          SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN)) {
     if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
       dl_iterate_phdr(
           [](dl_phdr_info* info, size_t, void*) {

@@ -39,9 +39,7 @@ class PasswordOnDesktop : public ::testing::Test {
   }
 
   void Key(const std::string& keys) { EXPECT_TRUE(desktop.Xdotool("key " + keys)); }
-  void Type(const std::string& text) {
-    EXPECT_TRUE(desktop.Xdotool("type --delay 60 " + text));
-  }
+  void Type(const std::string& text) { EXPECT_TRUE(desktop.Xdotool("type --delay 60 " + text)); }
 
   // Presses a key that brings up the prompt, and waits until it shows.
   void KeyForThePrompt(const std::string& keys) {
@@ -77,13 +75,12 @@ TEST_F(PasswordOnDesktop, AWrongPasswordKeepsItAnimatingTheRightOneEndsIt) {
 
   // The prompt and the box stand in the middle; the figure's colours go on changing at the sides.
   Image first = desktop.Screenshot();
-  EXPECT_TRUE(WaitUntil(
-      [&] { return ChangedInColumns(first, desktop.Screenshot(), 0, 150) > 0.05; }))
-      << "the figure's colours at the side stopped changing";
+  EXPECT_TRUE(WaitUntil([&] {
+    return ChangedInColumns(first, desktop.Screenshot(), 0, 150) > 0.05;
+  })) << "the figure's colours at the side stopped changing";
 
   Key("Return");  // dismisses the box; the prompt goes with it
-  EXPECT_TRUE(WaitUntil([&] { return !PromptShows(desktop.Screenshot()); }))
-      << "the prompt stayed";
+  EXPECT_TRUE(WaitUntil([&] { return !PromptShows(desktop.Screenshot()); })) << "the prompt stayed";
   EXPECT_TRUE(saver->Running());
   KeyForThePrompt("space");  // a new prompt
   Type("secret");

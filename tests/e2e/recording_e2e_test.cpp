@@ -77,7 +77,8 @@ TEST_P(RecordingEnds, WithAWholeGif) {
     Image shot = desktop.Screenshot();
     if (shot.rgb != last.rgb) ++changes, last = std::move(shot);
     return changes > 11 && std::chrono::steady_clock::now() - drawing >= 1500ms;
-  })) << changes << " changes of the screen";
+  })) << changes
+      << " changes of the screen";
   if (ending.killServer) {
     desktop.KillServer();
   } else {
@@ -145,8 +146,8 @@ TEST(RecordingStart, StoppedAtAnyMomentLeavesAWholeGifOrTheFileAsItWas) {
       TempDir dir, profile;
       const std::string path = dir.File("run.gif");
       WriteFile(path, "an older recording");
-      std::vector<std::string> arguments = {"--window", "64x48", "--seconds", "3600", "--record",
-                                            path, "/s"};
+      std::vector<std::string> arguments = {"--window", "64x48", "--seconds", "3600",
+                                            "--record", path,    "/s"};
       if (headless) arguments.insert(arguments.begin(), "--headless");
       Saver saver(arguments, profile.Path(), {"DISPLAY=" + desktop.Display(), "WAYLAND_DISPLAY"});
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));

@@ -42,21 +42,19 @@ TEST_F(SaverOnDesktop, FillsTheScreenAndRecoloursTheHeldFigure) {
   // A figure spirals from the corners to the centre in well under three seconds and is then
   // held; the palette keeps changing its colours.
   Image first;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        first = desktop.Screenshot();
-        return first.width == Width && first.DistinctColours() > 50 &&
-               first.CountOther(0x000000) > size_t(Width * Height / 2);
-      }))
-      << "the figure never filled the screen: " << first.DistinctColours() << " colours, "
-      << first.CountOther(0x000000) << " pixels not black";
+  EXPECT_TRUE(WaitUntil([&] {
+    first = desktop.Screenshot();
+    return first.width == Width && first.DistinctColours() > 50 &&
+           first.CountOther(0x000000) > size_t(Width * Height / 2);
+  })) << "the figure never filled the screen: "
+      << first.DistinctColours() << " colours, " << first.CountOther(0x000000)
+      << " pixels not black";
   double changed = 0;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        changed = ChangedFraction(first, desktop.Screenshot());
-        return changed > 0.2;
-      }))
-      << "only " << int(changed * 100) << "% of the screen was recoloured";
+  EXPECT_TRUE(WaitUntil([&] {
+    changed = ChangedFraction(first, desktop.Screenshot());
+    return changed > 0.2;
+  })) << "only "
+      << int(changed * 100) << "% of the screen was recoloured";
   EXPECT_TRUE(saver->Running());
 }
 
@@ -154,9 +152,9 @@ TEST_F(SaverOnDesktop, TakesTheKeyboardOnceAnotherClientLetsItGo) {
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(saver->Running()) << "the saver ended, exit code " << saver->WaitExit(0ms);
   other.UngrabKeyboard();
-  EXPECT_TRUE(WaitUntil(
-      [&] { return other.KeyboardHeldElsewhere() && other.PointerHeldElsewhere(); }))
-      << "the saver does not hold both grabs";
+  EXPECT_TRUE(WaitUntil([&] {
+    return other.KeyboardHeldElsewhere() && other.PointerHeldElsewhere();
+  })) << "the saver does not hold both grabs";
   EXPECT_TRUE(desktop.Xdotool("key space"));
   EXPECT_EQ(saver->WaitExit(), 0);
 }

@@ -35,14 +35,13 @@ std::optional<Image> Shrink(const Image& shot, int x, int y, int width, int heig
 // Waits until the setup dialog is painted to the end: its caption shows and nothing changes.
 Image SettledSetup(const Desktop& desktop) {
   Image shot;
-  WaitUntil(
-      [&] {
-        Image first = desktop.Screenshot();
-        if (first.CountOther(FrameColour) + 2000 > size_t(first.width) * first.height) return false;
-        std::this_thread::sleep_for(150ms);
-        shot = desktop.Screenshot();
-        return shot.rgb == first.rgb;
-      });
+  WaitUntil([&] {
+    Image first = desktop.Screenshot();
+    if (first.CountOther(FrameColour) + 2000 > size_t(first.width) * first.height) return false;
+    std::this_thread::sleep_for(150ms);
+    shot = desktop.Screenshot();
+    return shot.rgb == first.rgb;
+  });
   return shot;
 }
 
@@ -96,15 +95,13 @@ TEST(Scale, SetupOnALargeDesktopIsItsUnscaledPictureDoubled) {
                               at(captionX - 20, captionY + 15) + " sleep 0.1 mousemove " +
                               at(captionX - 40, captionY + 30) + " sleep 0.2 mouseup 1"));
   Box after;
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        std::optional<Image> now = Shrink(desktop.Screenshot(), place->x, place->y, 640, 480, 2);
-        if (!now) return false;
-        after = OffDesktop(*now);
-        return after.left == before.left - 40 && after.top == before.top + 30;
-      }))
-      << "the dialog is at " << after.left << "," << after.top << ", was at " << before.left
-      << "," << before.top;
+  EXPECT_TRUE(WaitUntil([&] {
+    std::optional<Image> now = Shrink(desktop.Screenshot(), place->x, place->y, 640, 480, 2);
+    if (!now) return false;
+    after = OffDesktop(*now);
+    return after.left == before.left - 40 && after.top == before.top + 30;
+  })) << "the dialog is at "
+      << after.left << "," << after.top << ", was at " << before.left << "," << before.top;
   desktop.Xdotool("key Escape");
   EXPECT_EQ(setup.WaitExit(), 1);
 }

@@ -63,17 +63,16 @@ class SetupOnDesktop : public ::testing::Test {
       return shot.width * shot.height - shot.CountOther(colour);
     };
     Image shot;
-    bool shown = WaitUntil(
-        [&] {
-          Image first = desktop.Screenshot();
-          if (first.width != Width || count(first, FrameColour) < 2000 ||
-              count(first, FaceColour) < 10000) {
-            return false;
-          }
-          std::this_thread::sleep_for(100ms);
-          shot = desktop.Screenshot();
-          return shot.rgb == first.rgb;
-        });
+    bool shown = WaitUntil([&] {
+      Image first = desktop.Screenshot();
+      if (first.width != Width || count(first, FrameColour) < 2000 ||
+          count(first, FaceColour) < 10000) {
+        return false;
+      }
+      std::this_thread::sleep_for(100ms);
+      shot = desktop.Screenshot();
+      return shot.rgb == first.rgb;
+    });
     EXPECT_TRUE(shown) << "the setup dialog never appeared";
     if (!shown) return setup;
     const auto [left, top, right, bottom] = OffDesktop(shot);
@@ -88,7 +87,8 @@ class SetupOnDesktop : public ::testing::Test {
     while (frame(r, midY)) r--;
     while (frame(quarterX, t)) t++;
     while (frame(quarterX, b)) b--;
-    *geometry = DialogGeometry{l, t, r + 1, b + 1, (r + 1 - l) * 4.0 / 289, (b + 1 - t) * 8.0 / 187};
+    *geometry =
+        DialogGeometry{l, t, r + 1, b + 1, (r + 1 - l) * 4.0 / 289, (b + 1 - t) * 8.0 / 187};
     return setup;
   }
 
@@ -120,7 +120,7 @@ TEST_F(SetupOnDesktop, ByKeyboardSetsAPasswordThatTheSaverThenAsksFor) {
   DialogGeometry g;
   auto setup = OpenSetup(&g);
   Shoot("setup.png");
-  ASSERT_TRUE(Key("alt+p"));  // Password Protected
+  ASSERT_TRUE(Key("alt+p"));                   // Password Protected
   ASSERT_TRUE(KeyChangingTheScreen("alt+s"));  // Set Password...: the focus starts in New Password
   ASSERT_TRUE(Type("secret"));
   ASSERT_TRUE(Key("Tab"));
@@ -129,9 +129,9 @@ TEST_F(SetupOnDesktop, ByKeyboardSetsAPasswordThatTheSaverThenAsksFor) {
   ASSERT_TRUE(KeyChangingTheScreen("Tab Return"));
   ASSERT_TRUE(Key("shift+Tab shift+Tab shift+Tab"));  // from OK back to the presets list
   ASSERT_TRUE(Type("Keys"));
-  ASSERT_TRUE(Key("Tab space"));  // Save Selection
+  ASSERT_TRUE(Key("Tab space"));                           // Save Selection
   ASSERT_TRUE(Key("shift+Tab Down Down Down Down Down"));  // Default, Keys, Rose, Sparkler, Spiral
-  ASSERT_TRUE(Key("Return"));  // OK
+  ASSERT_TRUE(Key("Return"));                              // OK
   ASSERT_EQ(setup->WaitExit(), 1);
 
   std::string stored = Profile();
@@ -177,7 +177,11 @@ TEST_F(SetupOnDesktop, OnAGermanKeyboardNamesAndPasswordsAreWhatItsKeysSay) {
 
   const std::string stored = Profile();
   EXPECT_TRUE(Has(stored, "\nSAVED_4=Zy \xE4 \x80@\xE9 ..... [60,300,20,20,15,1,4]\n")) << stored;
-  EXPECT_TRUE(Has(stored, "\nPassword=" + Scrambled("GR\xDC\xDF" "E") + "\n")) << stored;
+  EXPECT_TRUE(Has(stored, "\nPassword=" +
+                              Scrambled("GR\xDC\xDF"
+                                        "E") +
+                              "\n"))
+      << stored;
 
   desktop.Xdotool("mousemove 320 240");
   Saver saver(desktop, {"/s"}, profile.Path());
@@ -194,7 +198,7 @@ TEST_F(SetupOnDesktop, OnADvorakKeyboardMnemonicsFollowTheLabels) {
   ASSERT_TRUE(desktop.SetKeyboardLayout("us", "dvorak"));
   DialogGeometry g;
   auto setup = OpenSetup(&g);
-  ASSERT_TRUE(Key("alt+p"));                    // Password Protected
+  ASSERT_TRUE(Key("alt+p"));                   // Password Protected
   ASSERT_TRUE(KeyChangingTheScreen("alt+s"));  // Set Password...
   ASSERT_TRUE(Type("dvorak"));
   ASSERT_TRUE(Key("alt+r"));  // Retype New Password
@@ -214,16 +218,16 @@ TEST_F(SetupOnDesktop, ByMouseChangesTheSettingsAndSavesAPreset) {
   // Where the template puts it: 289 x 187 dialog units at 34,32, in units of 6 x 13 pixels.
   EXPECT_EQ((std::vector<int>{g.left, g.top, g.right - g.left, g.bottom - g.top}),
             (std::vector<int>{51, 52, 434, 304}));
-  ASSERT_TRUE(Click(g, 70, 16, 6, 12, 58));   // the Points on edge slider's left arrow: 60 to 2
-  ASSERT_TRUE(Click(g, 142, 48, 6, 12, 3));   // the Amplitude slider's right arrow: 20 to 23
-  ASSERT_TRUE(Click(g, 194, 34, 40, 16));     // Fade
-  ASSERT_TRUE(Click(g, 194, 110, 38, 13));    // Shifted off
-  ASSERT_TRUE(Click(g, 9, 111, 120, 12));     // the presets list's field
+  ASSERT_TRUE(Click(g, 70, 16, 6, 12, 58));  // the Points on edge slider's left arrow: 60 to 2
+  ASSERT_TRUE(Click(g, 142, 48, 6, 12, 3));  // the Amplitude slider's right arrow: 20 to 23
+  ASSERT_TRUE(Click(g, 194, 34, 40, 16));    // Fade
+  ASSERT_TRUE(Click(g, 194, 110, 38, 13));   // Shifted off
+  ASSERT_TRUE(Click(g, 9, 111, 120, 12));    // the presets list's field
   ASSERT_TRUE(Type("Mouse"));
-  ASSERT_TRUE(Click(g, 9, 129, 84, 12));      // Save Selection
+  ASSERT_TRUE(Click(g, 9, 129, 84, 12));  // Save Selection
   EXPECT_TRUE(WaitUntil([&] { return Has(Profile(), "=Mouse ..... [2,300,23,20,15,0,1]\n"); }))
       << Profile();
-  ASSERT_TRUE(Click(g, 239, 6, 46, 26));      // OK
+  ASSERT_TRUE(Click(g, 239, 6, 46, 26));  // OK
   ASSERT_EQ(setup->WaitExit(), 1);
   EXPECT_TRUE(Has(Profile(), "Gyrell=2\nScale=300\nAmplitude=23\nDuration=20\nEffect=1\n"))
       << Profile();
@@ -256,8 +260,8 @@ TEST_F(SetupOnDesktop, DraggingTheCaptionMovesTheDialog) {
   EXPECT_TRUE(WaitUntil([&] {
     after = OffDesktop(desktop.Screenshot());
     return after.left == before.left - 40 && after.top == before.top + 30;
-  })) << "the dialog is at " << after.left << "," << after.top << ", was at " << before.left
-          << "," << before.top;
+  })) << "the dialog is at "
+      << after.left << "," << after.top << ", was at " << before.left << "," << before.top;
   EXPECT_EQ(after.right, before.right - 40) << "nothing of the dialog stayed behind";
   ASSERT_TRUE(Key("Escape"));
   EXPECT_EQ(setup->WaitExit(), 1);

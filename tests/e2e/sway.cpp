@@ -95,8 +95,9 @@ Image ParsePpm(const std::string& data) {
 }  // namespace
 
 bool Sway::Installed() {
-  return std::system("command -v sway >/dev/null && command -v swaymsg >/dev/null && "
-                     "command -v grim >/dev/null") == 0;
+  return std::system(
+             "command -v sway >/dev/null && command -v swaymsg >/dev/null && "
+             "command -v grim >/dev/null") == 0;
 }
 
 Sway::Sway(const std::vector<Output>& outputs, const std::string& config) {
@@ -123,8 +124,7 @@ Sway::Sway(const std::vector<Output>& outputs, const std::string& config) {
   std::snprintf(colour, sizeof colour, "#%06X", BarColour);
   // No X server: its display numbers are the X tests' to take.
   text += "xwayland disable\n";
-  text += std::string("bar {\n  position top\n  colors {\n    background ") + colour +
-          "\n  }\n}\n";
+  text += std::string("bar {\n  position top\n  colors {\n    background ") + colour + "\n  }\n}\n";
   text += config;
   for (size_t at; (at = text.find("@RUNTIME@")) != std::string::npos;) {
     text.replace(at, 9, runtime_.Path());
@@ -137,7 +137,8 @@ Sway::Sway(const std::vector<Output>& outputs, const std::string& config) {
   }
   argv.insert(argv.end(), {"sway", "-c", file});
   // What it says goes to a log of its own, which a test that fails may look at.
-  const int log = open(runtime_.File("sway.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int log =
+      open(runtime_.File("sway.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   pid_ = Launch(argv,
                 {"HOME=" + runtime_.Path(), "XDG_RUNTIME_DIR=" + runtime_.Path(), Path(),
                  "WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
@@ -153,7 +154,8 @@ Sway::Sway(const std::vector<Output>& outputs, const std::string& config) {
     socket_ = *socket;
     ipc_ = *ipc;
     for (size_t i = 0; i < outputs.size(); ++i) {
-      if (Screenshot(int(i)).CountOther(BarColour) == size_t(outputs[i].width) * outputs[i].height) {
+      if (Screenshot(int(i)).CountOther(BarColour) ==
+          size_t(outputs[i].width) * outputs[i].height) {
         return false;
       }
     }
@@ -171,8 +173,8 @@ Sway::~Sway() {
 }
 
 Image Sway::Screenshot(int output) const {
-  const std::string command = "WAYLAND_DISPLAY='" + socket_ + "' grim -t ppm -o " +
-                              OutputName(output) + " - 2>/dev/null";
+  const std::string command =
+      "WAYLAND_DISPLAY='" + socket_ + "' grim -t ppm -o " + OutputName(output) + " - 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {};
   std::string data;
@@ -204,9 +206,10 @@ bool Sway::HasWindow(const std::string& appId) const {
   return tree.find("\"app_id\": \"" + appId + "\"") != std::string::npos;
 }
 
-pid_t Sway::Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
-  std::vector<std::string> env = {"WAYLAND_DISPLAY=" + socket_, "XDG_RUNTIME_DIR=" + runtime_.Path(),
-                                  Path()};
+pid_t Sway::Start(const std::vector<std::string>& argv,
+                  const std::vector<std::string>& environment) {
+  std::vector<std::string> env = {"WAYLAND_DISPLAY=" + socket_,
+                                  "XDG_RUNTIME_DIR=" + runtime_.Path(), Path()};
   env.insert(env.end(), environment.begin(), environment.end());
   const pid_t pid = Launch(argv, env);
   clients_.push_back(pid);
@@ -217,12 +220,14 @@ std::vector<std::string> Sway::ClientEnvironment() const {
   return {"DISPLAY", "WAYLAND_DISPLAY=" + socket_, "SDL_VIDEODRIVER"};
 }
 
-VirtualInput::VirtualInput(const Sway& sway, const std::string& layout, const std::string& variant) {
+VirtualInput::VirtualInput(const Sway& sway, const std::string& layout,
+                           const std::string& variant) {
 #ifdef GYRELL_WAYLAND_INPUT
   int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  pid_ = Launch({GYRELL_WAYLAND_INPUT, layout, variant}, {"WAYLAND_DISPLAY=" + sway.Socket(), Path()},
-                in[0], out[1]);
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
+  pid_ = Launch({GYRELL_WAYLAND_INPUT, layout, variant},
+                {"WAYLAND_DISPLAY=" + sway.Socket(), Path()}, in[0], out[1]);
   close(in[0]);
   close(out[1]);
   to_ = in[1];
@@ -262,7 +267,8 @@ void VirtualInput::Type(const std::string& text) {
   static const int kFirst[] = {KEY_Q, KEY_A, KEY_Z};
   for (const char c : text) {
     for (int row = 0; row < 3; ++row) {
-      if (const char* at = std::strchr(kRows[row], c); at && c) Tap(kFirst[row] + int(at - kRows[row]));
+      if (const char* at = std::strchr(kRows[row], c); at && c)
+        Tap(kFirst[row] + int(at - kRows[row]));
     }
   }
 }

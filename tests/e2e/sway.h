@@ -46,7 +46,8 @@ class Sway {
   // A window whose app_id is `appId` is in sway's tree.
   bool HasWindow(const std::string& appId) const;
   // Another client of the compositor, ended with it: NAME=VALUE in `environment` set too.
-  pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {});
+  pid_t Start(const std::vector<std::string>& argv,
+              const std::vector<std::string>& environment = {});
   // The environment for the saver as this compositor's client (see Saver).
   std::vector<std::string> ClientEnvironment() const;
 

@@ -86,11 +86,10 @@ TEST(SetupOnWayland, TheWindowHasATitleBarAndTheProgramEndsAsOnX) {
 
   Image shot;
   Window window;
-  bool titled = WaitUntil(
-      [&] {
-        shot = desktop.Screenshot();
-        return FindWindow(shot, 640, window) && HasTitleBar(shot, window);
-      });
+  bool titled = WaitUntil([&] {
+    shot = desktop.Screenshot();
+    return FindWindow(shot, 640, window) && HasTitleBar(shot, window);
+  });
   EXPECT_TRUE(titled) << "no title bar above the window at " << window.left << "," << window.top;
   EXPECT_EQ(window.width, 640);
 
@@ -123,9 +122,8 @@ TEST(SetupOnWayland, OnAGermanKeyboardAPresetsNameIsWhatItsKeysSay) {
                   " key --delay 60 shift+Tab shift+Tab shift+Tab Z y space adiaeresis space"
                   " EuroSign at dead_acute e Tab space");
   const std::string saved = "\nSAVED_4=Zy \xE4 \x80@\xE9 ..... [60,300,20,20,15,1,4]\n";
-  EXPECT_TRUE(WaitUntil([&] { return ReadFile(profile.File("control.ini")).find(saved) !=
-                                     std::string::npos; },
-                        5s))
+  EXPECT_TRUE(WaitUntil(
+      [&] { return ReadFile(profile.File("control.ini")).find(saved) != std::string::npos; }, 5s))
       << ReadFile(profile.File("control.ini"));
   desktop.Xdotool("key Escape");
   EXPECT_EQ(setup.WaitExit(), 1);

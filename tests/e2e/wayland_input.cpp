@@ -22,13 +22,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <optional>
-#include <vector>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,16 +38,16 @@ extern const wl_interface kVirtualKeyboard;
 const wl_interface* kCreateTypes[] = {&wl_seat_interface, &kVirtualKeyboard};
 const wl_interface* kNoTypes[] = {nullptr, nullptr, nullptr, nullptr};
 const wl_message kManagerRequests[] = {{"create_virtual_keyboard", "on", kCreateTypes}};
-const wl_interface kVirtualKeyboardManager = {"zwp_virtual_keyboard_manager_v1", 1, 1,
-                                              kManagerRequests, 0, nullptr};
+const wl_interface kVirtualKeyboardManager = {
+    "zwp_virtual_keyboard_manager_v1", 1, 1, kManagerRequests, 0, nullptr};
 const wl_message kKeyboardRequests[] = {
     {"keymap", "uhu", kNoTypes},
     {"key", "uuu", kNoTypes},
     {"modifiers", "uuuu", kNoTypes},
     {"destroy", "", kNoTypes},
 };
-const wl_interface kVirtualKeyboard = {"zwp_virtual_keyboard_v1", 1, 4, kKeyboardRequests, 0,
-                                       nullptr};
+const wl_interface kVirtualKeyboard = {"zwp_virtual_keyboard_v1", 1, 4,
+                                       kKeyboardRequests,         0, nullptr};
 enum KeyboardRequest : uint32_t { kKeymap = 0, kKey = 1, kModifiers = 2 };
 
 struct Globals {
@@ -80,15 +80,17 @@ uint32_t Now() {
 // The key that types `sym` at a level of the first layout, and the modifiers of that level, as
 // xdotool finds one: the lowest key code with the lowest level.
 struct Place {
-  uint32_t code;                 // Linux's
+  uint32_t code;                  // Linux's
   std::vector<uint32_t> holding;  // the modifier keys to hold, Linux's codes
 };
 
 std::optional<Place> PlaceOf(xkb_keymap* keymap, xkb_keysym_t sym) {
   // The keys that set each modifier, as a PC keyboard's layouts have them.
-  const std::map<std::string, uint32_t> kModifierKeys = {
-      {XKB_MOD_NAME_SHIFT, KEY_LEFTSHIFT}, {XKB_MOD_NAME_CTRL, KEY_LEFTCTRL},
-      {XKB_MOD_NAME_ALT, KEY_LEFTALT},     {"Mod5", KEY_RIGHTALT}, {"LevelThree", KEY_RIGHTALT}};
+  const std::map<std::string, uint32_t> kModifierKeys = {{XKB_MOD_NAME_SHIFT, KEY_LEFTSHIFT},
+                                                         {XKB_MOD_NAME_CTRL, KEY_LEFTCTRL},
+                                                         {XKB_MOD_NAME_ALT, KEY_LEFTALT},
+                                                         {"Mod5", KEY_RIGHTALT},
+                                                         {"LevelThree", KEY_RIGHTALT}};
   for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap); key <= xkb_keymap_max_keycode(keymap);
        ++key) {
     const xkb_level_index_t levels = xkb_keymap_num_levels_for_key(keymap, key, 0);
@@ -137,7 +139,8 @@ int main(int argc, char** argv) {
 
   xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   const xkb_rule_names names{"evdev", "pc105", layout, variant, ""};
-  xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+  xkb_keymap* keymap =
+      context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
   if (!keymap) return Fail("cannot make the keymap");
   xkb_state* state = xkb_state_new(keymap);
   char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
@@ -146,8 +149,8 @@ int main(int argc, char** argv) {
   if (fd < 0 || write(fd, text, size) != ssize_t(size)) return Fail("cannot write the keymap");
   std::free(text);
 
-  wl_proxy* keyboard = wl_proxy_marshal_constructor(globals.keyboards, 0, &kVirtualKeyboard,
-                                                    globals.seat, nullptr);
+  wl_proxy* keyboard =
+      wl_proxy_marshal_constructor(globals.keyboards, 0, &kVirtualKeyboard, globals.seat, nullptr);
   wl_proxy_marshal(keyboard, kKeymap, uint32_t(WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1), fd,
                    uint32_t(size));
   close(fd);
@@ -165,9 +168,10 @@ int main(int argc, char** argv) {
                      xkb_state_serialize_mods(state, XKB_STATE_MODS_LOCKED),
                      xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE));
   };
-  const std::map<std::string, uint32_t> kNamedModifiers = {
-      {"shift", KEY_LEFTSHIFT}, {"ctrl", KEY_LEFTCTRL}, {"alt", KEY_LEFTALT},
-      {"super", KEY_LEFTMETA}};
+  const std::map<std::string, uint32_t> kNamedModifiers = {{"shift", KEY_LEFTSHIFT},
+                                                           {"ctrl", KEY_LEFTCTRL},
+                                                           {"alt", KEY_LEFTALT},
+                                                           {"super", KEY_LEFTMETA}};
   for (std::string line; std::getline(std::cin, line);) {
     std::istringstream in(line);
     std::string command;

@@ -36,10 +36,9 @@ class SaverOnSway : public ::testing::Test {
     GTEST_SKIP() << "the display 'wayland' is not built";
 #endif
     // Bindings write to files of sway's user, as anything they run would do.
-    sway = std::make_unique<Sway>(
-        std::vector<Sway::Output>{First, Second},
-        "bindsym Mod4+k exec echo during >> @RUNTIME@/bound\n"
-        "bindsym Mod4+j exec echo after >> @RUNTIME@/bound\n");
+    sway = std::make_unique<Sway>(std::vector<Sway::Output>{First, Second},
+                                  "bindsym Mod4+k exec echo during >> @RUNTIME@/bound\n"
+                                  "bindsym Mod4+j exec echo after >> @RUNTIME@/bound\n");
     input = std::make_unique<VirtualInput>(*sway);
     // The pointer in the middle of the first output, wherever sway put it at its start.
     input->Move(-10000, -10000);
@@ -120,7 +119,8 @@ TEST_F(SaverOnSway, MotionOnTheOtherOutputEndsEveryRun) {
 // Out of the window tree's reach: a window that opens, and a switch of workspaces, neither cover
 // the saver nor take its keyboard.
 TEST_F(SaverOnSway, ANewWindowAndAWorkspaceSwitchLeaveItOnTopWithTheKeyboard) {
-  if (!Compositor::Installed()) GTEST_SKIP() << "weston, whose demo client opens the window, is not installed";
+  if (!Compositor::Installed())
+    GTEST_SKIP() << "weston, whose demo client opens the window, is not installed";
   auto saver = StartDrawing();
   sway->Start({"weston-flower"});
   ASSERT_TRUE(WaitUntil([&] { return sway->HasWindow("org.freedesktop.weston.flower"); }))
@@ -221,8 +221,9 @@ TEST_F(SaverOnSway, ProtectedTheCompositorsBindingsDoNotRunAndThePasswordEndsIt)
   // Once the saver has gone the bindings run again.
   input->Tap(KEY_J, KEY_LEFTMETA);
   ASSERT_TRUE(input->Sync());
-  EXPECT_TRUE(WaitUntil([&] { return ReadFile(sway->File("bound")).find("after") != std::string::npos; }))
-      << "the binding never ran";
+  EXPECT_TRUE(WaitUntil([&] {
+    return ReadFile(sway->File("bound")).find("after") != std::string::npos;
+  })) << "the binding never ran";
   EXPECT_EQ(ReadFile(sway->File("bound")), "after\n");
 }
 
@@ -261,7 +262,8 @@ TEST(SaverOnWeston, FillsTheOutputAndAKeyEndsIt) {
     shot = desktop.Screenshot();
     return shot.width == 800 && shot.CountOther(Compositor::Background) == size_t(800) * 600 &&
            shot.DistinctColours() > 20;
-  })) << "the figure does not cover weston's output: " << saver.Errors();
+  })) << "the figure does not cover weston's output: "
+      << saver.Errors();
   EXPECT_TRUE(desktop.Xdotool("mousemove 400 300 key space"));
   EXPECT_EQ(saver.WaitExit(), 0);
 }

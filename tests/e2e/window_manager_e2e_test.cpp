@@ -71,11 +71,10 @@ class SaverUnderWindowManager : public ::testing::TestWithParam<Manager> {
   SaverUnderWindowManager() {
     // An ordinary window of another program, for the saver to cover and Alt+Tab to switch to.
     desktop.Start({"xmessage", "-center", "A window of another program"});
-    bool shown = WaitUntil(
-        [&] {
-          auto place = desktop.Place(desktop.FindWindow("xmessage"));
-          return place && place->viewable;
-        });
+    bool shown = WaitUntil([&] {
+      auto place = desktop.Place(desktop.FindWindow("xmessage"));
+      return place && place->viewable;
+    });
     EXPECT_TRUE(shown) << "the other program's window never appeared";
   }
 
@@ -134,13 +133,12 @@ class SaverUnderWindowManager : public ::testing::TestWithParam<Manager> {
     EXPECT_TRUE(WaitUntil([&] { return (notCovering = NotCovering()).empty(); }))
         << "the saver's window does not cover the screen: " << notCovering;
     std::string missing;
-    bool everywhere = WaitUntil(
-        [&] {
-          Image a = desktop.Screenshot();
-          std::this_thread::sleep_for(150ms);
-          missing = WhereTheFigureIsNot(a, desktop.Screenshot());
-          return missing.empty();
-        });
+    bool everywhere = WaitUntil([&] {
+      Image a = desktop.Screenshot();
+      std::this_thread::sleep_for(150ms);
+      missing = WhereTheFigureIsNot(a, desktop.Screenshot());
+      return missing.empty();
+    });
     EXPECT_TRUE(everywhere) << "no figure at " << missing;
   }
 
@@ -193,12 +191,11 @@ TEST_P(SaverUnderWindowManager, InAWindowOpenedUnderThePointerItStaysUntilMoved)
   ASSERT_TRUE(desktop.Xdotool("mousemove 400 300"));
   saver = std::make_unique<Saver>(desktop, std::vector<std::string>{"--window", "320x240", "/s"},
                                   profile.Path());
-  bool shown = WaitUntil(
-      [&] {
-        window = desktop.FindWindow(Title, saver->Pid());
-        auto place = desktop.Place(window);
-        return (place && place->viewable) || !saver->Running();
-      });
+  bool shown = WaitUntil([&] {
+    window = desktop.FindWindow(Title, saver->Pid());
+    auto place = desktop.Place(window);
+    return (place && place->viewable) || !saver->Running();
+  });
   ASSERT_TRUE(shown) << "the saver's window never appeared";
   std::this_thread::sleep_for(1500ms);
   ASSERT_TRUE(saver->Running()) << "the saver ended by itself, exit code " << saver->WaitExit(0ms);
@@ -346,8 +343,10 @@ bool Ended(pid_t pid) {
 
 class SaverOverMonitors : public ::testing::TestWithParam<Manager> {
  protected:
-  Desktop desktop{Desktop::Options{.width = 1200, .height = 400,
-                                   .windowManager = GetParam().command, .monitors = 2,
+  Desktop desktop{Desktop::Options{.width = 1200,
+                                   .height = 400,
+                                   .windowManager = GetParam().command,
+                                   .monitors = 2,
                                    .primary = 0}};
   TempDir profile;
   std::unique_ptr<Saver> saver;
@@ -389,8 +388,7 @@ class SaverOverMonitors : public ::testing::TestWithParam<Manager> {
       const Area& expected = ofLeader ? kPrimary : kOther;
       if (at.left != expected.left || at.top != expected.top || at.right != expected.right ||
           at.bottom != expected.bottom) {
-        s << (ofLeader ? "the leader's" : "a follower's") << " window at " << Describe(at)
-          << "; ";
+        s << (ofLeader ? "the leader's" : "a follower's") << " window at " << Describe(at) << "; ";
         continue;
       }
       auto state = desktop.State(window);
@@ -412,7 +410,6 @@ class SaverOverMonitors : public ::testing::TestWithParam<Manager> {
     EXPECT_TRUE(followerPid == 0 || Ended(followerPid))
         << "the follower " << followerPid << " outlived the leader";
   }
-
 };
 
 // Each window holds a figure of its own, recoloured by its own palette steps, whose centre is the
@@ -454,7 +451,8 @@ TEST_P(SaverOverMonitors, AKeyAClickOrAMoveOnEitherMonitorEndsEveryRun) {
       {700, 100, nullptr, "key space"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.ending) + " from " + std::to_string(c.x) + "," + std::to_string(c.y));
+    SCOPED_TRACE(std::string(c.ending) + " from " + std::to_string(c.x) + "," +
+                 std::to_string(c.y));
     ASSERT_NO_FATAL_FAILURE(Start(c.x, c.y));
     if (c.harmless) {
       EXPECT_TRUE(desktop.Xdotool(c.harmless));

@@ -58,7 +58,8 @@ TEST(IconTheme, EverySizeIsAPngOfTheIconScaledByItsNearestPixels) {
                              std::to_string(size) + "/apps/gyrell.png";
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << file << ": " << image.message;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str()))
+        << file << ": " << image.message;
     EXPECT_EQ(image.width, png_uint_32(size)) << file;
     EXPECT_EQ(image.height, png_uint_32(size)) << file;
     EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_ALPHA) << file;
@@ -71,11 +72,14 @@ TEST(IconTheme, EverySizeIsAPngOfTheIconScaledByItsNearestPixels) {
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
         const png_byte* p = &pixels[(size_t(y) * size_t(size) + size_t(x)) * 4];
-        const uint32_t got = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-        const uint32_t want = icon[size_t((2 * y + 1) * 32 / (2 * size)) * 32 + size_t((2 * x + 1) * 32 / (2 * size))];
+        const uint32_t got =
+            uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        const uint32_t want = icon[size_t((2 * y + 1) * 32 / (2 * size)) * 32 +
+                                   size_t((2 * x + 1) * 32 / (2 * size))];
         const bool same = (got >> 24) == 0 ? want == 0 : got == want;
         if (!same && ++wrong <= 3) {
-          ADD_FAILURE() << file << " at " << x << "," << y << ": " << std::hex << got << " not " << want;
+          ADD_FAILURE() << file << " at " << x << "," << y << ": " << std::hex << got << " not "
+                        << want;
         }
       }
     }

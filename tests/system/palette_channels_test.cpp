@@ -18,8 +18,17 @@ TEST(SampleChannelEntry, MapsWaveMagnitudeToAByte) {
     int16_t wave;
     uint8_t value;
   };
-  for (Case c : {Case{16383, 255}, {-16383, 255}, {16320, 255}, {16319, 254}, {0, 0}, {63, 0},
-                 {-63, 0}, {64, 1}, {-64, 1}, {127, 1}, {-128, 2}}) {
+  for (Case c : {Case{16383, 255},
+                 {-16383, 255},
+                 {16320, 255},
+                 {16319, 254},
+                 {0, 0},
+                 {63, 0},
+                 {-63, 0},
+                 {64, 1},
+                 {-64, 1},
+                 {127, 1},
+                 {-128, 2}}) {
     OwnWaveTable table;
     table.Fill(c.wave);
     PaletteAnimator animator{};
@@ -37,7 +46,9 @@ TEST(SampleChannelEntry, ReadsAtSampleIndexTimesStridePlusPhaseWrapped) {
     int32_t sampleIndex, stride, phase;
     uint8_t value;
   };
-  for (Case c : {Case{0, 2, 17, 17}, {10, 9, 234, (90 + 234) % 256}, {700, 3, 100, 152},
+  for (Case c : {Case{0, 2, 17, 17},
+                 {10, 9, 234, (90 + 234) % 256},
+                 {700, 3, 100, 152},
                  {2047, 9, 0, (2047 * 9 % 2048) % 256}}) {
     OwnWaveTable table;
     for (int16_t i = 0; i < WaveTableSize; i++) table.entries[i] = (int16_t)((i % 256) << 6);
@@ -148,7 +159,7 @@ TEST(ApplyBrightnessRamp, FallsOffGeometricallyAndRestartsBelowTheFloor) {
     uint8_t values[ChannelCount];
   };
   const Case cases[] = {
-      {0.6f, 0, {255, 200, 100}},  {0.6f, 1, {153, 120, 60}}, {0.6f, 2, {91, 72, 36}},
+      {0.6f, 0, {255, 200, 100}},  {0.6f, 1, {153, 120, 60}},   {0.6f, 2, {91, 72, 36}},
       {0.6f, 13, {0, 0, 0}},       {0.6f, 14, {255, 200, 100}}, {0.6f, 15, {153, 120, 60}},
       {0.6f, 28, {255, 200, 100}}, {0.6f, 42, {255, 200, 100}}, {0.8f, 1, {204, 160, 80}},
       {0.8f, 30, {0, 0, 0}},       {0.8f, 31, {255, 200, 100}}, {0.8f, 62, {255, 200, 100}},

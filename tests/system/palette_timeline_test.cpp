@@ -15,9 +15,14 @@ TEST(TickIsLater, IsStrictAndSurvivesTheWrap) {
     uint32_t now, stored;
     bool later;
   };
-  for (Case c : {Case{5, 5, false}, {6, 5, true}, {4, 5, false}, {0, 0xFFFFFFFF, true},
-                 {0x10, 0xFFFFFFF0, true}, {0xFFFFFFF0, 0x10, false},
-                 {0xFFFFFFFF, 0xFFFFFFFF, false}, {0x7FFFFFFF, 0, true}}) {
+  for (Case c : {Case{5, 5, false},
+                 {6, 5, true},
+                 {4, 5, false},
+                 {0, 0xFFFFFFFF, true},
+                 {0x10, 0xFFFFFFF0, true},
+                 {0xFFFFFFF0, 0x10, false},
+                 {0xFFFFFFFF, 0xFFFFFFFF, false},
+                 {0x7FFFFFFF, 0, true}}) {
     EXPECT_EQ(TickIsLater(c.now, c.stored), c.later) << c.now << " after " << c.stored;
   }
 }
@@ -30,15 +35,15 @@ TEST(SelectPaletteEffect, SetsTheFlagsOfEachEffectWithItsDraws) {
     int draws;
   };
   const Case cases[] = {
-      {Random, Ramp, 1, 1, 0, 1, 1},    {Random, Ramp, 3, 1, 0, 0, 1},
-      {Random, Fade, 1, 0, 1, 1, 1},    {Random, Fade, 3, 0, 1, 0, 1},
-      {Random, Smooth, 1, 0, 0, 0, 1},  {Random, Coarse, 3, 0, 0, 1, 1},
-      {Ramp, Random, 5, 1, 0, 0, 2},    {Ramp, Random, 29, 1, 0, 1, 2},
-      {Ramp, Random, 20, 0, 1, 1, 3},   {Ramp, Random, 52, 0, 1, 0, 3},
-      {Ramp, Random, 1, 0, 0, 1, 3},    {Ramp, Random, 3, 0, 0, 0, 3},
-      {Ramp, 7, 5, 1, 0, 0, 2},         {Ramp, 7, 20, 0, 1, 1, 3},
-      {Ramp, 7, 1, 0, 0, 1, 3},         {Smooth, -1, 1, 0, 0, 0, 1},
-      {Coarse, -1, 3, 0, 0, 1, 1},      {Random, -1, 5, 1, 0, 0, 2},
+      {Random, Ramp, 1, 1, 0, 1, 1},   {Random, Ramp, 3, 1, 0, 0, 1},
+      {Random, Fade, 1, 0, 1, 1, 1},   {Random, Fade, 3, 0, 1, 0, 1},
+      {Random, Smooth, 1, 0, 0, 0, 1}, {Random, Coarse, 3, 0, 0, 1, 1},
+      {Ramp, Random, 5, 1, 0, 0, 2},   {Ramp, Random, 29, 1, 0, 1, 2},
+      {Ramp, Random, 20, 0, 1, 1, 3},  {Ramp, Random, 52, 0, 1, 0, 3},
+      {Ramp, Random, 1, 0, 0, 1, 3},   {Ramp, Random, 3, 0, 0, 0, 3},
+      {Ramp, 7, 5, 1, 0, 0, 2},        {Ramp, 7, 20, 0, 1, 1, 3},
+      {Ramp, 7, 1, 0, 0, 1, 3},        {Smooth, -1, 1, 0, 0, 0, 1},
+      {Coarse, -1, 3, 0, 0, 1, 1},     {Random, -1, 5, 1, 0, 0, 2},
   };
   for (const Case& c : cases) {
     PaletteAnimator animator{};
@@ -192,8 +197,12 @@ TEST_F(PaletteStep, RebuildsOnlyWhenTheTickIsPastTheRebuildTime) {
     uint32_t stored, now;
     bool rebuilds;
   };
-  for (Case c : {Case{200000, 200000, false}, {200000, 200001, true}, {200000, 199999, false},
-                 {0xFFFFFFF0, 0x10, true}, {0xFFFFFFFF, 0, true}, {0x10, 0xFFFFFFF0, false}}) {
+  for (Case c : {Case{200000, 200000, false},
+                 {200000, 200001, true},
+                 {200000, 199999, false},
+                 {0xFFFFFFF0, 0x10, true},
+                 {0xFFFFFFFF, 0, true},
+                 {0x10, 0xFFFFFFF0, false}}) {
     if (animator) DestroyPaletteAnimator(animator);
     MakeAnimator();
     animator->nextRebuildMs = c.stored;
@@ -296,9 +305,9 @@ TEST(RandomPaletteEvent, ReversesOrJumpsOnceInAThousand) {
     int32_t sampleIndex[ChannelCount];
     int draws;
   };
-  for (Case c : {Case{907, {-2, 1, -3}, {235, 235, 235}, 1},
-                 Case{295, {2, -1, 3}, {3, 1184, 698}, 4},
-                 Case{1, {2, -1, 3}, {235, 235, 235}, 1}}) {
+  for (Case c :
+       {Case{907, {-2, 1, -3}, {235, 235, 235}, 1}, Case{295, {2, -1, 3}, {3, 1184, 698}, 4},
+        Case{1, {2, -1, 3}, {235, 235, 235}, 1}}) {
     PaletteAnimator animator{};
     const int32_t shifts[ChannelCount] = {2, -1, 3};
     std::copy(shifts, shifts + ChannelCount, animator.shift);
@@ -319,8 +328,11 @@ TEST_F(PalettePacing, StepsOnlyPastTheStoredTimeAndSchedulesTheNext) {
     uint32_t stored, now;
     bool steps;
   };
-  for (Case c : {Case{200000, 200000, false}, {200000, 200001, true}, {200000, 150000, false},
-                 {0xFFFFFFFE, 0xFFFFFFFF, true}, {0xFFFFFFF0, 0x10, true},
+  for (Case c : {Case{200000, 200000, false},
+                 {200000, 200001, true},
+                 {200000, 150000, false},
+                 {0xFFFFFFFE, 0xFFFFFFFF, true},
+                 {0xFFFFFFF0, 0x10, true},
                  {0x10, 0xFFFFFFF0, false}}) {
     if (animator) DestroyPaletteAnimator(animator);
     MakeAnimator();

@@ -14,8 +14,15 @@ TEST(TriangleWave, HasItsFixedShape) {
   struct Case {
     int16_t index, value;
   };
-  for (Case c : {Case{0, 0}, {1, 31}, {2, 62}, {528, 16368}, {529, 16383}, {530, 16352},
-                 {1586, -16383}, {1587, -16352}, {2047, -2092}}) {
+  for (Case c : {Case{0, 0},
+                 {1, 31},
+                 {2, 62},
+                 {528, 16368},
+                 {529, 16383},
+                 {530, 16352},
+                 {1586, -16383},
+                 {1587, -16352},
+                 {2047, -2092}}) {
     EXPECT_EQ(table.entries[c.index], c.value) << "entry " << c.index;
   }
   for (int16_t i = 0; i < WaveTableSize; i++) {
@@ -38,9 +45,21 @@ TEST(SineTable, Landmarks) {
   struct Case {
     int16_t index, value;
   };
-  for (Case c : {Case{0, 50}, {1, 101}, {508, 16381}, {509, 16382}, {511, 16382}, {513, 16382},
-                 {514, 16381}, {1023, 0}, {1532, -16381}, {1533, -16382}, {1535, -16382},
-                 {1537, -16382}, {1538, -16381}, {1967, -3980}, {2047, 0}}) {
+  for (Case c : {Case{0, 50},
+                 {1, 101},
+                 {508, 16381},
+                 {509, 16382},
+                 {511, 16382},
+                 {513, 16382},
+                 {514, 16381},
+                 {1023, 0},
+                 {1532, -16381},
+                 {1533, -16382},
+                 {1535, -16382},
+                 {1537, -16382},
+                 {1538, -16381},
+                 {1967, -3980},
+                 {2047, 0}}) {
     EXPECT_EQ(SineTable[c.index], c.value) << "entry " << c.index;
   }
 }
@@ -110,7 +129,7 @@ TEST(RandomLevels, EndsEqualTheLastLevel) {
 TEST(AddSpikes, WritesThreeEntrySpikesThenSmooths) {
   struct Case {
     uint16_t seed;
-    int16_t position;  // a spike this seed draws
+    int16_t position;                       // a spike this seed draws
     int16_t atThree, atPosition, atMiddle;  // entries 3, `position` and 1024 afterwards
   };
   for (Case c : {Case{8, 4, 449, 568, 226}, Case{12, 2043, 442, 431, 1529}}) {

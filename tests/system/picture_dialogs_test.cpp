@@ -129,7 +129,8 @@ TEST_F(PicturesOfMessageBoxes, EachIconAndSetOfButtons) {
       shown = true;
       Press(VK_RETURN);
     });
-    EXPECT_NE(MessageBox(NULL_HANDLE, "The screen saver says something here.", "Gyrell", box.type), 0)
+    EXPECT_NE(MessageBox(NULL_HANDLE, "The screen saver says something here.", "Gyrell", box.type),
+              0)
         << box.name;
     host.Finish();
     EXPECT_TRUE(shown) << box.name;

@@ -34,13 +34,15 @@ inline Picture PictureOf(HWND window) {
   RECT r;
   GetWindowRect(window, &r);
   const int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
-  const int right = std::min<int>(r.right, screen.width), bottom = std::min<int>(r.bottom, screen.height);
+  const int right = std::min<int>(r.right, screen.width),
+            bottom = std::min<int>(r.bottom, screen.height);
   Picture p;
   if (right <= left || bottom <= top) return p;
   p.width = right - left, p.height = bottom - top;
   for (int y = top; y < bottom; y++) {
     for (int x = left; x < right; x++) {
-      const PALETTEENTRY& e = screen.palette[screen.pixels[size_t(y) * size_t(screen.width) + size_t(x)]];
+      const PALETTEENTRY& e =
+          screen.palette[screen.pixels[size_t(y) * size_t(screen.width) + size_t(x)]];
       p.rgb.push_back(uint32_t(e.peRed) << 16 | uint32_t(e.peGreen) << 8 | e.peBlue);
     }
   }
@@ -81,7 +83,8 @@ inline std::optional<Picture> ReadGif(const std::string& path) {
   std::optional<Picture> p;
   if (DGifSlurp(gif) == GIF_OK && gif->ImageCount > 0) {
     const SavedImage& image = gif->SavedImages[0];
-    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    const ColorMapObject* map =
+        image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
     if (map && image.ImageDesc.Width == gif->SWidth && image.ImageDesc.Height == gif->SHeight) {
       p.emplace();
       p->width = gif->SWidth, p->height = gif->SHeight;
@@ -99,7 +102,8 @@ inline std::optional<Picture> ReadGif(const std::string& path) {
 // Mismatched pixels red, the others the actual picture's grey level; as large as both.
 inline Picture DiffOf(const Picture& actual, const Picture& reference) {
   Picture d;
-  d.width = std::max(actual.width, reference.width), d.height = std::max(actual.height, reference.height);
+  d.width = std::max(actual.width, reference.width),
+  d.height = std::max(actual.height, reference.height);
   for (int y = 0; y < d.height; y++) {
     for (int x = 0; x < d.width; x++) {
       const bool inActual = x < actual.width && y < actual.height;
@@ -109,7 +113,8 @@ inline Picture DiffOf(const Picture& actual, const Picture& reference) {
         continue;
       }
       const uint32_t c = actual.At(x, y);
-      const uint32_t grey = (((c >> 16 & 0xFF) * 3 + (c >> 8 & 0xFF) * 6 + (c & 0xFF)) / 10) / 2 + 128;
+      const uint32_t grey =
+          (((c >> 16 & 0xFF) * 3 + (c >> 8 & 0xFF) * 6 + (c & 0xFF)) / 10) / 2 + 128;
       d.rgb.push_back(grey << 16 | grey << 8 | grey);
     }
   }

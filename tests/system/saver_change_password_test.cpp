@@ -38,20 +38,22 @@ TEST_F(ChangePasswordTest, TwoFormsFollowTheStoredPassword) {
                               stored ? Scrambled("secret").c_str() : nullptr, "control.ini");
     const std::string before = StoredValue();
     EXPECT_EQ(Run([this, stored](HWND dialog) {
-      EXPECT_EQ(Enabled(dialog, IDC_OLDPASSWORD), stored);
-      EXPECT_EQ(Enabled(dialog, IDC_OLDLABEL), stored);
-      for (INT id : {IDC_NEWPASSWORD, IDC_NEWLABEL, IDC_RETYPEPASSWORD, IDC_RETYPELABEL})
-        EXPECT_EQ(Enabled(dialog, id), !stored) << id;
-      EXPECT_EQ(Enabled(dialog, IDOK), stored);
-      EXPECT_EQ(DefaultId(dialog), stored ? IDOK : IDCANCEL);
-      EXPECT_EQ(GetFocus(), GetDlgItem(dialog, stored ? IDC_OLDPASSWORD : IDC_NEWPASSWORD));
-      Type("abcdefghij0123456789x");  // the 21st character is refused
-      Later([dialog, stored] {
-        EXPECT_EQ(ItemText(dialog, stored ? IDC_OLDPASSWORD : IDC_NEWPASSWORD),
-                  "abcdefghij0123456789");
-        Press(VK_ESCAPE);
-      });
-    }), FALSE);
+                EXPECT_EQ(Enabled(dialog, IDC_OLDPASSWORD), stored);
+                EXPECT_EQ(Enabled(dialog, IDC_OLDLABEL), stored);
+                for (INT id : {IDC_NEWPASSWORD, IDC_NEWLABEL, IDC_RETYPEPASSWORD, IDC_RETYPELABEL})
+                  EXPECT_EQ(Enabled(dialog, id), !stored) << id;
+                EXPECT_EQ(Enabled(dialog, IDOK), stored);
+                EXPECT_EQ(DefaultId(dialog), stored ? IDOK : IDCANCEL);
+                EXPECT_EQ(GetFocus(),
+                          GetDlgItem(dialog, stored ? IDC_OLDPASSWORD : IDC_NEWPASSWORD));
+                Type("abcdefghij0123456789x");  // the 21st character is refused
+                Later([dialog, stored] {
+                  EXPECT_EQ(ItemText(dialog, stored ? IDC_OLDPASSWORD : IDC_NEWPASSWORD),
+                            "abcdefghij0123456789");
+                  Press(VK_ESCAPE);
+                });
+              }),
+              FALSE);
     EXPECT_EQ(StoredValue(), before);
   }
 }
@@ -71,23 +73,23 @@ TEST_F(ChangePasswordTest, StoresTheNewPasswordScrambled) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.stored ? c.stored : "none") << " -> " << c.result);
-    WritePrivateProfileString("ScreenSaver", "Password", c.stored ? Scrambled(c.stored).c_str()
-                                                                  : nullptr,
-                              "control.ini");
+    WritePrivateProfileString("ScreenSaver", "Password",
+                              c.stored ? Scrambled(c.stored).c_str() : nullptr, "control.ini");
     EXPECT_EQ(Run([this, &c](HWND dialog) {
-      if (c.stored) {
-        Type(c.old);
-        Press(VK_TAB);
-      }
-      Type(c.typed);
-      Press(VK_TAB);
-      Type(c.retyped);
-      Later([dialog] {
-        EXPECT_TRUE(Enabled(dialog, IDOK));
-        EXPECT_EQ(DefaultId(dialog), IDOK);
-        Press(VK_RETURN);
-      });
-    }), TRUE);
+                if (c.stored) {
+                  Type(c.old);
+                  Press(VK_TAB);
+                }
+                Type(c.typed);
+                Press(VK_TAB);
+                Type(c.retyped);
+                Later([dialog] {
+                  EXPECT_TRUE(Enabled(dialog, IDOK));
+                  EXPECT_EQ(DefaultId(dialog), IDOK);
+                  Press(VK_RETURN);
+                });
+              }),
+              TRUE);
     EXPECT_EQ(StoredValue(), Scrambled(c.result));
     EXPECT_TRUE(boxes.empty());
   }
@@ -111,30 +113,30 @@ TEST_F(ChangePasswordTest, FailuresEmptyTheBoxesAndStoreNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.clear();
-    WritePrivateProfileString("ScreenSaver", "Password", c.stored ? Scrambled(c.stored).c_str()
-                                                                  : nullptr,
-                              "control.ini");
+    WritePrivateProfileString("ScreenSaver", "Password",
+                              c.stored ? Scrambled(c.stored).c_str() : nullptr, "control.ini");
     const std::string before = StoredValue();
     EXPECT_EQ(Run([&](HWND dialog) {
-      if (c.stored && c.old[0]) {
-        Type(c.old);
-        Press(VK_TAB);
-      }
-      if (c.typed[0]) {
-        Type(c.typed);
-        Press(VK_TAB);
-        Type(c.retyped);
-      }
-      Press(VK_RETURN);
-      ExpectBox(dialog, "Change Password", [&, dialog] {
-        EXPECT_EQ(GetActiveWindow(), dialog) << "the dialog stays open";
-        EXPECT_EQ(ItemText(dialog, IDC_OLDPASSWORD), c.oldAfter);
-        EXPECT_EQ(ItemText(dialog, IDC_NEWPASSWORD), "");
-        EXPECT_EQ(ItemText(dialog, IDC_RETYPEPASSWORD), "");
-        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, c.focusAfter));
-        Press(VK_ESCAPE);
-      });
-    }), FALSE);
+                if (c.stored && c.old[0]) {
+                  Type(c.old);
+                  Press(VK_TAB);
+                }
+                if (c.typed[0]) {
+                  Type(c.typed);
+                  Press(VK_TAB);
+                  Type(c.retyped);
+                }
+                Press(VK_RETURN);
+                ExpectBox(dialog, "Change Password", [&, dialog] {
+                  EXPECT_EQ(GetActiveWindow(), dialog) << "the dialog stays open";
+                  EXPECT_EQ(ItemText(dialog, IDC_OLDPASSWORD), c.oldAfter);
+                  EXPECT_EQ(ItemText(dialog, IDC_NEWPASSWORD), "");
+                  EXPECT_EQ(ItemText(dialog, IDC_RETYPEPASSWORD), "");
+                  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, c.focusAfter));
+                  Press(VK_ESCAPE);
+                });
+              }),
+              FALSE);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(StoredValue(), before);
   }
@@ -142,40 +144,43 @@ TEST_F(ChangePasswordTest, FailuresEmptyTheBoxesAndStoreNothing) {
 
 TEST_F(ChangePasswordTest, APasswordThatCannotBeStoredIsNotReportedAsSet) {
   WritePrivateProfileString("ScreenSaver", "Password", Scrambled("secret").c_str(), "control.ini");
-  EXPECT_EQ(Run([this](HWND dialog) {
-    Type("secret");
-    Press(VK_TAB);
-    Type("other");
-    Press(VK_TAB);
-    Type("other");
-    Later([this, dialog] {
-      win16::kernel::InterruptNextProfileWrite(0);  // the write fails as a full disk would
-      Press(VK_RETURN);
-      ExpectBox(dialog, "Change Password", [dialog] {
-        EXPECT_EQ(GetActiveWindow(), dialog) << "the dialog stays open";
-        EXPECT_EQ(ItemText(dialog, IDC_NEWPASSWORD), "other");
-        Press(VK_RETURN);  // the retry succeeds
-      });
-    });
-  }), TRUE);
+  EXPECT_EQ(
+      Run([this](HWND dialog) {
+        Type("secret");
+        Press(VK_TAB);
+        Type("other");
+        Press(VK_TAB);
+        Type("other");
+        Later([this, dialog] {
+          win16::kernel::InterruptNextProfileWrite(0);  // the write fails as a full disk would
+          Press(VK_RETURN);
+          ExpectBox(dialog, "Change Password", [dialog] {
+            EXPECT_EQ(GetActiveWindow(), dialog) << "the dialog stays open";
+            EXPECT_EQ(ItemText(dialog, IDC_NEWPASSWORD), "other");
+            Press(VK_RETURN);  // the retry succeeds
+          });
+        });
+      }),
+      TRUE);
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(StoredValue(), Scrambled("other"));
 }
 
 TEST_F(ChangePasswordTest, EnterInAnEmptyNewBoxCancels) {
   EXPECT_EQ(Run([this](HWND dialog) {
-    Type("a");
-    Later([this, dialog] {
-      EXPECT_TRUE(Enabled(dialog, IDOK));
-      EXPECT_EQ(DefaultId(dialog), IDOK);
-      Press(VK_BACK);
-      Later([dialog] {
-        EXPECT_FALSE(Enabled(dialog, IDOK));
-        EXPECT_EQ(DefaultId(dialog), IDCANCEL);
-        Press(VK_RETURN);
-      });
-    });
-  }), FALSE);
+              Type("a");
+              Later([this, dialog] {
+                EXPECT_TRUE(Enabled(dialog, IDOK));
+                EXPECT_EQ(DefaultId(dialog), IDOK);
+                Press(VK_BACK);
+                Later([dialog] {
+                  EXPECT_FALSE(Enabled(dialog, IDOK));
+                  EXPECT_EQ(DefaultId(dialog), IDCANCEL);
+                  Press(VK_RETURN);
+                });
+              });
+            }),
+            FALSE);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(StoredValue(), "<missing>");
 }
@@ -183,20 +188,21 @@ TEST_F(ChangePasswordTest, EnterInAnEmptyNewBoxCancels) {
 TEST_F(ChangePasswordTest, EmptyingTheOldBoxLocksTheNewBoxesButKeepsTheirText) {
   StorePassword("secret");
   EXPECT_EQ(Run([this](HWND dialog) {
-    Type("x");
-    Press(VK_TAB);
-    Type("abc");
-    Chord(VK_SHIFT, VK_TAB);
-    Press(VK_BACK);
-    Later([dialog] {
-      EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_OLDPASSWORD));
-      EXPECT_EQ(ItemText(dialog, IDC_OLDPASSWORD), "");
-      for (INT id : {IDC_NEWPASSWORD, IDC_NEWLABEL, IDC_RETYPEPASSWORD, IDC_RETYPELABEL})
-        EXPECT_FALSE(Enabled(dialog, id)) << id;
-      EXPECT_EQ(ItemText(dialog, IDC_NEWPASSWORD), "abc");
-      Press(VK_ESCAPE);
-    });
-  }), FALSE);
+              Type("x");
+              Press(VK_TAB);
+              Type("abc");
+              Chord(VK_SHIFT, VK_TAB);
+              Press(VK_BACK);
+              Later([dialog] {
+                EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_OLDPASSWORD));
+                EXPECT_EQ(ItemText(dialog, IDC_OLDPASSWORD), "");
+                for (INT id : {IDC_NEWPASSWORD, IDC_NEWLABEL, IDC_RETYPEPASSWORD, IDC_RETYPELABEL})
+                  EXPECT_FALSE(Enabled(dialog, id)) << id;
+                EXPECT_EQ(ItemText(dialog, IDC_NEWPASSWORD), "abc");
+                Press(VK_ESCAPE);
+              });
+            }),
+            FALSE);
 }
 
 // Help comes from topic 9000 of control.hlp, by the button or by F1 from any control, and is told
@@ -215,39 +221,40 @@ class ChangePasswordHelpTest : public ChangePasswordTest {
 
   void WriteHelpFile() {
     std::ofstream(profile.File("control.hlp")) << "[1] Screen Savers\nNot this one.\n"
-                                                        "[9000] Password\nSet a password.\n";
+                                                  "[9000] Password\nSet a password.\n";
   }
 };
 
 TEST_F(ChangePasswordHelpTest, TheButtonAndF1FromAnyControlOpenTopic9000) {
   WriteHelpFile();
   StorePassword("secret");
-  const INT controls[] = {IDC_OLDPASSWORD, IDC_NEWPASSWORD, IDC_RETYPEPASSWORD,
-                          IDOK,            IDC_HELPBUTTON,  IDCANCEL};
+  const INT controls[] = {IDC_OLDPASSWORD, IDC_NEWPASSWORD, IDC_RETYPEPASSWORD, IDOK,
+                          IDC_HELPBUTTON,  IDCANCEL};
   for (INT id : controls) {
     for (bool byButton : {false, true}) {
       if (byButton && id != IDC_HELPBUTTON) continue;
       SCOPED_TRACE(testing::Message() << (byButton ? "click on " : "F1 in ") << id);
       helpStarted = 0;
       EXPECT_EQ(Run([this, id, byButton](HWND dialog) {
-        Type("x");  // unlocks the new password boxes
-        Later([this, dialog, id, byButton] {
-          if (byButton) {
-            Click(GetDlgItem(dialog, id));
-          } else {
-            SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, id), TRUE);
-            EXPECT_EQ(GetFocus(), GetDlgItem(dialog, id));
-            Press(VK_F1);
-          }
-          Later([dialog] {
-            EXPECT_NE(win16::user::HelpViewerWindow(), NULL_HANDLE);
-            EXPECT_EQ(win16::user::HelpViewerText(), "Set a password.");
-            EXPECT_NE(helpStarted, 0);
-            EXPECT_TRUE(IsWindow(dialog));
-            PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
-          });
-        });
-      }), FALSE);
+                  Type("x");  // unlocks the new password boxes
+                  Later([this, dialog, id, byButton] {
+                    if (byButton) {
+                      Click(GetDlgItem(dialog, id));
+                    } else {
+                      SendMessage(dialog, WM_NEXTDLGCTL, GetDlgItem(dialog, id), TRUE);
+                      EXPECT_EQ(GetFocus(), GetDlgItem(dialog, id));
+                      Press(VK_F1);
+                    }
+                    Later([dialog] {
+                      EXPECT_NE(win16::user::HelpViewerWindow(), NULL_HANDLE);
+                      EXPECT_EQ(win16::user::HelpViewerText(), "Set a password.");
+                      EXPECT_NE(helpStarted, 0);
+                      EXPECT_TRUE(IsWindow(dialog));
+                      PostMessage(dialog, WM_COMMAND, IDCANCEL, 0);
+                    });
+                  });
+                }),
+                FALSE);
       EXPECT_EQ(win16::user::HelpViewerWindow(), NULL_HANDLE) << "help was not told to quit";
       EXPECT_TRUE(boxes.empty());
     }
@@ -257,15 +264,16 @@ TEST_F(ChangePasswordHelpTest, TheButtonAndF1FromAnyControlOpenTopic9000) {
 TEST_F(ChangePasswordHelpTest, HelpQuitsWhenANewPasswordIsStored) {
   WriteHelpFile();
   EXPECT_EQ(Run([this](HWND dialog) {
-    Type("new");
-    Press(VK_TAB);
-    Type("new");
-    Press(VK_F1);
-    Later([dialog] {
-      EXPECT_NE(win16::user::HelpViewerWindow(), NULL_HANDLE);
-      PostMessage(dialog, WM_COMMAND, IDOK, 0);
-    });
-  }), TRUE);
+              Type("new");
+              Press(VK_TAB);
+              Type("new");
+              Press(VK_F1);
+              Later([dialog] {
+                EXPECT_NE(win16::user::HelpViewerWindow(), NULL_HANDLE);
+                PostMessage(dialog, WM_COMMAND, IDOK, 0);
+              });
+            }),
+            TRUE);
   EXPECT_EQ(win16::user::HelpViewerWindow(), NULL_HANDLE);
   EXPECT_EQ(StoredValue(), Scrambled("new"));
 }
@@ -278,17 +286,18 @@ TEST_F(ChangePasswordHelpTest, HelpThatCannotStartShowsTheMemoryBox) {
     boxes.clear();
     helpStarted = 1;
     EXPECT_EQ(Run([this](HWND dialog) {
-      Type("abc");
-      Press(VK_F1);
-      ExpectBox(dialog, saverTitle, [this, dialog] {
-        EXPECT_EQ(helpStarted, 0);
-        EXPECT_EQ(win16::user::HelpViewerWindow(), NULL_HANDLE);
-        EXPECT_EQ(ItemText(dialog, IDC_NEWPASSWORD), "abc");  // the dialog is as it was
-        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_NEWPASSWORD));
-        Click(GetDlgItem(dialog, IDC_HELPBUTTON));
-        ExpectBox(dialog, saverTitle, [] { Press(VK_ESCAPE); });
-      });
-    }), FALSE);
+                Type("abc");
+                Press(VK_F1);
+                ExpectBox(dialog, saverTitle, [this, dialog] {
+                  EXPECT_EQ(helpStarted, 0);
+                  EXPECT_EQ(win16::user::HelpViewerWindow(), NULL_HANDLE);
+                  EXPECT_EQ(ItemText(dialog, IDC_NEWPASSWORD), "abc");  // the dialog is as it was
+                  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_NEWPASSWORD));
+                  Click(GetDlgItem(dialog, IDC_HELPBUTTON));
+                  ExpectBox(dialog, saverTitle, [] { Press(VK_ESCAPE); });
+                });
+              }),
+              FALSE);
     EXPECT_EQ(boxes.size(), 2u);
   }
 }

@@ -18,9 +18,9 @@ TEST_F(EntryTest, CommandLineChoosesTheRunMode) {
     const char* commandLine;
     bool saver;
   } cases[] = {
-      {"/s", true},     {"-s", true},     {"s", true},       {"/S", true},   {"-S", true},
-      {"S", true},      {"/c", false},    {"-C", false},     {"c", false},   {"", false},
-      {" /s", false},   {"/s ", false},   {"/s extra", false}, {"ss", false}, {"/p 1234", false},
+      {"/s", true},   {"-s", true},   {"s", true},         {"/S", true},  {"-S", true},
+      {"S", true},    {"/c", false},  {"-C", false},       {"c", false},  {"", false},
+      {" /s", false}, {"/s ", false}, {"/s extra", false}, {"ss", false}, {"/p 1234", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.commandLine + "\"");
@@ -77,8 +77,7 @@ TEST_F(EntryTest, PenSystemRegistrationSpansTheRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.commandLine << (c.inCorner ? " refused" : ""));
     ResetPlatform(640, 480, StartTick);
-    win16::kernel::InstallPenSystem(
-        {{"RegisterPenApp", ProcCast<FARPROC>(RegisterPenAppStandIn)}});
+    win16::kernel::InstallPenSystem({{"RegisterPenApp", ProcCast<FARPROC>(RegisterPenAppStandIn)}});
     if (c.inCorner) win16::user::MouseMoved(639, 479);
     penCalls.clear();
     if (!c.inCorner) {  // a refused saver ends at once

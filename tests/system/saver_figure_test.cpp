@@ -72,7 +72,7 @@ TEST_F(FigureTest, FirstFramesOn800x600) {
   EXPECT_EQ(f.points[59].x, 400);  // angle 0 lies straight below the centre
   EXPECT_EQ(f.points[59].y, 800);
   // The first point, one step short of a full turn, and the half-way point, as laid today.
-  EXPECT_EQ(std::bit_cast<uint32_t>(laid[0]), 0x40C5B5F4u);  // 6.178461
+  EXPECT_EQ(std::bit_cast<uint32_t>(laid[0]), 0x40C5B5F4u);   // 6.178461
   EXPECT_EQ(std::bit_cast<uint32_t>(laid[30]), 0x40425C1Bu);  // 3.036872
   EXPECT_EQ(f.points[0].x, 348);
   EXPECT_EQ(f.points[0].y, 797);
@@ -102,9 +102,8 @@ TEST_F(FigureTest, FirstStartDrawsInOrder) {
   // start is known.
   WriteSetting("Effect", "1");
   WriteSetting("Shifted", "0");
-  const uint16_t seed = FindSeed(5, [](const std::vector<int16_t>& d) {
-    return d[2] % 2 == 0 && d[4] % 5 != 1;
-  });
+  const uint16_t seed =
+      FindSeed(5, [](const std::vector<int16_t>& d) { return d[2] % 2 == 0 && d[4] % 5 != 1; });
   SetTick(0x50000u | seed);
   OpenSaver();
   const std::vector<int16_t> d = Replay(seed, 16);
@@ -134,9 +133,8 @@ TEST_F(FigureTest, LaterStartDrawsInOrder) {
   OpenSaver();
   for (bool mirrored : {false, true}) {
     SCOPED_TRACE(mirrored);
-    const uint16_t seed = FindSeed(5, [mirrored](const std::vector<int16_t>& d) {
-      return (d[4] % 3 != 0) == mirrored;
-    });
+    const uint16_t seed = FindSeed(
+        5, [mirrored](const std::vector<int16_t>& d) { return (d[4] % 3 != 0) == mirrored; });
     const std::vector<int16_t> d = Replay(seed, 7);
     srand(seed);
     StartFigure(&saverState.figure, &SaverSettings, 640, 480, saverState.deviceContext);
@@ -159,9 +157,8 @@ TEST_F(FigureTest, ColourPatternOfSixPoints) {
   } cases[] = {{false, {0, 1, 2, 3, 4, 5}}, {true, {0, 5, 2, 3, 4, 1}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mirrored);
-    srand(FindSeed(1, [&c](const std::vector<int16_t>& d) {
-      return (d[0] % 3 != 0) == c.mirrored;
-    }));
+    srand(
+        FindSeed(1, [&c](const std::vector<int16_t>& d) { return (d[0] % 3 != 0) == c.mirrored; }));
     Figure figure{};
     figure.pointCount = 6;
     figure.centreX = 10;
@@ -185,10 +182,8 @@ TEST_F(FigureTest, PlacementTruncatesTowardZero) {
     int16_t dx, dy;
   } cases[] = {
       {(float)-M_PI_2, 3.7f, -3, 0},  // -3.7 is 3 pixels left, not 4
-      {(float)M_PI_2, 3.7f, 3, 0},
-      {0.0f, 3.7f, 0, 3},
-      {(float)M_PI, 3.7f, 0, -3},
-      {0.0f, 0.99f, 0, 0},
+      {(float)M_PI_2, 3.7f, 3, 0},   {0.0f, 3.7f, 0, 3},
+      {(float)M_PI, 3.7f, 0, -3},    {0.0f, 0.99f, 0, 0},
   };
   for (const auto& c : cases) {
     Figure figure{};
@@ -270,11 +265,8 @@ TEST_F(FigureTest, HandEditedProfileCannotBreakTheFigure) {
     const char* spasticity;
     int16_t pointCount;
   } cases[] = {
-      {"0", "300", 2},
-      {"1", "300", 2},
-      {"500", "300", 101},
-      {"40000", "300", 101},
-      {"60", "301", 60},
+      {"0", "300", 2},       {"1", "300", 2},   {"500", "300", 101},
+      {"40000", "300", 101}, {"60", "301", 60},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.points) + "/" + c.spasticity);

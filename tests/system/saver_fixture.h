@@ -127,9 +127,7 @@ const uint32_t StartTick = 0x0001ABCD;
 
 class SaverTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetPlatform(640, 480, StartTick);
-  }
+  void SetUp() override { ResetPlatform(640, 480, StartTick); }
 
   void TearDown() override {
     host.Finish();

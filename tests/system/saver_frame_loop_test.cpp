@@ -111,8 +111,8 @@ TEST_F(FrameLoopTest, TeardownBlacksOutThenPutsThePaletteBack) {
   viewClass.hbrBackground = GetStockObject(BLACK_BRUSH);
   viewClass.lpszClassName = "TeardownView";
   ASSERT_TRUE(RegisterClass(&viewClass));
-  HWND window = CreateWindowEx(WS_EX_TOPMOST, "TeardownView", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                               640, 480, NULL_HANDLE, NULL_HANDLE, instance, nullptr);
+  HWND window = CreateWindowEx(WS_EX_TOPMOST, "TeardownView", "", WS_POPUP | WS_VISIBLE, 0, 0, 640,
+                               480, NULL_HANDLE, NULL_HANDLE, instance, nullptr);
   ASSERT_NE(window, NULL_HANDLE);
   UpdateWindow(window);
   SetTick(StartTick + 1000);  // lets the palette step, so the figure shows in colour
@@ -140,11 +140,11 @@ TEST_F(FrameLoopTest, SettingsOutOfRangeStillDraw) {
     const char* key;
     const char* value;
   } cases[] = {
-      {"Gyrell", "0"},        {"Gyrell", "1"},        {"Gyrell", "abc"},    {"Gyrell", "65536"},
-      {"Gyrell", "65535"},    {"Scale", "0"},         {"Scale", "301"},     {"Scale", "65535"},
-      {"Amplitude", "0"},     {"Amplitude", "65535"}, {"Duration", "0"},    {"Duration", "32768"},
-      {"Duration", "65535"},  {"Tweak", "0"},         {"Tweak", "40000"},   {"Effect", "0"},
-      {"Effect", "65535"},    {"Shifted", "abc"},     {"Shifted", "65535"},
+      {"Gyrell", "0"},       {"Gyrell", "1"},        {"Gyrell", "abc"},    {"Gyrell", "65536"},
+      {"Gyrell", "65535"},   {"Scale", "0"},         {"Scale", "301"},     {"Scale", "65535"},
+      {"Amplitude", "0"},    {"Amplitude", "65535"}, {"Duration", "0"},    {"Duration", "32768"},
+      {"Duration", "65535"}, {"Tweak", "0"},         {"Tweak", "40000"},   {"Effect", "0"},
+      {"Effect", "65535"},   {"Shifted", "abc"},     {"Shifted", "65535"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -167,7 +167,7 @@ TEST_F(FrameLoopTest, FinishedFigureIsHeldForTheImageDuration) {
   } cases[] = {
       {"0", StartTick},
       {"20", StartTick},
-      {"20", 0xFFFFF000u},  // the deadline lies past the tick count's wrap
+      {"20", 0xFFFFF000u},   // the deadline lies past the tick count's wrap
       {"40000", StartTick},  // beyond a signed count of seconds
   };
   for (const auto& c : cases) {

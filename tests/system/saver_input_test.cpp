@@ -126,8 +126,8 @@ TEST_F(InputTest, FailedCheckForgetsTheAnchorOnlyAfterAMove) {
   host.At(StartTick + 300, [&afterMove] {
     // Forgotten, or taken again where the pointer now is by the move that the platform sends
     // when the prompt goes.
-    afterMove = (!anchorTaken || cursorAnchor.x == 320) && !promptActive &&
-                GetFocus() == mainWindow;
+    afterMove =
+        (!anchorTaken || cursorAnchor.x == 320) && !promptActive && GetFocus() == mainWindow;
     win16::user::MouseMoved(340, 20);
   });
   host.At(StartTick + 400, [] { win16::user::Key(VK_SPACE, true); });

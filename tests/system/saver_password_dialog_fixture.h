@@ -121,8 +121,8 @@ class ChangePasswordDialogTest : public PasswordDialogTest {
       EXPECT_EQ(Title(dialog), "Change Password");
       during(dialog);
     });
-    INT result = DialogBox(instance, MAKEINTRESOURCE(DLG_CHANGEPASSWORD), NULL_HANDLE,
-                           DLGCHANGEPASSWORD);
+    INT result =
+        DialogBox(instance, MAKEINTRESOURCE(DLG_CHANGEPASSWORD), NULL_HANDLE, DLGCHANGEPASSWORD);
     EXPECT_TRUE(ran) << "the dialog never waited for input";
     return result;
   }

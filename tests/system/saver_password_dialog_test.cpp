@@ -78,7 +78,9 @@ TEST_F(PromptTest, TheRightPasswordInAnyCaseEndsItWithTrue) {
     const char* stored;  // nullptr: no password stored
     const char* typed;
   } cases[] = {
-      {"secret", "secret"}, {"secret", "SeCrEt"}, {"Secret", "SECRET"},
+      {"secret", "secret"},
+      {"secret", "SeCrEt"},
+      {"Secret", "SECRET"},
       {"abcdefghij0123456789", "ABCDEFGHIJ0123456789"},
       {nullptr, ""},  // no password: only the empty text is right
       {"", ""},
@@ -86,8 +88,10 @@ TEST_F(PromptTest, TheRightPasswordInAnyCaseEndsItWithTrue) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     FreshStart();
-    if (c.stored) StorePassword(c.stored);
-    else WritePrivateProfileString("ScreenSaver", "Password", nullptr, "control.ini");
+    if (c.stored)
+      StorePassword(c.stored);
+    else
+      WritePrivateProfileString("ScreenSaver", "Password", nullptr, "control.ini");
     EXPECT_TRUE(Prompt([&c](HWND) {
       Type(c.typed);
       Press(VK_RETURN);
@@ -103,8 +107,10 @@ TEST_F(PromptTest, CancelAndEscapeEndItWithFalse) {
     StorePassword("secret");
     EXPECT_FALSE(Prompt([button](HWND prompt) {
       Type("secret");  // even with the right password typed
-      if (button) Click(GetDlgItem(prompt, IDCANCEL));
-      else Press(VK_ESCAPE);
+      if (button)
+        Click(GetDlgItem(prompt, IDCANCEL));
+      else
+        Press(VK_ESCAPE);
     }));
     EXPECT_EQ(wrongBoxShown, 0);
   }

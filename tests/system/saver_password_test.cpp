@@ -32,17 +32,17 @@ TEST_F(PasswordTest, MixingStepsProduceOnlyAcceptedBytes) {
     uint16_t changed;
     uint8_t after;
   } cases[] = {
-      {0x41, 0x01, 1, 0x40}, {0x41, 0x41, 0, 0x41},   // 0x00
-      {0x41, 0x61, 0, 0x41},                          // 0x20, a blank
-      {0x41, 0x7C, 0, 0x41},                          // '='
-      {0x41, 0x1A, 0, 0x41}, {0x41, 0x1C, 0, 0x41},   // '[' and ']'
-      {0x41, 0x3E, 0, 0x41},                          // 0x7F
-      {0x41, 0xD0, 1, 0x91}, {0x41, 0xD3, 1, 0x92},   // the two quotes
-      {0x41, 0xD2, 0, 0x41},                          // 0x93
-      {0x41, 0xDE, 0, 0x41},                          // 0x9F
-      {0x41, 0xE1, 1, 0xA0}, {0x41, 0xBE, 1, 0xFF},
-      {0x41, 0x0161, 0, 0x41},                        // only the low 8 bits count
-      {0x41, 0x0100, 1, 0x41},                        // accepted, though the same
+      {0x41, 0x01, 1, 0x40},   {0x41, 0x41, 0, 0x41},  // 0x00
+      {0x41, 0x61, 0, 0x41},                           // 0x20, a blank
+      {0x41, 0x7C, 0, 0x41},                           // '='
+      {0x41, 0x1A, 0, 0x41},   {0x41, 0x1C, 0, 0x41},  // '[' and ']'
+      {0x41, 0x3E, 0, 0x41},                           // 0x7F
+      {0x41, 0xD0, 1, 0x91},   {0x41, 0xD3, 1, 0x92},  // the two quotes
+      {0x41, 0xD2, 0, 0x41},                           // 0x93
+      {0x41, 0xDE, 0, 0x41},                           // 0x9F
+      {0x41, 0xE1, 1, 0xA0},   {0x41, 0xBE, 1, 0xFF},
+      {0x41, 0x0161, 0, 0x41},  // only the low 8 bits count
+      {0x41, 0x0100, 1, 0x41},  // accepted, though the same
   };
   for (const auto& c : cases) {
     uint8_t byte = c.byte;
@@ -61,10 +61,16 @@ TEST_F(PasswordTest, ExactScrambles) {
       {"a", "\xF7"},
       {"AB", "A\xB7"},  // the backward pass's first byte: ^ 2 = 0xB7, then ^ 0xB7 refused (0)
       {"ab", "A\xB7"},
-      {"secret", "\xA0" "D\xE3\xE6S\xA6"},
-      {"SeCrEt", "\xA0" "D\xE3\xE6S\xA6"},
+      {"secret",
+       "\xA0"
+       "D\xE3\xE6S\xA6"},
+      {"SeCrEt",
+       "\xA0"
+       "D\xE3\xE6S\xA6"},
       {"\xE9t\xE9", "~~W"},  // accented letters are upper-cased too
-      {"12345678901234567890", "2\xA0" "3#567890123-567)9#"},
+      {"12345678901234567890",
+       "2\xA0"
+       "3#567890123-567)9#"},
   };
   for (const auto& c : cases) EXPECT_EQ(Scrambled(c.plain), c.scrambled) << c.plain;
 }
@@ -85,11 +91,9 @@ TEST_F(PasswordTest, EndByteComesFromTheProfile) {
     const char* plain;
     const char* scrambled;
   } cases[] = {
-      {nullptr, "A", "\xF7"},
-      {"0", "A", "\x40"},
-      {"16", "A", "\x50"},
-      {"439", "A", "\xF7"},  // 0x1B7: only the low 8 bits count
-      {"0", "\x01", "\x01"},  // every step refused: the byte stays
+      {nullptr, "A", "\xF7"}, {"0", "A", "\x40"},
+      {"16", "A", "\x50"},    {"439", "A", "\xF7"},  // 0x1B7: only the low 8 bits count
+      {"0", "\x01", "\x01"},                         // every step refused: the byte stays
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.endByte ? c.endByte : "missing");

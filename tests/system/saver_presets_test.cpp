@@ -183,15 +183,15 @@ TEST_F(PresetsTest, ChoosingReadsTheNumbersAsTheTextSplitsThem) {
       // A name with "[" ends there; the numbers are read from what follows.
       {"A[b ..... [1,2,3,4,5,1,3]", {"0", "2", "3", "4", "5"}, 1, {IDC_COARSE}},
       // Blanks and tabs before a number, signs, letters after digits, empty fields skipped.
-      {"C [ 7,\t-1,abc,,12x]", {"7", "65535", "0", "12", "0"}, 0,
-       {IDC_RAMP}},
+      {"C [ 7,\t-1,abc,,12x]", {"7", "65535", "0", "12", "0"}, 0, {IDC_RAMP}},
       // An effect outside 0..4 checks no button.
       {"D ..... [10,20,30,40,50,0,9]", {"10", "20", "30", "40", "50"}, 0, {}},
       // A text that starts with the bracket is all name.
       {"[1,2,3,4,5,1,1]", {"0", "0", "0", "0", "0"}, 0, {IDC_RAMP}},
   };
   INT n = 0;
-  for (const auto& c : cases) WriteSetting(("SAVED_" + std::to_string(n++)).c_str(), c.preset.c_str());
+  for (const auto& c : cases)
+    WriteSetting(("SAVED_" + std::to_string(n++)).c_str(), c.preset.c_str());
   Then([&](HWND dialog) {
     std::vector<std::string> items = Presets(dialog);
     for (INT i = 0; i < (INT)items.size(); i++) {
@@ -252,8 +252,9 @@ TEST_F(PresetsTest, SavingIntoAFullListSaysSoAndStoresNothing) {
   ExpectListFullBox(saveText);
   Then([this](HWND dialog) {
     EXPECT_EQ(SendMessage(Item(dialog, IDC_PRESETS), CB_GETCOUNT, 0, 0), full);
-    EXPECT_EQ(SendMessage(Item(dialog, IDC_PRESETS), CB_FINDSTRING, (WPARAM)-1,
-                          PtrToLParam("Calmer")), CB_ERR);
+    EXPECT_EQ(
+        SendMessage(Item(dialog, IDC_PRESETS), CB_FINDSTRING, (WPARAM)-1, PtrToLParam("Calmer")),
+        CB_ERR);
     storedBefore = ProfileText();
     Press(VK_ESCAPE);
   });

@@ -87,10 +87,14 @@ TEST_F(SettingsTest, StoredSettingsLoadBackUnchanged) {
     const char* key;
     uint16_t value;
   } settings[] = {
-      {pointsOnEdgeKey, stored.pointsOnEdge},   {spasticityKey, stored.spasticity},
-      {amplitudeKey, stored.amplitude},         {imageDurationKey, stored.imageDuration},
-      {effectKey, stored.effect},               {paletteDurationKey, stored.paletteDuration},
-      {SaverStrings.protectedEntry, stored.passwordProtected}, {shiftedKey, stored.shifted},
+      {pointsOnEdgeKey, stored.pointsOnEdge},
+      {spasticityKey, stored.spasticity},
+      {amplitudeKey, stored.amplitude},
+      {imageDurationKey, stored.imageDuration},
+      {effectKey, stored.effect},
+      {paletteDurationKey, stored.paletteDuration},
+      {SaverStrings.protectedEntry, stored.passwordProtected},
+      {shiftedKey, stored.shifted},
   };
   for (const auto& s : settings)
     StoreSetting(SaverStrings.profileFile, SaverStrings.settingsSection, s.key, s.value);
@@ -119,8 +123,8 @@ TEST_F(SettingsTest, ProtectionKeyFollowsTheStringTable) {
   WriteSetting("Locked", "0");
   LoadSettings();
   EXPECT_EQ(SaverSettings.passwordProtected, 0);
-  StoreSetting(SaverStrings.profileFile, SaverStrings.settingsSection,
-               SaverStrings.protectedEntry, 1);
+  StoreSetting(SaverStrings.profileFile, SaverStrings.settingsSection, SaverStrings.protectedEntry,
+               1);
   EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Gyrell", "Locked", 7, "control.ini"), 1);
 }
 

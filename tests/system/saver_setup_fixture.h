@@ -23,7 +23,8 @@ class SetupTest : public SaverTest {
   // that it opened).  Input that a step hands to the platform is handled before the next step.
   void Then(Step step, std::source_location where = std::source_location::current()) {
     nextStep += 10;
-    host.At(nextStep, [step] { step(GetActiveWindow()); }, where);
+    host.At(
+        nextStep, [step] { step(GetActiveWindow()); }, where);
   }
 
   // Runs configure mode until the steps close the dialog; returns the exit code.  Fails the test

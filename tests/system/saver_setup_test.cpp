@@ -100,7 +100,7 @@ TEST_F(SetupTest, EveryScrollCodeMovesTheSliderAndRefreshesAllFiveBoxes) {
       {IDC_POINTSBAR, 100, SB_PAGEDOWN, 0, 100},
       {IDC_IMAGEDURATIONBAR, 0, SB_LINEUP, 0, 0},
       {IDC_IMAGEDURATIONBAR, 20, SB_THUMBPOSITION, 0, 0},
-      {IDC_SPASTICITYBAR, 300, SB_THUMBTRACK, 150, 300},  // dragging from 300 to 150 ...
+      {IDC_SPASTICITYBAR, 300, SB_THUMBTRACK, 150, 300},     // dragging from 300 to 150 ...
       {IDC_SPASTICITYBAR, 300, SB_THUMBPOSITION, 150, 150},  // ... and releasing
   };
   Then([&](HWND dialog) {

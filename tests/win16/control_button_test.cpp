@@ -140,7 +140,8 @@ TEST_F(ButtonTest, SetStyleSwitchesTheDefaultLookAndDialogCode) {
 }
 
 TEST_F(ButtonTest, DisabledButtonsTakeNoInputAndGreyTheirText) {
-  const HWND push = Make("BUTTON", "&Set Password...", BS_PUSHBUTTON | WS_DISABLED, RECT{10, 10, 150, 40}, 109);
+  const HWND push =
+      Make("BUTTON", "&Set Password...", BS_PUSHBUTTON | WS_DISABLED, RECT{10, 10, 150, 40}, 109);
   const HWND box = Make("BUTTON", "Box", BS_AUTOCHECKBOX | WS_DISABLED, RECT{10, 50, 150, 70}, 108);
   ClickAt(50, 25);
   ClickAt(20, 60);
@@ -156,7 +157,8 @@ TEST_F(ButtonTest, DisabledButtonsTakeNoInputAndGreyTheirText) {
   EnableWindow(push, TRUE);
   Drain();
   const std::vector<uint8_t> enabled = Pixels(RECT{12, 12, 148, 38});
-  EXPECT_LT(std::count(grey.begin(), grey.end(), kBlack), std::count(enabled.begin(), enabled.end(), kBlack));
+  EXPECT_LT(std::count(grey.begin(), grey.end(), kBlack),
+            std::count(enabled.begin(), enabled.end(), kBlack));
   ClickAt(50, 25);
   EXPECT_EQ(Clicks(109).size(), 1u);
 }

@@ -20,8 +20,8 @@ class ScrollComboTest : public UserTest {
 
   HWND Control(const char* cls, DWORD style, RECT r, WORD id, const char* text = "") {
     return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-                        INT(r.right - r.left), INT(r.bottom - r.top), parent, HMENU(id),
-                        kInstance, nullptr);
+                        INT(r.right - r.left), INT(r.bottom - r.top), parent, HMENU(id), kInstance,
+                        nullptr);
   }
 
   // The mouse at a point of `hwnd`'s client area.
@@ -90,7 +90,8 @@ class ScrollComboTest : public UserTest {
     std::vector<Scroll> out;
     for (const probe::Call& c : probe::calls) {
       if (c.hwnd == parent && (c.msg == WM_HSCROLL || c.msg == WM_VSCROLL)) {
-        out.push_back(Scroll{c.msg, c.wParam, INT(int16_t(LOWORD(c.lParam))), HWND(HIWORD(c.lParam))});
+        out.push_back(
+            Scroll{c.msg, c.wParam, INT(int16_t(LOWORD(c.lParam))), HWND(HIWORD(c.lParam))});
       }
     }
     return out;

@@ -16,8 +16,9 @@ class ComboBoxTest : public ScrollComboTest {
     ScrollComboTest::SetUp();
     combo = Make(CBS_DROPDOWN | CBS_SORT | CBS_HASSTRINGS);
     ASSERT_NE(combo, NULL_HANDLE);
-    for (const char* item : {"Spiral ..... [35,120,20,20,15,0,2]", "Default ..... [60,300,20,20,15,1,4]",
-                             "Sparkler ..... [100,300,20,20,15,0,0]", "Rose ..... [35,300,20,20,15,0,1]"}) {
+    for (const char* item :
+         {"Spiral ..... [35,120,20,20,15,0,2]", "Default ..... [60,300,20,20,15,1,4]",
+          "Sparkler ..... [100,300,20,20,15,0,0]", "Rose ..... [35,300,20,20,15,0,1]"}) {
       Add(item);
     }
     Drain();
@@ -25,7 +26,8 @@ class ComboBoxTest : public ScrollComboTest {
   }
 
   HWND Make(DWORD style, INT height = 200) {
-    return Control("COMBOBOX", style | WS_VSCROLL | WS_TABSTOP, RECT{10, 10, 180, INT(10 + height)}, kId);
+    return Control("COMBOBOX", style | WS_VSCROLL | WS_TABSTOP, RECT{10, 10, 180, INT(10 + height)},
+                   kId);
   }
   LRESULT Add(const char* text, HWND c = NULL_HANDLE) {
     return SendMessage(c ? c : combo, CB_ADDSTRING, 0, PtrToLParam(text));
@@ -102,9 +104,10 @@ TEST_F(ComboBoxTest, FindStringMatchesTheBeginningAfterTheStartAndWraps) {
     INT after;
     LRESULT found;
   };
-  for (const Case& c : {Case{"s", -1, 2}, Case{"S", 2, 3}, Case{"s", 3, 2}, Case{"SPI", -1, 3},
-                        Case{"default ..... [60", -1, 0}, Case{"Rose", 1, 1}, Case{"x", -1, CB_ERR},
-                        Case{"", -1, CB_ERR}, Case{"Spiral ..... [35,120,20,20,15,0,2]!", -1, CB_ERR}}) {
+  for (const Case& c :
+       {Case{"s", -1, 2}, Case{"S", 2, 3}, Case{"s", 3, 2}, Case{"SPI", -1, 3},
+        Case{"default ..... [60", -1, 0}, Case{"Rose", 1, 1}, Case{"x", -1, CB_ERR},
+        Case{"", -1, CB_ERR}, Case{"Spiral ..... [35,120,20,20,15,0,2]!", -1, CB_ERR}}) {
     SCOPED_TRACE(std::string(c.prefix) + " after " + std::to_string(c.after));
     EXPECT_EQ(Find(c.prefix, c.after), c.found);
   }

@@ -31,10 +31,30 @@ TEST_F(EditTest, EveryEditSendsUpdateThenChange) {
   const std::vector<Step> steps = {
       {"type", [&] { Type(edit, "x"); }, "x"},
       {"set text", [&] { SetWindowText(edit, "hello"); }, "hello"},
-      {"backspace at the end", [&] { SendMessage(edit, EM_SETSEL, 0, MAKELONG(5, 5)); Type(edit, "\b"); }, "hell"},
-      {"delete at the start", [&] { SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 0)); SendMessage(edit, WM_KEYDOWN, VK_DELETE, 0); }, "ell"},
-      {"type over a selection", [&] { SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 2)); Type(edit, "A"); }, "Al"},
-      {"backspace over a selection", [&] { SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 0xFFFF)); Type(edit, "\b"); }, ""},
+      {"backspace at the end",
+       [&] {
+         SendMessage(edit, EM_SETSEL, 0, MAKELONG(5, 5));
+         Type(edit, "\b");
+       },
+       "hell"},
+      {"delete at the start",
+       [&] {
+         SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 0));
+         SendMessage(edit, WM_KEYDOWN, VK_DELETE, 0);
+       },
+       "ell"},
+      {"type over a selection",
+       [&] {
+         SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 2));
+         Type(edit, "A");
+       },
+       "Al"},
+      {"backspace over a selection",
+       [&] {
+         SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
+         Type(edit, "\b");
+       },
+       ""},
   };
   for (const Step& step : steps) {
     probe::calls.clear();
@@ -132,10 +152,10 @@ TEST_F(EditTest, KeyboardMovesAndSelects) {
     WORD start, end;
   };
   const Case cases[] = {
-      {0, VK_END, 11, 11},         {0, VK_HOME, 0, 0},           {VK_SHIFT, VK_RIGHT, 0, 1},
-      {VK_SHIFT, VK_RIGHT, 0, 2},  {VK_SHIFT, VK_END, 0, 11},    {0, VK_LEFT, 0, 0},
-      {VK_CONTROL, VK_RIGHT, 6, 6}, {VK_SHIFT, VK_HOME, 0, 6},   {0, VK_END, 11, 11},
-      {VK_CONTROL, VK_LEFT, 6, 6}, {VK_SHIFT, VK_LEFT, 5, 6},
+      {0, VK_END, 11, 11},          {0, VK_HOME, 0, 0},        {VK_SHIFT, VK_RIGHT, 0, 1},
+      {VK_SHIFT, VK_RIGHT, 0, 2},   {VK_SHIFT, VK_END, 0, 11}, {0, VK_LEFT, 0, 0},
+      {VK_CONTROL, VK_RIGHT, 6, 6}, {VK_SHIFT, VK_HOME, 0, 6}, {0, VK_END, 11, 11},
+      {VK_CONTROL, VK_LEFT, 6, 6},  {VK_SHIFT, VK_LEFT, 5, 6},
   };
   for (const Case& c : cases) {
     if (c.modifier) {
@@ -218,8 +238,10 @@ TEST_F(EditTest, SelectionMessagesAndCase) {
 }
 
 TEST_F(EditTest, ReadOnlyAndDisabledFieldsTakeNoInput) {
-  const HWND readOnly = Make("EDIT", "fixed", ES_READONLY | ES_AUTOHSCROLL, RECT{10, 10, 170, 32}, 101);
-  const HWND disabled = Make("EDIT", "off", WS_DISABLED | ES_AUTOHSCROLL, RECT{10, 40, 170, 62}, 102);
+  const HWND readOnly =
+      Make("EDIT", "fixed", ES_READONLY | ES_AUTOHSCROLL, RECT{10, 10, 170, 32}, 101);
+  const HWND disabled =
+      Make("EDIT", "off", WS_DISABLED | ES_AUTOHSCROLL, RECT{10, 40, 170, 62}, 102);
   for (HWND edit : {readOnly, disabled}) {
     SendMessage(edit, EM_SETSEL, 0, MAKELONG(0, 0xFFFF));
     Type(edit, "zz\b");
@@ -236,7 +258,8 @@ TEST_F(EditTest, ReadOnlyAndDisabledFieldsTakeNoInput) {
   EnableWindow(disabled, TRUE);
   Drain();
   const std::vector<uint8_t> black = Pixels(RECT{10, 40, 60, 62});
-  EXPECT_LT(std::count(grey.begin(), grey.end(), kBlack), std::count(black.begin(), black.end(), kBlack));
+  EXPECT_LT(std::count(grey.begin(), grey.end(), kBlack),
+            std::count(black.begin(), black.end(), kBlack));
 }
 
 TEST_F(EditTest, FocusNoticesAndDialogCode) {
@@ -245,13 +268,16 @@ TEST_F(EditTest, FocusNoticesAndDialogCode) {
   SetFocus(parent);
   const std::vector<WORD> focus = {EN_SETFOCUS, EN_KILLFOCUS};
   EXPECT_EQ(Notices(kId), focus);
-  EXPECT_EQ(SendMessage(edit, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
+  EXPECT_EQ(SendMessage(edit, WM_GETDLGCODE, 0, 0),
+            DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
 }
 
 TEST_F(EditTest, MultilineNoteWrapsIntoLines) {
-  const HWND note = Make("EDIT", "", ES_MULTILINE | ES_READONLY | WS_BORDER, RECT{10, 10, 280, 70}, kId);
-  SetWindowText(note, "You are running in a 16 color video mode.  Some animation features are "
-                      "available only in 256 color video modes.  Please consult the docs for more info.");
+  const HWND note =
+      Make("EDIT", "", ES_MULTILINE | ES_READONLY | WS_BORDER, RECT{10, 10, 280, 70}, kId);
+  SetWindowText(note,
+                "You are running in a 16 color video mode.  Some animation features are "
+                "available only in 256 color video modes.  Please consult the docs for more info.");
   const LRESULT lines = SendMessage(note, EM_GETLINECOUNT, 0, 0);
   EXPECT_GE(lines, 3);
   EXPECT_LE(lines, 8);

@@ -18,8 +18,8 @@ class ControlTest : public UserTest {
 
   HWND Make(const char* cls, const char* text, DWORD style, RECT r, WORD id = 100) const {
     return CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, r.left, r.top,
-                        INT(r.right - r.left), INT(r.bottom - r.top), parent, HMENU(id),
-                        kInstance, nullptr);
+                        INT(r.right - r.left), INT(r.bottom - r.top), parent, HMENU(id), kInstance,
+                        nullptr);
   }
 
   // The notice codes of the WM_COMMANDs the parent got from control `id`, in order.
@@ -82,4 +82,3 @@ class ControlTest : public UserTest {
 
   HWND parent = NULL_HANDLE;
 };
-

@@ -26,11 +26,9 @@ const std::vector<Kind>& Kinds() {
          SetScrollPos(h, SB_CTL, 42, FALSE);
        },
        [](HWND h) { return LRESULT(GetScrollPos(h, SB_CTL)); }},
-      {"button check", "BUTTON", BS_AUTOCHECKBOX,
-       [](HWND h) { SendMessage(h, BM_SETCHECK, 1, 0); },
+      {"button check", "BUTTON", BS_AUTOCHECKBOX, [](HWND h) { SendMessage(h, BM_SETCHECK, 1, 0); },
        [](HWND h) { return SendMessage(h, BM_GETCHECK, 0, 0); }},
-      {"edit text", "EDIT", ES_AUTOHSCROLL,
-       [](HWND h) { SetWindowText(h, "old text"); },
+      {"edit text", "EDIT", ES_AUTOHSCROLL, [](HWND h) { SetWindowText(h, "old text"); },
        [](HWND h) { return SendMessage(h, WM_GETTEXTLENGTH, 0, 0); }},
       {"list box items", "LISTBOX", 0,
        [](HWND h) { SendMessage(h, LB_ADDSTRING, 0, PtrToLParam("old item")); },

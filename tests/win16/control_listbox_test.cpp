@@ -39,8 +39,8 @@ TEST_F(ListBoxLimitTest, AFullListRefusesAnItemMoreAndTellsItsOwner) {
     LRESULT errSpace;
     WORD notice;
   } cases[] = {
-      {"list box, no LBS_NOTIFY", "LISTBOX", WS_VSCROLL, LB_ADDSTRING, LB_INSERTSTRING,
-       LB_GETCOUNT, LB_GETTEXT, LB_DELETESTRING, LB_ERRSPACE, WORD(LBN_ERRSPACE)},
+      {"list box, no LBS_NOTIFY", "LISTBOX", WS_VSCROLL, LB_ADDSTRING, LB_INSERTSTRING, LB_GETCOUNT,
+       LB_GETTEXT, LB_DELETESTRING, LB_ERRSPACE, WORD(LBN_ERRSPACE)},
       {"sorted list box", "LISTBOX", LBS_SORT | LBS_NOTIFY | WS_VSCROLL, LB_ADDSTRING,
        LB_INSERTSTRING, LB_GETCOUNT, LB_GETTEXT, LB_DELETESTRING, LB_ERRSPACE, WORD(LBN_ERRSPACE)},
       {"sorted combo box", "COMBOBOX", CBS_DROPDOWN | CBS_SORT | WS_VSCROLL, CB_ADDSTRING,
@@ -64,7 +64,8 @@ TEST_F(ListBoxLimitTest, AFullListRefusesAnItemMoreAndTellsItsOwner) {
 
     // With room again, an item takes its place.
     EXPECT_EQ(SendMessage(control, c.del, 5, 0), kMaxItems - 1);
-    EXPECT_EQ(Send(control, c.add, 0, "Item 00005"), (c.style & (LBS_SORT | CBS_SORT)) ? 5 : kMaxItems - 1);
+    EXPECT_EQ(Send(control, c.add, 0, "Item 00005"),
+              (c.style & (LBS_SORT | CBS_SORT)) ? 5 : kMaxItems - 1);
     EXPECT_EQ(SendMessage(control, c.count, 0, 0), kMaxItems);
     DestroyWindow(control);
   }

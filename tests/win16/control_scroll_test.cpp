@@ -28,11 +28,11 @@ TEST_F(ScrollBarTest, PressesOnArrowsAndTroughAskForLinesAndPagesThenEnd) {
     std::optional<WPARAM> code;  // nullopt: no scroll at all
   };
   const Case cases[] = {
-      {-1, 10, std::nullopt},  {0, 10, SB_LINEUP},      {19, 10, SB_LINEUP},
-      {20, 10, SB_PAGEUP},     {74, 10, SB_PAGEUP},     {75, 10, SB_THUMBPOSITION},
-      {94, 10, SB_THUMBPOSITION}, {95, 10, SB_PAGEDOWN}, {149, 10, SB_PAGEDOWN},
-      {150, 10, SB_LINEDOWN},  {169, 10, SB_LINEDOWN},  {170, 10, std::nullopt},
-      {5, -1, std::nullopt},   {5, 0, SB_LINEUP},       {5, 19, SB_LINEUP},
+      {-1, 10, std::nullopt},     {0, 10, SB_LINEUP},     {19, 10, SB_LINEUP},
+      {20, 10, SB_PAGEUP},        {74, 10, SB_PAGEUP},    {75, 10, SB_THUMBPOSITION},
+      {94, 10, SB_THUMBPOSITION}, {95, 10, SB_PAGEDOWN},  {149, 10, SB_PAGEDOWN},
+      {150, 10, SB_LINEDOWN},     {169, 10, SB_LINEDOWN}, {170, 10, std::nullopt},
+      {5, -1, std::nullopt},      {5, 0, SB_LINEUP},      {5, 19, SB_LINEUP},
       {5, 20, std::nullopt},
   };
   const HWND vbar = Control("SCROLLBAR", SBS_VERT, RECT{200, 40, 220, 210}, 8);
@@ -92,7 +92,7 @@ TEST_F(ScrollBarTest, HeldTroughStopsOnceTheThumbReachesTheCursor) {
 }
 
 TEST_F(ScrollBarTest, DraggingTheThumbTracksThenReportsTheFinalPosition) {
-  Press(bar, 85, 10);  // 10 pixels into the thumb
+  Press(bar, 85, 10);    // 10 pixels into the thumb
   MoveTo(bar, 115, 14);  // thumb at 105: (105 - 20) * 100 / 110 rounds to 77
   MoveTo(bar, 400, 10);  // beyond the end: held at 100
   Release();
@@ -143,10 +143,10 @@ TEST_F(ScrollBarTest, KeysOfAFocusedBarAskForTheirCodesAndTheReleaseEnds) {
     WPARAM code;
   };
   SetFocus(bar);
-  for (const Case& c : {Case{VK_LEFT, SB_LINEUP}, Case{VK_UP, SB_LINEUP},
-                        Case{VK_RIGHT, SB_LINEDOWN}, Case{VK_DOWN, SB_LINEDOWN},
-                        Case{VK_PRIOR, SB_PAGEUP}, Case{VK_NEXT, SB_PAGEDOWN},
-                        Case{VK_HOME, SB_TOP}, Case{VK_END, SB_BOTTOM}}) {
+  for (const Case& c :
+       {Case{VK_LEFT, SB_LINEUP}, Case{VK_UP, SB_LINEUP}, Case{VK_RIGHT, SB_LINEDOWN},
+        Case{VK_DOWN, SB_LINEDOWN}, Case{VK_PRIOR, SB_PAGEUP}, Case{VK_NEXT, SB_PAGEDOWN},
+        Case{VK_HOME, SB_TOP}, Case{VK_END, SB_BOTTOM}}) {
     SCOPED_TRACE(c.vk);
     probe::calls.clear();
     Tap(c.vk);

@@ -46,8 +46,8 @@ TEST_F(StaticTest, ColoursComeFromTheParentAndTextAligns) {
 }
 
 TEST_F(StaticTest, LeftTextWrapsAndDisabledTextIsGrey) {
-  const HWND text = Make("STATIC", "The screen saver you are using is password protected.",
-                         SS_LEFT, RECT{10, 10, 130, 90}, 1);
+  const HWND text = Make("STATIC", "The screen saver you are using is password protected.", SS_LEFT,
+                         RECT{10, 10, 130, 90}, 1);
   Drain();
   auto inkRows = [](INT top, INT bottom) {
     INT rows = 0;
@@ -67,7 +67,8 @@ TEST_F(StaticTest, LeftTextWrapsAndDisabledTextIsGrey) {
 
 TEST_F(StaticTest, DefWindowProcAnswersWindowColours) {
   const HDC hdc = GetDC(parent);
-  const HBRUSH brush = HBRUSH(DefWindowProc(parent, WM_CTLCOLOR, hdc, MAKELONG(parent, CTLCOLOR_STATIC)));
+  const HBRUSH brush =
+      HBRUSH(DefWindowProc(parent, WM_CTLCOLOR, hdc, MAKELONG(parent, CTLCOLOR_STATIC)));
   EXPECT_NE(brush, NULL_HANDLE);
   EXPECT_EQ(GetTextColor(hdc), GetSysColor(COLOR_WINDOWTEXT));
   EXPECT_EQ(GetBkColor(hdc), GetSysColor(COLOR_WINDOW));

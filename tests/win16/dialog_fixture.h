@@ -28,7 +28,8 @@ inline constexpr DLGITEMRESOURCE kItems[] = {
     {"Cancel", IDCANCEL, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 130, 24, 40, 14},
     {"&Apply", 40, "BUTTON", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 130, 42, 40, 14},
 };
-inline constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+inline constexpr DWORD kDialogStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 inline constexpr DIALOGRESOURCE kDialogs[] = {
     {100, kDialogStyle, 10, 10, 180, 64, "Test Dialog", 8, "MS Sans Serif", kItems, 9},
 };
@@ -37,8 +38,10 @@ inline constexpr DLGITEMRESOURCE kBrokenItem[] = {{"", 5, "NOSUCHCLASS", WS_VISI
 inline constexpr DIALOGRESOURCE kBroken[] = {
     {101, kDialogStyle, 10, 10, 100, 50, "Broken", 8, "MS Sans Serif", kBrokenItem, 1},
 };
-inline const MODULEDEFINITION kModule = {"DLGTEST", "dialog tests", nullptr, 0, nullptr, 0, kDialogs, 1};
-inline const MODULEDEFINITION kBrokenModule = {"BROKEN", "broken", nullptr, 0, nullptr, 0, kBroken, 1};
+inline const MODULEDEFINITION kModule = {"DLGTEST", "dialog tests", nullptr, 0, nullptr,
+                                         0,         kDialogs,       1};
+inline const MODULEDEFINITION kBrokenModule = {"BROKEN", "broken", nullptr, 0,
+                                               nullptr,  0,        kBroken, 1};
 
 // The dialog procedure: every call is recorded; `onInit` runs at WM_INITDIALOG (its answer is
 // the procedure's), `onMessage` may answer any message first.  Without them WM_INITDIALOG
@@ -150,7 +153,9 @@ class DialogTest : public UserTest {
   }
 
   // The dialog that the procedure was called for.
-  static HWND Dialog() { return dlgtest::calls.empty() ? NULL_HANDLE : dlgtest::calls.front().hwnd; }
+  static HWND Dialog() {
+    return dlgtest::calls.empty() ? NULL_HANDLE : dlgtest::calls.front().hwnd;
+  }
   static HWND Item(INT id) { return GetDlgItem(Dialog(), id); }
   static bool LooksDefault(HWND button) {
     return (SendMessage(button, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0;

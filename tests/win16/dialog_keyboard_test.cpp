@@ -48,12 +48,14 @@ TEST_F(DialogTest, ArrowsCheckTheAutomaticRadioButtonTheyLandOn) {
                       Press(VK_DOWN);
                     },
                     [&] {
-                      for (INT id : {20, 21, 22}) checks.push_back(IsDlgButtonChecked(Dialog(), id));
+                      for (INT id : {20, 21, 22})
+                        checks.push_back(IsDlgButtonChecked(Dialog(), id));
                       EndDialog(Dialog(), 0);
                     }});
   EXPECT_EQ(checks, (std::vector<UINT>{0, 1, 0}));
   const std::vector<WPARAM> commands = Commands();
-  EXPECT_NE(std::find(commands.begin(), commands.end(), WPARAM(21)), commands.end()) << "BN_CLICKED for 21";
+  EXPECT_NE(std::find(commands.begin(), commands.end(), WPARAM(21)), commands.end())
+      << "BN_CLICKED for 21";
 }
 
 TEST_F(DialogTest, EnterChoosesTheDefaultButtonWhichFollowsTheFocus) {
@@ -140,16 +142,16 @@ TEST_F(DialogTest, MnemonicsFocusClickAndChoose) {
 TEST_F(DialogTest, NextDlgCtlMovesTheFocus) {
   std::vector<INT> focus;
   Run(NULL_HANDLE, {[&] {
-    const HWND dlg = Dialog();
-    SendMessage(dlg, WM_NEXTDLGCTL, Item(IDOK), 1);
-    focus.push_back(GetDlgCtrlID(GetFocus()));
-    SendMessage(dlg, WM_NEXTDLGCTL, 0, 0);
-    focus.push_back(GetDlgCtrlID(GetFocus()));
-    SendMessage(dlg, WM_NEXTDLGCTL, 1, 0);
-    SendMessage(dlg, WM_NEXTDLGCTL, 1, 0);
-    focus.push_back(GetDlgCtrlID(GetFocus()));
-    EndDialog(dlg, 0);
-  }});
+        const HWND dlg = Dialog();
+        SendMessage(dlg, WM_NEXTDLGCTL, Item(IDOK), 1);
+        focus.push_back(GetDlgCtrlID(GetFocus()));
+        SendMessage(dlg, WM_NEXTDLGCTL, 0, 0);
+        focus.push_back(GetDlgCtrlID(GetFocus()));
+        SendMessage(dlg, WM_NEXTDLGCTL, 1, 0);
+        SendMessage(dlg, WM_NEXTDLGCTL, 1, 0);
+        focus.push_back(GetDlgCtrlID(GetFocus()));
+        EndDialog(dlg, 0);
+      }});
   EXPECT_EQ(focus, (std::vector<INT>{IDOK, IDCANCEL, 30}));
 }
 
@@ -179,24 +181,24 @@ TEST_F(DialogTest, DialogItemNumbers) {
     BOOL translated;
   };
   const Case cases[] = {
-      {"123", FALSE, 123, TRUE},  {"  42", FALSE, 42, TRUE}, {"-5", TRUE, UINT(-5), TRUE},
-      {"-5", FALSE, 0, FALSE},    {"65535", FALSE, 65535, TRUE}, {"65536", FALSE, 0, FALSE},
-      {"40000", TRUE, 0, FALSE},  {"12x", FALSE, 0, FALSE},   {"", FALSE, 0, FALSE},
+      {"123", FALSE, 123, TRUE}, {"  42", FALSE, 42, TRUE},     {"-5", TRUE, UINT(-5), TRUE},
+      {"-5", FALSE, 0, FALSE},   {"65535", FALSE, 65535, TRUE}, {"65536", FALSE, 0, FALSE},
+      {"40000", TRUE, 0, FALSE}, {"12x", FALSE, 0, FALSE},      {"", FALSE, 0, FALSE},
   };
   Run(NULL_HANDLE, {[&] {
-    for (const Case& c : cases) {
-      SetDlgItemText(Dialog(), 11, c.text);
-      BOOL translated = 2;
-      EXPECT_EQ(GetDlgItemInt(Dialog(), 11, &translated, c.isSigned), c.value) << c.text;
-      EXPECT_EQ(translated, c.translated) << c.text;
-    }
-    char text[16];
-    SetDlgItemInt(Dialog(), 11, UINT(-300), TRUE);
-    GetDlgItemText(Dialog(), 11, text, sizeof text);
-    EXPECT_STREQ(text, "-300");
-    SetDlgItemInt(Dialog(), 11, UINT(-300), FALSE);
-    GetDlgItemText(Dialog(), 11, text, sizeof text);
-    EXPECT_STREQ(text, "65236");
-    EndDialog(Dialog(), 0);
-  }});
+        for (const Case& c : cases) {
+          SetDlgItemText(Dialog(), 11, c.text);
+          BOOL translated = 2;
+          EXPECT_EQ(GetDlgItemInt(Dialog(), 11, &translated, c.isSigned), c.value) << c.text;
+          EXPECT_EQ(translated, c.translated) << c.text;
+        }
+        char text[16];
+        SetDlgItemInt(Dialog(), 11, UINT(-300), TRUE);
+        GetDlgItemText(Dialog(), 11, text, sizeof text);
+        EXPECT_STREQ(text, "-300");
+        SetDlgItemInt(Dialog(), 11, UINT(-300), FALSE);
+        GetDlgItemText(Dialog(), 11, text, sizeof text);
+        EXPECT_STREQ(text, "65236");
+        EndDialog(Dialog(), 0);
+      }});
 }

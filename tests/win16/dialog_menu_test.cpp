@@ -8,24 +8,24 @@ using namespace dlgtest;
 
 TEST_F(DialogTest, SystemMenuCopyIsTheWindowsOwnUntilReverted) {
   Run(NULL_HANDLE, {[&] {
-    const HWND dlg = Dialog();
-    const HMENU menu = GetSystemMenu(dlg, FALSE);
-    ASSERT_NE(menu, NULL_HANDLE);
-    EXPECT_EQ(GetSystemMenu(dlg, FALSE), menu);
-    ASSERT_EQ(GetMenuItemCount(menu), 3);
-    EXPECT_EQ(GetMenuItemID(menu, 0), UINT(SC_MOVE));
-    EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
-    char text[32];
-    GetMenuString(menu, SC_CLOSE, text, sizeof text, MF_BYCOMMAND);
-    EXPECT_STREQ(text, "&Close\tAlt+F4");
-    EXPECT_EQ(EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
-    EXPECT_EQ(EnableMenuItem(menu, 2, MF_BYPOSITION | MF_ENABLED), MF_GRAYED);
-    EXPECT_EQ(EnableMenuItem(menu, 0x1234, MF_GRAYED), -1);
-    EnableMenuItem(menu, SC_CLOSE, MF_GRAYED | MF_DISABLED);
-    EXPECT_EQ(GetSystemMenu(dlg, TRUE), NULL_HANDLE);
-    EXPECT_EQ(GetMenuState(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
-    EndDialog(dlg, 0);
-  }});
+        const HWND dlg = Dialog();
+        const HMENU menu = GetSystemMenu(dlg, FALSE);
+        ASSERT_NE(menu, NULL_HANDLE);
+        EXPECT_EQ(GetSystemMenu(dlg, FALSE), menu);
+        ASSERT_EQ(GetMenuItemCount(menu), 3);
+        EXPECT_EQ(GetMenuItemID(menu, 0), UINT(SC_MOVE));
+        EXPECT_EQ(GetMenuState(menu, 1, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
+        char text[32];
+        GetMenuString(menu, SC_CLOSE, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, "&Close\tAlt+F4");
+        EXPECT_EQ(EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+        EXPECT_EQ(EnableMenuItem(menu, 2, MF_BYPOSITION | MF_ENABLED), MF_GRAYED);
+        EXPECT_EQ(EnableMenuItem(menu, 0x1234, MF_GRAYED), -1);
+        EnableMenuItem(menu, SC_CLOSE, MF_GRAYED | MF_DISABLED);
+        EXPECT_EQ(GetSystemMenu(dlg, TRUE), NULL_HANDLE);
+        EXPECT_EQ(GetMenuState(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+        EndDialog(dlg, 0);
+      }});
 }
 
 TEST_F(DialogTest, GreyedCloseIgnoresAltF4AndScClose) {
@@ -54,29 +54,30 @@ TEST_F(DialogTest, AltSpaceOpensTheSystemMenuShowingCloseGreyed) {
   };
   int greyPixels = 0;
   HWND popup = NULL_HANDLE;
-  const INT result = Run(NULL_HANDLE, {[] { WithKey(VK_MENU, VK_SPACE); },
-                                       [&] {
-                                         popup = win16::user::OpenMenuWindow();
-                                         ASSERT_NE(popup, NULL_HANDLE);
-                                         EXPECT_TRUE(IsWindowVisible(popup));
-                                         // The last item, Close, is drawn in the grey text colour.
-                                         RECT r;
-                                         GetWindowRect(popup, &r);
-                                         const HDC screen = GetDC(NULL_HANDLE);
-                                         for (INT y = INT(r.bottom - 18); y < r.bottom; ++y) {
-                                           for (INT x = r.left; x < r.right; ++x) {
-                                             greyPixels += GetPixel(screen, x, y) == GetSysColor(COLOR_GRAYTEXT);
-                                           }
-                                         }
-                                         ReleaseDC(NULL_HANDLE, screen);
-                                         Press(VK_DOWN);
-                                         Press(VK_RETURN);  // on Close: greyed, so nothing
-                                       },
-                                       [&] {
-                                         EXPECT_EQ(win16::user::OpenMenuWindow(), NULL_HANDLE);
-                                         EXPECT_TRUE(IsWindow(Dialog()));
-                                         EndDialog(Dialog(), 4);
-                                       }});
+  const INT result =
+      Run(NULL_HANDLE, {[] { WithKey(VK_MENU, VK_SPACE); },
+                        [&] {
+                          popup = win16::user::OpenMenuWindow();
+                          ASSERT_NE(popup, NULL_HANDLE);
+                          EXPECT_TRUE(IsWindowVisible(popup));
+                          // The last item, Close, is drawn in the grey text colour.
+                          RECT r;
+                          GetWindowRect(popup, &r);
+                          const HDC screen = GetDC(NULL_HANDLE);
+                          for (INT y = INT(r.bottom - 18); y < r.bottom; ++y) {
+                            for (INT x = r.left; x < r.right; ++x) {
+                              greyPixels += GetPixel(screen, x, y) == GetSysColor(COLOR_GRAYTEXT);
+                            }
+                          }
+                          ReleaseDC(NULL_HANDLE, screen);
+                          Press(VK_DOWN);
+                          Press(VK_RETURN);  // on Close: greyed, so nothing
+                        },
+                        [&] {
+                          EXPECT_EQ(win16::user::OpenMenuWindow(), NULL_HANDLE);
+                          EXPECT_TRUE(IsWindow(Dialog()));
+                          EndDialog(Dialog(), 4);
+                        }});
   EXPECT_EQ(result, 4);
   EXPECT_GT(greyPixels, 10);
   EXPECT_FALSE(IsWindow(popup));
@@ -117,7 +118,8 @@ TEST_F(DialogTest, DoubleClickOnTheSystemMenuBoxCloses) {
       win16::user::MouseButton(VK_LBUTTON, false);
     };
     std::vector<std::function<void()>> steps{clickMenuBox, [&] {
-                                               ASSERT_NE(win16::user::OpenMenuWindow(), NULL_HANDLE);
+                                               ASSERT_NE(win16::user::OpenMenuWindow(),
+                                                         NULL_HANDLE);
                                                win16::kernel::AdvanceVirtualClock(c.pause);
                                                clickMenuBox();
                                              }};
@@ -140,7 +142,8 @@ TEST_F(DialogTest, TheSystemMenuByMouse) {
   auto clickMenuBox = [&] {
     RECT r;
     GetWindowRect(Dialog(), &r);
-    clickAt(INT(r.left + GetSystemMetrics(SM_CXDLGFRAME) + 4), INT(r.top + GetSystemMetrics(SM_CYDLGFRAME) + 4));
+    clickAt(INT(r.left + GetSystemMetrics(SM_CXDLGFRAME) + 4),
+            INT(r.top + GetSystemMetrics(SM_CYDLGFRAME) + 4));
   };
   auto itemMiddle = [](int index) {  // the menu is Move, a separator, Close
     RECT r;

@@ -64,9 +64,7 @@ TEST_F(DialogTest, MessageBoxButtonsAndKeys) {
 // turned inactive.
 TEST_F(DialogTest, TheCaptionUnderABoxShowsTheActivationAfterIt) {
   HWND inner = NULL_HANDLE;
-  Run(NULL_HANDLE, {[&] {
-                      DialogBox(module, MAKEINTRESOURCE(100), Dialog(), dlgtest::Proc);
-                    },
+  Run(NULL_HANDLE, {[&] { DialogBox(module, MAKEINTRESOURCE(100), Dialog(), dlgtest::Proc); },
                     [&] {
                       inner = GetActiveWindow();
                       EXPECT_NE(inner, Dialog());
@@ -80,7 +78,8 @@ TEST_F(DialogTest, TheCaptionUnderABoxShowsTheActivationAfterIt) {
                       const HDC screen = GetDC(NULL_HANDLE);
                       int wrong = 0;
                       for (INT x = INT(r.left + 30); x < r.right - 10; x += 10) {
-                        wrong += GetPixel(screen, x, INT(r.top + 6)) != GetSysColor(COLOR_ACTIVECAPTION);
+                        wrong +=
+                            GetPixel(screen, x, INT(r.top + 6)) != GetSysColor(COLOR_ACTIVECAPTION);
                       }
                       ReleaseDC(NULL_HANDLE, screen);
                       EXPECT_EQ(wrong, 0);
@@ -93,7 +92,8 @@ class HelpTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    std::ofstream(dir.File("test.hlp")) << "# comment\n[1] First\nOne.\n\n[42] Answer\nLine one\nline two.\n\nNext.\n";
+    std::ofstream(dir.File("test.hlp"))
+        << "# comment\n[1] First\nOne.\n\n[42] Answer\nLine one\nline two.\n\nNext.\n";
     win16::user::SetHelpDirectory(dir.Path());
   }
   const gyrell::test::TempDir dir{"gyrell-dialog-help"};
@@ -124,7 +124,8 @@ TEST_F(HelpTest, RefusesWhatItCannotShow) {
 }
 
 TEST_F(HelpTest, TheShippedFileExplainsThePassword) {
-  win16::user::SetHelpDirectory((std::filesystem::path(__FILE__).parent_path() / "../../help").string());
+  win16::user::SetHelpDirectory(
+      (std::filesystem::path(__FILE__).parent_path() / "../../help").string());
   ASSERT_TRUE(WinHelp(NULL_HANDLE, "control.hlp", HELP_CONTEXT, 9000));
   const std::string text = win16::user::HelpViewerText();
   EXPECT_NE(text.find("20 characters"), std::string::npos);
@@ -148,8 +149,10 @@ TEST_F(HelpTest, TheViewerHasAMenuBarAButtonRowAndTheTopic) {
   POINT client{0, 0};
   ClientToScreen(viewer, &client);
   EXPECT_GT(first.top, client.y + GetSystemMetrics(SM_CYMENU)) << "below the menu bar";
-  for (const Case& c : {Case{win16::user::kHelpContents, "&Contents", true}, Case{win16::user::kHelpSearch, "&Search", false},
-                        Case{win16::user::kHelpBack, "&Back", false}, Case{win16::user::kHelpHistory, "His&tory", false}}) {
+  for (const Case& c : {Case{win16::user::kHelpContents, "&Contents", true},
+                        Case{win16::user::kHelpSearch, "&Search", false},
+                        Case{win16::user::kHelpBack, "&Back", false},
+                        Case{win16::user::kHelpHistory, "His&tory", false}}) {
     SCOPED_TRACE(c.text);
     const HWND button = GetDlgItem(viewer, c.id);
     ASSERT_NE(button, NULL_HANDLE);
@@ -236,7 +239,8 @@ TEST_F(HelpTest, ALongTopicScrollsInItsArea) {
   RECT window, topic;
   GetWindowRect(viewer, &window);
   GetWindowRect(area, &topic);
-  EXPECT_LE(window.bottom - window.top, GetSystemMetrics(SM_CYSCREEN)) << "the viewer keeps its size";
+  EXPECT_LE(window.bottom - window.top, GetSystemMetrics(SM_CYSCREEN))
+      << "the viewer keeps its size";
   INT low = 0, high = 0;
   GetScrollRange(bar, SB_CTL, &low, &high);
   EXPECT_GT(high, 60);

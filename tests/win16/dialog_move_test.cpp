@@ -28,7 +28,8 @@ RECT WindowRect(HWND hwnd) {
 }
 
 int MoveMessages() {
-  return int(std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.msg == WM_MOVE; }));
+  return int(
+      std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.msg == WM_MOVE; }));
 }
 
 }  // namespace
@@ -42,55 +43,58 @@ TEST_F(DialogTest, DraggingTheCaptionMovesTheDialogWhereTheOutlineWas) {
   std::vector<uint8_t> before;
   int movesBefore = 0;
   const INT frame = GetSystemMetrics(SM_CXFRAME);
-  const INT result = Run(NULL_HANDLE, {
-      [&] {
-        start = WindowRect(Dialog());
-        before = ScreenPixels();
-        movesBefore = MoveMessages();
-        win16::user::MouseMoved(INT(start.left + 60), INT(start.top + 10));  // on the caption
-        win16::user::MouseButton(VK_LBUTTON, true);
-      },
-      [&] { win16::user::MouseMoved(INT(start.left + 90), INT(start.top + 30)); },
-      [&] {
-        const std::vector<uint8_t> during = ScreenPixels();
-        EXPECT_EQ(WindowRect(Dialog()).left, start.left) << "the dialog moves only at the end";
-        const INT left = INT(start.left + 30), top = INT(start.top + 20);
-        const INT right = INT(start.right + 30), bottom = INT(start.bottom + 20);
-        // Half-tone: a pixel of the outline is inverted where x + y is even, kept where odd.
-        auto outlined = [&](INT x, INT y) {
-          const uint8_t was = PixelAt(before, x, y);
-          return PixelAt(during, x, y) == ((x + y) % 2 == 0 ? uint8_t(was ^ 0xFF) : was);
-        };
-        auto untouched = [&](INT x, INT y) { return PixelAt(during, x, y) == PixelAt(before, x, y); };
-        // Across each side, in two neighbouring lines: the frame's width in half-tone, nothing
-        // beside it.
-        for (const INT along : {40, 41}) {
-          SCOPED_TRACE(along);
-          for (INT i = 0; i < frame; ++i) {
-            EXPECT_TRUE(outlined(INT(left + i), INT(top + along))) << "left side, " << i;
-            EXPECT_TRUE(outlined(INT(right - 1 - i), INT(top + along))) << "right side, " << i;
-            EXPECT_TRUE(outlined(INT(left + along), INT(top + i))) << "top side, " << i;
-            EXPECT_TRUE(outlined(INT(left + along), INT(bottom - 1 - i))) << "bottom side, " << i;
-          }
-          EXPECT_TRUE(untouched(INT(left - 1), INT(top + along)));
-          EXPECT_TRUE(untouched(INT(left + frame), INT(top + along)));
-          EXPECT_TRUE(untouched(INT(left + along), INT(top + frame)));
-          EXPECT_TRUE(untouched(INT(left + along), INT(bottom - frame - 1)));
-        }
-        EXPECT_TRUE(outlined(left, top) && outlined(INT(right - 1), INT(bottom - 1)));
-        win16::user::MouseButton(VK_LBUTTON, false);
-      },
-      [&] {
-        const RECT now = WindowRect(Dialog());
-        EXPECT_EQ(now.left, start.left + 30);
-        EXPECT_EQ(now.top, start.top + 20);
-        EXPECT_EQ(now.right - now.left, start.right - start.left);
-        EXPECT_EQ(MoveMessages(), movesBefore + 1);
-        // The old place shows the desktop again, not an outline.
-        EXPECT_EQ(PixelAt(ScreenPixels(), start.left, INT(start.bottom - 1)),
-                  PixelAt(ScreenPixels(), INT(start.left - 1), INT(start.bottom - 1)));
-        EndDialog(Dialog(), 3);
-      }});
+  const INT result = Run(
+      NULL_HANDLE,
+      {[&] {
+         start = WindowRect(Dialog());
+         before = ScreenPixels();
+         movesBefore = MoveMessages();
+         win16::user::MouseMoved(INT(start.left + 60), INT(start.top + 10));  // on the caption
+         win16::user::MouseButton(VK_LBUTTON, true);
+       },
+       [&] { win16::user::MouseMoved(INT(start.left + 90), INT(start.top + 30)); },
+       [&] {
+         const std::vector<uint8_t> during = ScreenPixels();
+         EXPECT_EQ(WindowRect(Dialog()).left, start.left) << "the dialog moves only at the end";
+         const INT left = INT(start.left + 30), top = INT(start.top + 20);
+         const INT right = INT(start.right + 30), bottom = INT(start.bottom + 20);
+         // Half-tone: a pixel of the outline is inverted where x + y is even, kept where odd.
+         auto outlined = [&](INT x, INT y) {
+           const uint8_t was = PixelAt(before, x, y);
+           return PixelAt(during, x, y) == ((x + y) % 2 == 0 ? uint8_t(was ^ 0xFF) : was);
+         };
+         auto untouched = [&](INT x, INT y) {
+           return PixelAt(during, x, y) == PixelAt(before, x, y);
+         };
+         // Across each side, in two neighbouring lines: the frame's width in half-tone, nothing
+         // beside it.
+         for (const INT along : {40, 41}) {
+           SCOPED_TRACE(along);
+           for (INT i = 0; i < frame; ++i) {
+             EXPECT_TRUE(outlined(INT(left + i), INT(top + along))) << "left side, " << i;
+             EXPECT_TRUE(outlined(INT(right - 1 - i), INT(top + along))) << "right side, " << i;
+             EXPECT_TRUE(outlined(INT(left + along), INT(top + i))) << "top side, " << i;
+             EXPECT_TRUE(outlined(INT(left + along), INT(bottom - 1 - i))) << "bottom side, " << i;
+           }
+           EXPECT_TRUE(untouched(INT(left - 1), INT(top + along)));
+           EXPECT_TRUE(untouched(INT(left + frame), INT(top + along)));
+           EXPECT_TRUE(untouched(INT(left + along), INT(top + frame)));
+           EXPECT_TRUE(untouched(INT(left + along), INT(bottom - frame - 1)));
+         }
+         EXPECT_TRUE(outlined(left, top) && outlined(INT(right - 1), INT(bottom - 1)));
+         win16::user::MouseButton(VK_LBUTTON, false);
+       },
+       [&] {
+         const RECT now = WindowRect(Dialog());
+         EXPECT_EQ(now.left, start.left + 30);
+         EXPECT_EQ(now.top, start.top + 20);
+         EXPECT_EQ(now.right - now.left, start.right - start.left);
+         EXPECT_EQ(MoveMessages(), movesBefore + 1);
+         // The old place shows the desktop again, not an outline.
+         EXPECT_EQ(PixelAt(ScreenPixels(), start.left, INT(start.bottom - 1)),
+                   PixelAt(ScreenPixels(), INT(start.left - 1), INT(start.bottom - 1)));
+         EndDialog(Dialog(), 3);
+       }});
   UnhookWindowsHook(WH_MSGFILTER, RecordMoveFilter);
   EXPECT_EQ(result, 3);
   EXPECT_FALSE(moveFilterCodes.empty()) << "the move loop passes its messages to the filter";

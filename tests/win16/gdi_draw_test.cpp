@@ -30,9 +30,9 @@ TEST_F(DrawTest, PatBltRasterOperations) {
   };
   // The brush is red (entry 249 = 0xF9).
   const Case cases[] = {
-      {BLACKNESS, 7, 0},        {WHITENESS, 7, 255},        {PATCOPY, 7, kRed},
-      {DSTINVERT, 0, 255},      {DSTINVERT, 255, 0},        {DSTINVERT, 1, 254},
-      {DSTINVERT, 9, 246},      {PATINVERT, 0xF0, 0x09},    {PATINVERT, kRed, 0},
+      {BLACKNESS, 7, 0},   {WHITENESS, 7, 255},     {PATCOPY, 7, kRed},
+      {DSTINVERT, 0, 255}, {DSTINVERT, 255, 0},     {DSTINVERT, 1, 254},
+      {DSTINVERT, 9, 246}, {PATINVERT, 0xF0, 0x09}, {PATINVERT, kRed, 0},
   };
   SelectObject(dc, red);
   for (const Case& c : cases) {
@@ -50,13 +50,13 @@ TEST_F(DrawTest, PatBltRasterOperations) {
 
 TEST_F(DrawTest, PatBltRectangles) {
   SelectObject(dc, red);
-  PatBlt(dc, 6, 4, -3, -2, PATCOPY);  // reaches left and up
+  PatBlt(dc, 6, 4, -3, -2, PATCOPY);    // reaches left and up
   PatBlt(dc, 14, 10, 10, 10, PATCOPY);  // cut at the screen's edge
   PatBlt(dc, -5, -5, 6, 6, PATCOPY);
-  EXPECT_EQ(Screen(16, 12), (Rows{"#...............", "................", "...###..........",
-                                  "...###..........", "................", "................",
-                                  "................", "................", "................",
-                                  "................", "..............##", "..............##"}));
+  EXPECT_EQ(Screen(16, 12),
+            (Rows{"#...............", "................", "...###..........", "...###..........",
+                  "................", "................", "................", "................",
+                  "................", "................", "..............##", "..............##"}));
   SelectObject(dc, GetStockObject(NULL_BRUSH));
   EXPECT_TRUE(PatBlt(dc, 0, 0, 16, 12, PATCOPY));  // a hollow brush paints nothing
   EXPECT_EQ(CountPixels(kRed), 11);

@@ -53,10 +53,10 @@ TEST_F(ObjectsTest, StockObjects) {
     INT index;
     COLORREF painted;
   };
-  for (const Brush& b : {Brush{WHITE_BRUSH, RGB(255, 255, 255)},
-                         Brush{LTGRAY_BRUSH, RGB(192, 192, 192)},
-                         Brush{GRAY_BRUSH, RGB(128, 128, 128)},
-                         Brush{BLACK_BRUSH, RGB(0, 0, 0)}, Brush{NULL_BRUSH, RGB(0, 0, 0)}}) {
+  for (const Brush& b :
+       {Brush{WHITE_BRUSH, RGB(255, 255, 255)}, Brush{LTGRAY_BRUSH, RGB(192, 192, 192)},
+        Brush{GRAY_BRUSH, RGB(128, 128, 128)}, Brush{BLACK_BRUSH, RGB(0, 0, 0)},
+        Brush{NULL_BRUSH, RGB(0, 0, 0)}}) {
     EXPECT_EQ(PaintedBy(GetStockObject(b.index)), b.painted) << "brush " << b.index;
   }
   EXPECT_NE(SelectObject(dc, GetStockObject(DKGRAY_BRUSH)), NULL_HANDLE);
@@ -183,16 +183,18 @@ TEST_F(ObjectsTest, DeviceCaps) {
     INT at1920;
   };
   const Cap caps[] = {
-      {HORZRES, 640, 1920},      {VERTRES, 480, 1080},       {BITSPIXEL, 8, 8},
-      {PLANES, 1, 1},            {NUMCOLORS, 20, 20},        {RASTERCAPS, 0x0101, 0x0101},
-      {SIZEPALETTE, 256, 256},   {NUMRESERVED, 20, 20},      {COLORRES, 18, 18},
-      {LOGPIXELSX, 96, 96},      {LOGPIXELSY, 96, 96},       {TECHNOLOGY, DT_RASDISPLAY, DT_RASDISPLAY},
-      {HORZSIZE, 169, 508},      {VERTSIZE, 127, 286},
+      {HORZRES, 640, 1920},    {VERTRES, 480, 1080},  {BITSPIXEL, 8, 8},
+      {PLANES, 1, 1},          {NUMCOLORS, 20, 20},   {RASTERCAPS, 0x0101, 0x0101},
+      {SIZEPALETTE, 256, 256}, {NUMRESERVED, 20, 20}, {COLORRES, 18, 18},
+      {LOGPIXELSX, 96, 96},    {LOGPIXELSY, 96, 96},  {TECHNOLOGY, DT_RASDISPLAY, DT_RASDISPLAY},
+      {HORZSIZE, 169, 508},    {VERTSIZE, 127, 286},
   };
   for (int size = 0; size < 2; ++size) {
     ReleaseDC(NULL_HANDLE, dc);
-    if (size == 0) ResetTo(640, 480);
-    else ResetTo(1920, 1080);
+    if (size == 0)
+      ResetTo(640, 480);
+    else
+      ResetTo(1920, 1080);
     dc = GetDC(NULL_HANDLE);
     for (const Cap& c : caps) {
       EXPECT_EQ(GetDeviceCaps(dc, c.index), size == 0 ? c.at640 : c.at1920) << c.index;

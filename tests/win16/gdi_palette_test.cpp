@@ -205,7 +205,7 @@ TEST_F(PaletteTest, TheSaversPaletteFromStartToEnd) {
   EXPECT_EQ(SelectPalette(dc, previous, FALSE), animated);
   EXPECT_EQ(RealizePalette(dc), 0u);
   EXPECT_TRUE(DeleteObject(animated));
-  EXPECT_EQ(HeldEntries(), 0);  // its hardware entries are free again
+  EXPECT_EQ(HeldEntries(), 0);                // its hardware entries are free again
   EXPECT_EQ(Painted(PALETTEINDEX(17)), 253);  // the default palette's static colour
   EXPECT_EQ(GetPaletteEntries(animated, 0, 1, nullptr), 0u);
 }
@@ -219,7 +219,8 @@ TEST_F(PaletteTest, TheLastRealizedPaletteTakesOver) {
   auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
   lp->palVersion = 0x300;
   lp->palNumEntries = 10;
-  for (int i = 0; i < 10; ++i) (&lp->palPalEntry[0])[i] = PALETTEENTRY{90, 90, BYTE(i), PC_RESERVED};
+  for (int i = 0; i < 10; ++i)
+    (&lp->palPalEntry[0])[i] = PALETTEENTRY{90, 90, BYTE(i), PC_RESERVED};
   const HPALETTE second = CreatePalette(lp);
   const HDC other = GetDC(NULL_HANDLE);
   SelectPalette(other, second, FALSE);
@@ -276,12 +277,11 @@ TEST_F(PaletteTest, PaletteRgbAndPlainRgb) {
   struct Case {
     COLORREF asked, got;
   };
-  for (const Case& c : {Case{PALETTERGB(10, 20, 30), RGB(10, 20, 30)},
-                        Case{PALETTERGB(11, 21, 32), RGB(11, 22, 33)},
-                        Case{RGB(10, 20, 30), RGB(0, 0, 0)},
-                        Case{RGB(200, 200, 200), RGB(192, 192, 192)},
-                        Case{RGB(250, 10, 5), RGB(255, 0, 0)},
-                        Case{PALETTEINDEX(39), RGB(39, 78, 117)}}) {
+  for (const Case& c :
+       {Case{PALETTERGB(10, 20, 30), RGB(10, 20, 30)},
+        Case{PALETTERGB(11, 21, 32), RGB(11, 22, 33)}, Case{RGB(10, 20, 30), RGB(0, 0, 0)},
+        Case{RGB(200, 200, 200), RGB(192, 192, 192)}, Case{RGB(250, 10, 5), RGB(255, 0, 0)},
+        Case{PALETTEINDEX(39), RGB(39, 78, 117)}}) {
     EXPECT_EQ(GetNearestColor(dc, c.asked), c.got) << std::hex << c.asked;
   }
   EXPECT_EQ(GetNearestColor(0x7777, 0), 0xFFFFFFFFu);
@@ -293,8 +293,8 @@ TEST_F(PaletteTest, GetAndSetPaletteEntries) {
   struct Range {
     UINT start, count, got;
   };
-  for (const Range& r : {Range{0, 10, 10}, Range{0, 12, 10}, Range{8, 5, 2}, Range{10, 1, 0},
-                         Range{3, 0, 0}}) {
+  for (const Range& r :
+       {Range{0, 10, 10}, Range{0, 12, 10}, Range{8, 5, 2}, Range{10, 1, 0}, Range{3, 0, 0}}) {
     EXPECT_EQ(GetPaletteEntries(palette, r.start, r.count, e), r.got) << r.start;
     EXPECT_EQ(SetPaletteEntries(palette, r.start, r.count, e), r.got) << r.start;
   }

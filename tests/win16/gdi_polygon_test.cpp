@@ -111,19 +111,19 @@ TEST_F(PolygonTest, FillsPixelsWhoseCentresAreInside) {
        {"........", "..####..", "..####..", "..####..", "........"}},
       {"centres on a right edge stay outside",
        {{0, 0}, {8, 0}, {0, 8}},
-       {"#######..", "######...", "#####....", "####.....", "###......", "##.......",
-        "#........", ".........", "........."}},
+       {"#######..", "######...", "#####....", "####.....", "###......", "##.......", "#........",
+        ".........", "........."}},
       {"centres on a left edge are inside",
        {{0, 0}, {8, 8}, {8, 0}},
-       {"########.", ".#######.", "..######.", "...#####.", "....####.", ".....###.",
-        "......##.", ".......#.", "........."}},
+       {"########.", ".#######.", "..######.", "...#####.", "....####.", ".....###.", "......##.",
+        ".......#.", "........."}},
       {"a band one pixel high paints each column once",
        {{0, 0}, {12, 3}, {12, 4}, {0, 1}},
        {"##..........", "..####......", "......####..", "..........##", "............"}},
       {"a sliver narrower than a pixel reaches a centre only where it is wide enough",
        {{3, 0}, {4, 12}, {3, 12}},
-       {"......", "......", "......", "......", "......", "......", "...#..", "...#..",
-        "...#..", "...#..", "...#..", "...#.."}},
+       {"......", "......", "......", "......", "......", "......", "...#..", "...#..", "...#..",
+        "...#..", "...#..", "...#.."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,7 +230,7 @@ TEST_F(PolygonTest, CoordinatesAnywhereInSixteenBits) {
       {{lo, lo}, {hi, 5}, {lo, hi}},                       // a huge triangle ending on screen
       {{-20000, 3}, {30000, 7}, {30000, 9}, {-20000, 5}},  // a long thin band across
       {{hi, hi}, {hi, lo}, {5, 6}},
-      {{lo, lo}, {-100, lo}, {-100, -100}, {lo, -100}},    // all off screen
+      {{lo, lo}, {-100, lo}, {-100, -100}, {lo, -100}},  // all off screen
       {{20000, 20000}, {32767, 20000}, {32767, 32767}},
   };
   for (const auto& points : cases) {
@@ -275,14 +275,14 @@ TEST_F(PolygonTest, ClipsToTheWindowsVisibleRegion) {
   ASSERT_NE(dc, NULL_HANDLE);
 
   const std::vector<POINT> triangle = {{-5, -4}, {20, 1}, {4, 30}};
-  EXPECT_EQ(Fill(triangle, ALTERNATE, dc), Expected(triangle, ALTERNATE, 3, 2,
-                                                    &windowGeometry.visible));
+  EXPECT_EQ(Fill(triangle, ALTERNATE, dc),
+            Expected(triangle, ALTERNATE, 3, 2, &windowGeometry.visible));
 
   // The window moves: the next call follows it.
   windowGeometry.origin = POINT{0, 0};
   windowGeometry.visible = Region::FromRect(RECT{0, 0, 10, 10});
-  EXPECT_EQ(Fill(triangle, ALTERNATE, dc), Expected(triangle, ALTERNATE, 0, 0,
-                                                    &windowGeometry.visible));
+  EXPECT_EQ(Fill(triangle, ALTERNATE, dc),
+            Expected(triangle, ALTERNATE, 0, 0, &windowGeometry.visible));
 
   // A paint's extra clip narrows it further.
   Region update = Region::FromRect(RECT{2, 2, 6, 20});
@@ -318,9 +318,9 @@ TEST_F(PolygonTest, OutlineWithThePen) {
   SelectObject(dc, GetStockObject(WHITE_PEN));
   const POINT box[] = {{1, 1}, {6, 1}, {6, 5}, {1, 5}};
   EXPECT_TRUE(Polygon(dc, box, 4));
-  EXPECT_EQ(Picture(8, 7, {{kRed, '#'}, {255, 'W'}}),
-            (Rows{"........", ".WWWWWW.", ".W####W.", ".W####W.", ".W####W.", ".WWWWWW.",
-                  "........"}));
+  EXPECT_EQ(
+      Picture(8, 7, {{kRed, '#'}, {255, 'W'}}),
+      (Rows{"........", ".WWWWWW.", ".W####W.", ".W####W.", ".W####W.", ".WWWWWW.", "........"}));
   SelectObject(dc, GetStockObject(NULL_BRUSH));
   DeleteObject(brush);
   ReleaseDC(NULL_HANDLE, dc);

@@ -218,7 +218,8 @@ TEST(NoBitmapSystemFontTest, SystemFontIsDejaVuSansBoldWhereNoBitmapBoldFits) {
     FcStrList* dirs = FcConfigGetFontDirs(machine);
     while (FcChar8* dir = dirs ? FcStrListNext(dirs) : nullptr) {
       const std::string path = reinterpret_cast<const char*>(dir);
-      if (bitmaps.empty() && path.size() > 7 && path.substr(path.size() - 7) == "/100dpi") bitmaps = path;
+      if (bitmaps.empty() && path.size() > 7 && path.substr(path.size() - 7) == "/100dpi")
+        bitmaps = path;
     }
     if (dirs) FcStrListDone(dirs);
     if (match) FcPatternDestroy(match);
@@ -228,7 +229,8 @@ TEST(NoBitmapSystemFontTest, SystemFontIsDejaVuSansBoldWhereNoBitmapBoldFits) {
 
     const std::string config = ::testing::TempDir() + "gdi_text_no_bitmap_bold.conf";
     if (FILE* f = std::fopen(config.c_str(), "w")) {
-      std::fprintf(f, "<?xml version=\"1.0\"?>\n<fontconfig><dir>%s</dir><dir>%s</dir></fontconfig>\n",
+      std::fprintf(f,
+                   "<?xml version=\"1.0\"?>\n<fontconfig><dir>%s</dir><dir>%s</dir></fontconfig>\n",
                    dejavu.c_str(), bitmaps.c_str());
       std::fclose(f);
     }

@@ -5,20 +5,20 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace win16::host {
@@ -92,11 +92,13 @@ Recording ReadBack(const std::string& path) {
     GraphicsControlBlock control{};
     EXPECT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
     EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
-    Recording::Frame frame{
-        RECT{INT(desc.Left), INT(desc.Top), INT(desc.Left + desc.Width), INT(desc.Top + desc.Height)},
-        control.DelayTime, {}};
+    Recording::Frame frame{RECT{INT(desc.Left), INT(desc.Top), INT(desc.Left + desc.Width),
+                                INT(desc.Top + desc.Height)},
+                           control.DelayTime,
+                           {}};
     if (desc.ColorMap) {
-      frame.colours.assign(desc.ColorMap->Colors, desc.ColorMap->Colors + desc.ColorMap->ColorCount);
+      frame.colours.assign(desc.ColorMap->Colors,
+                           desc.ColorMap->Colors + desc.ColorMap->ColorCount);
     }
     for (int y = 0; y < desc.Height; ++y) {
       for (int x = 0; x < desc.Width; ++x) {
@@ -151,8 +153,8 @@ class HostGifRecorder : public ::testing::Test {
     recorder.Take(ChangesOf(screen), 43);
     Presented(screen);
     recorder.Take(ChangesOf(screen), 45);  // nothing changed
-    Fill(screen, RECT{6, 4, 20, 20}, 9);  // reaches past the screen
-    recorder.Take(ChangesOf(screen), 49);         // the same hundredth as the change at 43
+    Fill(screen, RECT{6, 4, 20, 20}, 9);   // reaches past the screen
+    recorder.Take(ChangesOf(screen), 49);  // the same hundredth as the change at 43
     Presented(screen);
     shown.push_back(screen);
 
@@ -361,12 +363,9 @@ TEST_F(HostGifRecorder, ANameThatCannotBeWrittenWithoutStallingIsRefusedAtOnce) 
     std::string why;
   };
   std::vector<Case> cases = {
-      {"directory", "it is a directory"},
-      {"directory/", "it is a directory"},
-      {"dangling", "it is a symbolic link"},
-      {"fifo", "it is a FIFO"},
-      {"socket", "it is a socket"},
-      {"missing/run.gif", "No such file or directory"},
+      {"directory", "it is a directory"},    {"directory/", "it is a directory"},
+      {"dangling", "it is a symbolic link"}, {"fifo", "it is a FIFO"},
+      {"socket", "it is a socket"},          {"missing/run.gif", "No such file or directory"},
   };
   if (geteuid() != 0) {  // root may write anything
     fs::create_directory(dir_ + "/locked");

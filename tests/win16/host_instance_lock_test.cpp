@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace win16::host {
 namespace {
@@ -86,7 +86,8 @@ TEST_F(HostInstanceLock, RefusesWhatAnotherUserCouldHavePlanted) {
     c.plant(path_, target);
     Outcome<InstanceLock> lock = InstanceLock::Acquire(path_);
     EXPECT_EQ(StateOf(lock), LockState::Unusable) << c.what;
-    EXPECT_NE(lock.problem().text.find(path_), std::string::npos) << c.what << ": " << lock.problem().text;
+    EXPECT_NE(lock.problem().text.find(path_), std::string::npos)
+        << c.what << ": " << lock.problem().text;
     if (c.targetAfter) {
       EXPECT_EQ(readTarget(), c.targetAfter) << c.what;
     } else {
@@ -164,8 +165,7 @@ TEST_F(HostInstanceLock, EachDisplayHasALockOfItsOwn) {
   Outcome<InstanceLock> first = InstanceLock::Acquire(InstanceLockPath(":0"));
   ASSERT_EQ(StateOf(first), LockState::Held);
   EXPECT_EQ(StateOf(InstanceLock::Acquire(InstanceLockPath(":1"))), LockState::Held);
-  EXPECT_EQ(StateOf(InstanceLock::Acquire(InstanceLockPath(":0"))),
-            LockState::HeldElsewhere);
+  EXPECT_EQ(StateOf(InstanceLock::Acquire(InstanceLockPath(":0"))), LockState::HeldElsewhere);
 }
 
 // Sets or unsets an environment variable for the life of the object.

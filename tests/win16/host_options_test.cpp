@@ -31,59 +31,51 @@ TEST(HostOptions, ReadsGoodCommandLines) {
       {{"/s"}, With([](Options& o) { o.commandLine = "/s"; })},
       {{"-s"}, With([](Options& o) { o.commandLine = "-s"; })},
       // Host options stand anywhere; the rest joins with single spaces.
-      {{"a", "--headless", "b", "c"},
-       With([](Options& o) {
+      {{"a", "--headless", "b", "c"}, With([](Options& o) {
          o.display = "headless";
          o.commandLine = "a b c";
        })},
-      {{"--window", "800x600", "/c"},
-       With([](Options& o) {
+      {{"--window", "800x600", "/c"}, With([](Options& o) {
          o.window = WindowSize{800, 600};
          o.commandLine = "/c";
        })},
-      {{"--window=1x4096"}, With([](Options& o) { o.window = WindowSize{1, 4096}; })},
+      {{"--window=1x4096"}, With([](Options& o) {
+         o.window = WindowSize{1, 4096};
+       })},
       {{"--scale", "1"}, With([](Options& o) { o.scale = 1; })},
-      {{"--scale=16", "/c"},
-       With([](Options& o) {
+      {{"--scale=16", "/c"}, With([](Options& o) {
          o.scale = 16;
          o.commandLine = "/c";
        })},
-      {{"--seconds=5", "--start-tick", "4294967295", "--timer-ms", "1"},
-       With([](Options& o) {
+      {{"--seconds=5", "--start-tick", "4294967295", "--timer-ms", "1"}, With([](Options& o) {
          o.seconds = 5;
          o.startTick = 4294967295u;
          o.timerMs = 1;
        })},
-      {{"--seconds", "0", "--start-tick", "0", "--timer-ms", "1000"},
-       With([](Options& o) {
+      {{"--seconds", "0", "--start-tick", "0", "--timer-ms", "1000"}, With([](Options& o) {
          o.seconds = 0;
          o.startTick = 0;
          o.timerMs = 1000;
        })},
-      {{"--record", "out.gif", "--profile-dir", "/tmp/p q"},
-       With([](Options& o) {
+      {{"--record", "out.gif", "--profile-dir", "/tmp/p q"}, With([](Options& o) {
          o.recordFile = "out.gif";
          o.profileDirectory = "/tmp/p q";
        })},
       // The last of a repeated option counts.
-      {{"/S", "--seconds", "3", "--seconds", "7"},
-       With([](Options& o) {
+      {{"/S", "--seconds", "3", "--seconds", "7"}, With([](Options& o) {
          o.seconds = 7;
          o.commandLine = "/S";
        })},
-      {{"--display", DisplayBackends().front().name, "/s"},
-       With([](Options& o) {
+      {{"--display", DisplayBackends().front().name, "/s"}, With([](Options& o) {
          o.display = DisplayBackends().front().name;
          o.commandLine = "/s";
        })},
       {{"--display=headless"}, With([](Options& o) { o.display = "headless"; })},
-      {{"--monitor", "1", "/s"},
-       With([](Options& o) {
+      {{"--monitor", "1", "/s"}, With([](Options& o) {
          o.monitor = 1;
          o.commandLine = "/s";
        })},
-      {{"s", "--monitor=0"},
-       With([](Options& o) {
+      {{"s", "--monitor=0"}, With([](Options& o) {
          o.monitor = 0;
          o.commandLine = "s";
        })},
@@ -158,8 +150,9 @@ TEST(HostOptions, LongInputIsCutInMessages) {
       {{"--seconds", nines}, "--seconds: '" + cut + " is not a whole number from 0 to 4294967295"},
       {{"--window=" + nines}, "--window: '" + cut + " is not WxH"},
       {{"--" + nines + "=1"}, "unknown option '--" + std::string(62, '9') + "...' (100002 bytes)"},
-      {{"-root", "/s", nines}, "-root and -window-id run the saver; the command line '/s " +
-                                   std::string(61, '9') + "...' (100003 bytes) asks for"},
+      {{"-root", "/s", nines},
+       "-root and -window-id run the saver; the command line '/s " + std::string(61, '9') +
+           "...' (100003 bytes) asks for"},
       // Never half a character: the cut falls before the one that would not fit.
       {{"--display", accents}, "--display: '" + accents.substr(0, 63) + "...' (81 bytes) is no"},
   };
@@ -181,7 +174,8 @@ TEST(HostOptions, EmbeddingRunsTheSaverInTheWindowGiven) {
       EXPECT_FALSE(parsed.run) << ::testing::PrintToString(arguments);
       EXPECT_EQ(parsed.exitCode, 2) << ::testing::PrintToString(arguments);
       EXPECT_EQ(parsed.text.rfind("gyrell: -root and -window-id draw through the display "
-                                  "'embedded', which this build is without", 0),
+                                  "'embedded', which this build is without",
+                                  0),
                 0u)
           << parsed.text;
     }
@@ -231,7 +225,8 @@ TEST(HostOptions, EmbeddingRunsTheSaverInTheWindowGiven) {
       {{"-root=1"}, "option '-root' takes no value"},
       {{"-window-id", "5", "/c"},
        "-root and -window-id run the saver; the command line '/c' asks for something else"},
-      {{"/s", "x", "-window-id", "5"}, "-root and -window-id run the saver; the command line '/s x'"},
+      {{"/s", "x", "-window-id", "5"},
+       "-root and -window-id run the saver; the command line '/s x'"},
       {{"-window-id", "5", "--display", "sdl"},
        "--display: -root and -window-id draw through the display 'embedded', not 'sdl'"},
       {{"-window-id", "5", "--headless"}, "--display: -root and -window-id draw through"},
@@ -253,11 +248,10 @@ TEST(HostOptions, HelpListsEveryOptionAndVersionNamesTheModule) {
     CommandLine help = ParseCommandLine(arguments, kDescription);
     EXPECT_FALSE(help.run);
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--profile-dir DIR", "--window WxH", "--display NAME",
-                               "--headless", "--record FILE.gif", "--seconds N", "--start-tick N",
-                               "--timer-ms N", "--monitor N", "--help", "--version",
-                               "\n  -root ", "\n  -window-id ID ", "\n  --window-id ID ",
-                               "\n  headless "}) {
+    for (const char* option :
+         {"--profile-dir DIR", "--window WxH", "--display NAME", "--headless", "--record FILE.gif",
+          "--seconds N", "--start-tick N", "--timer-ms N", "--monitor N", "--help", "--version",
+          "\n  -root ", "\n  -window-id ID ", "\n  --window-id ID ", "\n  headless "}) {
       EXPECT_NE(help.text.find(option), std::string::npos) << option;
     }
     for (const DisplayBackend& backend : DisplayBackends()) {
@@ -288,21 +282,21 @@ TEST(HostOptions, AFollowerTakesTheOptionsThatShapeTheFigureAndNotTheLeadersSink
   CommandLine parsed = ParseCommandLine(FollowerArguments(leader, 3), kDescription);
   ASSERT_TRUE(parsed.run) << parsed.text;
   EXPECT_EQ(*parsed.run, With([](Options& o) {
-              o.profileDirectory = "--odd dir=x";
-              o.scale = 2;
-              o.display = "x11-colormap";
-              o.timerMs = 10;
-              o.monitor = 3;
-              o.commandLine = "-S";
-            }));
+    o.profileDirectory = "--odd dir=x";
+    o.scale = 2;
+    o.display = "x11-colormap";
+    o.timerMs = 10;
+    o.monitor = 3;
+    o.commandLine = "-S";
+  }));
 
   parsed = ParseCommandLine(FollowerArguments(With([](Options& o) { o.commandLine = "/s"; }), 1),
                             kDescription);
   ASSERT_TRUE(parsed.run) << parsed.text;
   EXPECT_EQ(*parsed.run, With([](Options& o) {
-              o.monitor = 1;
-              o.commandLine = "/s";
-            }));
+    o.monitor = 1;
+    o.commandLine = "/s";
+  }));
 }
 
 TEST(HostOptions, SaverSwitchIsTheWholeCommandLineInEitherCase) {

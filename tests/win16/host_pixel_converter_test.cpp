@@ -106,8 +106,8 @@ TEST(HostPixelConverter, StoresAroundTheCacheGiveTheSamePixelsAtEveryAlignment) 
         std::vector<uint8_t> actual = expected;
         through.Convert(source.data(), kSourcePitch, expected.data() + shift, kTargetPitch, area);
         around.Convert(source.data(), kSourcePitch, actual.data() + shift, kTargetPitch, area);
-        ASSERT_EQ(actual, expected) << "target shifted by " << shift << ", pixels " << left
-                                    << " to " << left + width;
+        ASSERT_EQ(actual, expected)
+            << "target shifted by " << shift << ", pixels " << left << " to " << left + width;
       }
     }
   }
@@ -124,9 +124,10 @@ TEST(HostPixelsOf, ScalesEachChannelToItsMaskAndSetsTheOtherBits) {
       {"XRGB, 8 bits a channel", {0xFF0000, 0xFF00, 0xFF, 0}, {0x12, 0x34, 0x56, 0}, 0x123456},
       {"ARGB: alpha opaque", {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {1, 2, 3, 9}, 0xFF010203},
       {"BGRX", {0xFF00, 0xFF0000, 0xFF000000, 0}, {0x12, 0x34, 0x56, 0}, 0x56341200},
-      {"10 bits a channel, white", {0x3FF00000, 0xFFC00, 0x3FF, 0}, {255, 255, 255, 0},
-       0x3FFFFFFF},
-      {"10 bits a channel, rounded", {0x3FF00000, 0xFFC00, 0x3FF, 0}, {128, 1, 0, 0},
+      {"10 bits a channel, white", {0x3FF00000, 0xFFC00, 0x3FF, 0}, {255, 255, 255, 0}, 0x3FFFFFFF},
+      {"10 bits a channel, rounded",
+       {0x3FF00000, 0xFFC00, 0x3FF, 0},
+       {128, 1, 0, 0},
        (514u << 20) | (4u << 10)},
       {"5-6-5", {0xF800, 0x7E0, 0x1F, 0}, {255, 128, 0, 0}, 0xF800 | (32u << 5)},
   };

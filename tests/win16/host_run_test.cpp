@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <win16/win16.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +21,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace win16::host {
@@ -28,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const MODULEDEFINITION kModule = {"STANDIN", "SCRNSAVE : Stand-in", nullptr, 0, nullptr, 0,
-                                  nullptr, 0};
+const MODULEDEFINITION kModule = {"STANDIN", "SCRNSAVE : Stand-in", nullptr, 0, nullptr, 0, nullptr,
+                                  0};
 
 // What the stand-in saw and did.
 struct Seen {
@@ -57,9 +57,7 @@ LRESULT CALLBACK StandInProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       seen.closed = true;
       if (stubborn) return 0;
       break;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -366,7 +364,8 @@ TEST_F(HostRun, VideoDriversThatShowNothingAreNoDisplay) {
     EXPECT_NE(said.find("gyrell: SDL's video driver \"" + std::string(driver) +
                         "\" shows nothing on a screen\n"
                         "gyrell: no display available; running headless for 1 second, "
-                        "recording to " + *options.recordFile + "\n"),
+                        "recording to " +
+                        *options.recordFile + "\n"),
               std::string::npos)
         << said;
     EXPECT_EQ(seen.endTick, 1000u) << driver;  // virtual time: the second passed at once

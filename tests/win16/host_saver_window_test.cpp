@@ -76,8 +76,7 @@ TEST(HostSaverWindow, ThePointerCountsOnceTheWindowStaysWhereItWasPlaced) {
   };
   const Case cases[] = {
       {"where asked", {100, 50}, DesktopPoint{300, 200}, {}},
-      {"elsewhere: the pointer goes along", {110, 40}, DesktopPoint{300, 200},
-       {"warp to 310,190"}},
+      {"elsewhere: the pointer goes along", {110, 40}, DesktopPoint{300, 200}, {"warp to 310,190"}},
       {"elsewhere, the pointer unknown", {110, 40}, std::nullopt, {}},
   };
   for (const Case& c : cases) {

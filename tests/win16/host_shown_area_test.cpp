@@ -71,9 +71,11 @@ TEST(ShownArea, FollowsTheFigureAsItsPixelsChange) {
   EXPECT_EQ(Text(figure.StepEntry(100)), Text(RECT{10, 10, 35, 25}));
 
   // Without a palette step only what changed shows; all of it when asked.
-  EXPECT_EQ(Text(figure.area.Of(ScreenChanges{figure.screen, RECT{1, 2, 3, 4}, false}, kRoom, false)),
-            Text(RECT{1, 2, 3, 4}));
-  EXPECT_EQ(Text(figure.area.Of(ScreenChanges{figure.screen, RECT{}, false}, kRoom, true)), Text(kRoom));
+  EXPECT_EQ(
+      Text(figure.area.Of(ScreenChanges{figure.screen, RECT{1, 2, 3, 4}, false}, kRoom, false)),
+      Text(RECT{1, 2, 3, 4}));
+  EXPECT_EQ(Text(figure.area.Of(ScreenChanges{figure.screen, RECT{}, false}, kRoom, true)),
+            Text(kRoom));
 }
 
 TEST(ShownArea, PixelsOfIndicesShowOnlyTheirChangeAndPixelsOfColourShownAgainFindTheFigureAnew) {
@@ -82,8 +84,8 @@ TEST(ShownArea, PixelsOfIndicesShowOnlyTheirChangeAndPixelsOfColourShownAgainFin
   EXPECT_EQ(Text(figure.area.OfIndices(ScreenChanges{figure.screen, RECT{}, true}, kRoom, false)),
             Text(RECT{}));
   figure.Set(34, 24, 200);
-  EXPECT_EQ(Text(figure.area.OfIndices(ScreenChanges{figure.screen, RECT{34, 24, 35, 25}, false}, kRoom,
-                                       false)),
+  EXPECT_EQ(Text(figure.area.OfIndices(ScreenChanges{figure.screen, RECT{34, 24, 35, 25}, false},
+                                       kRoom, false)),
             Text(RECT{34, 24, 35, 25}));
   EXPECT_EQ(Text(figure.area.OfIndices(ScreenChanges{figure.screen, RECT{}, false}, kRoom, true)),
             Text(kRoom));

@@ -57,11 +57,10 @@ TEST_F(KernelClock, IdleWithoutHostMovesVirtualClockToWakeUp) {
   struct Case {
     uint32_t now, until, after;
   } cases[] = {
-      {1000, 1055, 1055},
-      {1000, 1000, 1000},             // not ahead
-      {1000, 500, 1000},              // behind: the clock never goes back
-      {0xFFFFFF00u, 0x100, 0x100},    // ahead across the wrap
-      {0x100, 0xFFFFFF00u, 0x100},    // behind across the wrap
+      {1000, 1055, 1055},          {1000, 1000, 1000},  // not ahead
+      {1000, 500, 1000},                                // behind: the clock never goes back
+      {0xFFFFFF00u, 0x100, 0x100},                      // ahead across the wrap
+      {0x100, 0xFFFFFF00u, 0x100},                      // behind across the wrap
   };
   for (const Case& c : cases) {
     UseVirtualClock(c.now);

@@ -18,8 +18,8 @@ const STRINGRESOURCE kStrings[] = {
     {1001, "control.ini"},
     {1007, "Screen Saver.Gyrell"},
 };
-const MODULEDEFINITION kModule = {"GYRELL", "SCRNSAVE : KX Gyrell", kStrings, 3,
-                                  nullptr,  0,                      nullptr,  0};
+const MODULEDEFINITION kModule = {
+    "GYRELL", "SCRNSAVE : KX Gyrell", kStrings, 3, nullptr, 0, nullptr, 0};
 
 LRESULT CALLBACK RegisterPenAppStandIn() { return 1; }
 LRESULT CALLBACK OtherStandIn() { return 2; }
@@ -82,8 +82,8 @@ TEST_F(KernelModule, PenSystemIsAbsentUntilInstalled) {
   EXPECT_EQ(GetProcAddress(NULL_HANDLE, "RegisterPenApp"), nullptr);
   EXPECT_EQ(GetProcAddress(instance, "RegisterPenApp"), nullptr);
 
-  HMODULE pen = InstallPenSystem({{"RegisterPenApp", RegisterPenAppStandIn},
-                                  {"Other", OtherStandIn}});
+  HMODULE pen =
+      InstallPenSystem({{"RegisterPenApp", RegisterPenAppStandIn}, {"Other", OtherStandIn}});
   ASSERT_NE(pen, NULL_HANDLE);
   EXPECT_NE(pen, instance);
   EXPECT_EQ(PenSystemModule(), pen);

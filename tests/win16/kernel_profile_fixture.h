@@ -19,9 +19,7 @@
 
 class ProfileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    win16::Boot({.profileDirectory = root});
-  }
+  void SetUp() override { win16::Boot({.profileDirectory = root}); }
   void TearDown() override { win16::Shutdown(); }
 
   std::string PathOf(const std::string& name) const { return root + "/" + name; }
@@ -44,7 +42,7 @@ class ProfileTest : public ::testing::Test {
 
   static unsigned ModeOf(const std::string& path) {
     win16::kernel::CommitProfiles();
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : ~0u;
   }
 

@@ -60,15 +60,18 @@ TEST_F(KernelProfileHostile, ProfileThatIsNoRegularFileIsNeitherReadNorWrittenNo
     std::filesystem::remove_all(PathOf("control.ini"));
     c.make(PathOf("control.ini"));
     const std::string errors = PathOf("errors.txt");
-    EXPECT_TRUE(InChild(errors, [] {
-      bool ok = true;
-      for (int i = 0; i < 2; ++i) {
-        ok &= GetPrivateProfileInt("Screen Saver.Gyrell", "Gyrell", 60, "control.ini") == 60;
-        ok &= !WritePrivateProfileString("Screen Saver.Gyrell", "Gyrell", "7", "control.ini");
-        win16::kernel::CommitProfiles();
-      }
-      return ok;
-    })) << c.what << ": the calls block or do not fail";
+    EXPECT_TRUE(InChild(
+        errors,
+        [] {
+          bool ok = true;
+          for (int i = 0; i < 2; ++i) {
+            ok &= GetPrivateProfileInt("Screen Saver.Gyrell", "Gyrell", 60, "control.ini") == 60;
+            ok &= !WritePrivateProfileString("Screen Saver.Gyrell", "Gyrell", "7", "control.ini");
+            win16::kernel::CommitProfiles();
+          }
+          return ok;
+        }))
+        << c.what << ": the calls block or do not fail";
     std::string told = ReadAll(errors);
     EXPECT_EQ(LineCount(told), 1u) << c.what << ": told once\n" << told;
     EXPECT_NE(told.find("not a regular file"), std::string::npos) << told;
@@ -173,7 +176,7 @@ TEST_F(KernelProfileHostile, RootKeepsTheProfilesOwner) {
   chown(PathOf("control.ini").c_str(), kNobody, kNobody);
   EXPECT_TRUE(WritePrivateProfileString("s", "k", "new", "control.ini"));
   win16::kernel::CommitProfiles();
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(PathOf("control.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, kNobody);
   EXPECT_EQ(st.st_gid, kNobody);
@@ -188,18 +191,20 @@ TEST_F(KernelProfileHostile, StaleTemporaryFilesOfOursAloneAreRemoved) {
     bool link;
     bool removed;
   } cases[] = {
-      {".control.ini.AbC123", false, true},   // left by a writer that was killed
+      {".control.ini.AbC123", false, true},  // left by a writer that was killed
       {".control.ini.zz9ZZ0", false, true},
-      {".control.ini.Link00", true, false},   // not a regular file
-      {".control.ini.ab", false, false},      // not a name we give
+      {".control.ini.Link00", true, false},  // not a regular file
+      {".control.ini.ab", false, false},     // not a name we give
       {".control.ini.AbC12-", false, false},
       {".control.ini.lock", false, false},
       {"control.ini.AbC123", false, false},
       {".other.ini.AbC123", false, false},
   };
   for (const Case& c : cases) {
-    if (c.link) std::filesystem::create_symlink(PathOf("control.ini"), PathOf(c.name));
-    else Put(c.name, "[ScreenSaver]\nPassword=old\n");
+    if (c.link)
+      std::filesystem::create_symlink(PathOf("control.ini"), PathOf(c.name));
+    else
+      Put(c.name, "[ScreenSaver]\nPassword=old\n");
   }
   if (geteuid() == 0) {
     Put(".control.ini.Nobody", "x");

@@ -128,8 +128,8 @@ TEST_F(KernelProfileSafety, ConcurrentWritersLoseNoKey) {
         std::string key = "W";
         key += std::to_string(w) + "_" + std::to_string(k);
         // Each writer also rewrites a key of its own and one that all of them share.
-        failures += !WritePrivateProfileString("Screen Saver.Gyrell", key.c_str(), "1",
-                                               "control.ini");
+        failures +=
+            !WritePrivateProfileString("Screen Saver.Gyrell", key.c_str(), "1", "control.ini");
         failures += !WritePrivateProfileString("Counters", ("last" + std::to_string(w)).c_str(),
                                                std::to_string(k).c_str(), "control.ini");
         failures += !WritePrivateProfileString("Counters", "shared", key.c_str(), "control.ini");
@@ -151,8 +151,7 @@ TEST_F(KernelProfileSafety, ConcurrentWritersLoseNoKey) {
     }
     char last[16];
     std::snprintf(last, sizeof last, "last%d", w);
-    EXPECT_EQ(ReadString("Counters", last),
-              std::to_string(kKeys - 1));
+    EXPECT_EQ(ReadString("Counters", last), std::to_string(kKeys - 1));
   }
   EXPECT_EQ(ReadString("Screen Saver.Gyrell", "Gyrell"), "60");
   EXPECT_EQ(ReadString("ScreenSaver", "Password"), "abc");

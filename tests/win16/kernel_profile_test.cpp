@@ -58,8 +58,8 @@ TEST_F(KernelProfile, ReadingFollowsThePlatformsRules) {
       {"Screen Saver.Gyrell", "Scale", "300"},            // the first key wins
       {"Screen Saver.Gyrell", "Empty", ""},
       {"Screen Saver.Gyrell", "Tab", "x"},
-      {"Screen Saver.Gyrell", "\xE4PFEL", "accented"},    // ANSI case folding
-      {"Screen Saver.Gyrell", "Duration", "<default>"},   // the first section wins
+      {"Screen Saver.Gyrell", "\xE4PFEL", "accented"},   // ANSI case folding
+      {"Screen Saver.Gyrell", "Duration", "<default>"},  // the first section wins
       {"Screen Saver.Gyrell", ";Scale", "<default>"},
       {"Screen Saver.Gyrell", "not a key line", "<default>"},
       {"ScreenSaver", "Password", "last line without a line ending"},
@@ -96,9 +96,9 @@ TEST_F(KernelProfile, IntegerConversion) {
     const char* value;
     UINT expected;
   } cases[] = {
-      {"12abc", 12}, {"abc", 0},    {"", 0},          {"0", 0},     {"007", 7},
-      {" 42 ", 42},  {"4 2", 4},    {"65535", 65535}, {"65536", 0}, {"70000", 4464},
-      {"-5", 0},     {"-0", 0},     {"-", 0},         {"+3", 0},    {"3.9", 3},
+      {"12abc", 12}, {"abc", 0}, {"", 0},          {"0", 0},     {"007", 7},
+      {" 42 ", 42},  {"4 2", 4}, {"65535", 65535}, {"65536", 0}, {"70000", 4464},
+      {"-5", 0},     {"-0", 0},  {"-", 0},         {"+3", 0},    {"3.9", 3},
   };
   for (const Case& c : cases) {
     Put("control.ini", std::string("[s]\nk=") + c.value + "\n");
@@ -224,8 +224,8 @@ TEST_F(KernelProfile, NewKeysFollowTheLastKeyLeft) {
   struct Edit {
     const char* key;
     const char* value;
-  } edits[] = {{"c", nullptr}, {"b", nullptr}, {"d", "4"}, {"e", "5"}, {"a", nullptr},
-               {"f", "6"},     {"d", "7"},    {"A", "8"}};
+  } edits[] = {{"c", nullptr}, {"b", nullptr}, {"d", "4"}, {"e", "5"},
+               {"a", nullptr}, {"f", "6"},     {"d", "7"}, {"A", "8"}};
   for (const Edit& e : edits) {
     EXPECT_TRUE(WritePrivateProfileString("s", e.key, e.value, "control.ini"));
   }
@@ -278,8 +278,10 @@ TEST_F(KernelProfile, RandomEditsReadAsTheRulesSay) {
         model.push_back({s, {{k, v}}});
       } else {
         auto key = named(it->second, k);
-        if (key == it->second.end()) it->second.push_back({k, v});
-        else key->second = v;
+        if (key == it->second.end())
+          it->second.push_back({k, v});
+        else
+          key->second = v;
       }
     }
     if (random() % 7 == 0) win16::kernel::CommitProfiles();
@@ -299,7 +301,10 @@ TEST_F(KernelProfile, RandomEditsReadAsTheRulesSay) {
 }
 
 TEST_F(KernelProfile, FileThatIsNoProfileReadsAsDefaultsAndKeepsItsBytes) {
-  std::string binary("\x7F" "ELF\x02\x01\x00\x00[x\x00]=\n\xFF\xFE\x00\x00=\x01\r\n", 22);
+  std::string binary(
+      "\x7F"
+      "ELF\x02\x01\x00\x00[x\x00]=\n\xFF\xFE\x00\x00=\x01\r\n",
+      22);
   binary += std::string(300, '\0');
   Put("control.ini", binary);
   EXPECT_EQ(GetPrivateProfileInt("Screen Saver.Gyrell", "Gyrell", 60, "control.ini"), 60u);
@@ -354,8 +359,10 @@ TEST_F(KernelProfile, ProfileDirectoryFollowsXdgRules) {
   EXPECT_EQ(win16::kernel::DefaultProfileDirectory(""), "");  // a program without a name has none
 
   for (const Env& e : {savedXdg, savedHome}) {
-    if (e.value) setenv(e.name, e.value->c_str(), 1);
-    else unsetenv(e.name);
+    if (e.value)
+      setenv(e.name, e.value->c_str(), 1);
+    else
+      unsetenv(e.name);
   }
 
   win16::kernel::SetProfileDirectory("/some/dir/");

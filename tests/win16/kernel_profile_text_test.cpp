@@ -21,7 +21,7 @@ TEST(KernelProfileText, SizeIsTheLengthOfTheTextAfterEveryKindOfEdit) {
   const char* starts[] = {
       "",
       "[s]\nk=1\n",
-      "[s]\nk=1",               // the last line has no line ending
+      "[s]\nk=1",  // the last line has no line ending
       "\xEF\xBB\xBF[s]\r\nk=1\r\n; note\r\n",
       "; only a comment",
       "[s]\nk=1\nk=2\n\n[t]\nx=1\n\n\n",
@@ -38,7 +38,7 @@ TEST(KernelProfileText, SizeIsTheLengthOfTheTextAfterEveryKindOfEdit) {
       {"v", "a", "1"},
       {"v", "b", "2"},
       {"s", nullptr, nullptr},
-      {"s", "again", "1"},           // a section of a removed one's name
+      {"s", "again", "1"},  // a section of a removed one's name
   };
   for (const char* start : starts) {
     SCOPED_TRACE(testing::PrintToString(std::string(start)));
@@ -48,7 +48,8 @@ TEST(KernelProfileText, SizeIsTheLengthOfTheTextAfterEveryKindOfEdit) {
       doc.Edit(e.section, e.key, e.value);
       ASSERT_EQ(doc.size(), doc.Text().size())
           << "after [" << e.section << "] " << (e.key ? e.key : "(section)") << " = "
-          << (e.value ? e.value : "(removed)") << ":\n" << doc.Text();
+          << (e.value ? e.value : "(removed)") << ":\n"
+          << doc.Text();
     }
   }
 }

@@ -36,9 +36,8 @@ const std::string kOld =
 using Write = std::function<BOOL()>;
 
 Write Set(const char* section, std::string key, std::string value) {
-  return [=] {
-    return WritePrivateProfileString(section, key.c_str(), value.c_str(), "control.ini");
-  };
+  return
+      [=] { return WritePrivateProfileString(section, key.c_str(), value.c_str(), "control.ini"); };
 }
 Write Remove(std::string key) {
   return [=] {
@@ -62,8 +61,8 @@ std::vector<Write> PresetStore() {
 // The eight settings of OK.
 std::vector<Write> SettingsStore() {
   std::vector<Write> writes;
-  const char* keys[] = {"Gyrell", "Scale", "Amplitude", "Duration", "Effect", "Tweak",
-                        "PWProtected", "Shifted"};
+  const char* keys[] = {"Gyrell", "Scale", "Amplitude",   "Duration",
+                        "Effect", "Tweak", "PWProtected", "Shifted"};
   int n = 0;
   for (const char* key : keys) {
     writes.push_back(Set("Screen Saver.Gyrell", key, std::to_string(++n * 7)));
@@ -82,7 +81,9 @@ struct Update {
 };
 
 std::vector<Update> Updates() {
-  return {{"presets", PresetStore()}, {"settings", SettingsStore()}, {"password", PasswordStore()},
+  return {{"presets", PresetStore()},
+          {"settings", SettingsStore()},
+          {"password", PasswordStore()},
           {"new section", NewSectionStore()}};
 }
 
@@ -126,8 +127,9 @@ TEST_F(KernelProfileUpdate, KillAtAnyStepLeavesTheOldFileOrTheNew) {
       Put("control.ini", kOld);
       bool killed = RunInChild(update, step);
       std::string now = Get("control.ini");
-      EXPECT_TRUE(now == kOld || now == after) << update.name << ", killed at step " << step
-                                               << ":\n" << now;
+      EXPECT_TRUE(now == kOld || now == after)
+          << update.name << ", killed at step " << step << ":\n"
+          << now;
       if (!killed) {
         EXPECT_EQ(now, after) << update.name;
         break;
@@ -255,8 +257,8 @@ TEST_F(KernelProfileUpdate, ReadsSeeTheUpdateAtOnceAndOtherWritersAfterwards) {
     std::string text;
     const char* value;
   } changes[] = {
-      {"[New]\nk=2\n", "2"},    // another program replaced the file
-      {"[New]\nk=3\n", "3"},    // the same size, written in place
+      {"[New]\nk=2\n", "2"},  // another program replaced the file
+      {"[New]\nk=3\n", "3"},  // the same size, written in place
       {"[New]\nk=456\n", "456"},
       {"", "<default>"},
   };

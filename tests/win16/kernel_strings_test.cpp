@@ -50,7 +50,7 @@ TEST(KernelStrings, TheAnsiSetInUnicode) {
   using win16::kernel::AnsiOfUnicode;
   using win16::kernel::UnicodeOfAnsi;
   const std::pair<uint8_t, char32_t> known[] = {
-      {'A', U'A'},      {0x80, U'\u20AC'}, {0x82, U'\u201A'}, {0x8A, U'\u0160'}, {0x8C, U'\u0152'},
+      {'A', U'A'},       {0x80, U'\u20AC'}, {0x82, U'\u201A'}, {0x8A, U'\u0160'}, {0x8C, U'\u0152'},
       {0x8E, U'\u017D'}, {0x92, U'\u2019'}, {0x96, U'\u2013'}, {0x99, U'\u2122'}, {0x9C, U'\u0153'},
       {0x9F, U'\u0178'}, {0xA3, U'\u00A3'}, {0xDF, U'\u00DF'}, {0xE9, U'\u00E9'}, {0xFF, U'\u00FF'},
   };
@@ -79,16 +79,19 @@ TEST(KernelStrings, Utf8BecomesTheCharactersOfTheAnsiSet) {
     const char* utf8;
     const char* ansi;
   } cases[] = {
-      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xFC\xDF" "e"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "Gr\xFC\xDF"
+       "e"},
       {"\xE2\x82\xAC 5", "\x80 5"},
-      {"\xC5\x93\xC5\xA7\xC5\xA0", "\x9C\x8A"},          // t stroke is not in the set
-      {"\xF0\x9F\x98\x80!", "!"},                       // nor an emoji
-      {"\xC3\x28", "("},                                  // cut short
-      {"\xC0\xAF\xE0\x80\xAF/", "/"},                    // overlong forms of /
-      {"\xED\xA0\x80x", "x"},                             // a surrogate
-      {"\xA9\xFE\xFFok", "ok"},                            // no lead byte
-      {"\xF4\x90\x80\x80", ""},                           // above U+10FFFF
-      {"\xE2\x82", ""},                                   // the end cuts it short
+      {"\xC5\x93\xC5\xA7\xC5\xA0", "\x9C\x8A"},  // t stroke is not in the set
+      {"\xF0\x9F\x98\x80!", "!"},                // nor an emoji
+      {"\xC3\x28", "("},                         // cut short
+      {"\xC0\xAF\xE0\x80\xAF/", "/"},            // overlong forms of /
+      {"\xED\xA0\x80x", "x"},                    // a surrogate
+      {"\xA9\xFE\xFFok", "ok"},                  // no lead byte
+      {"\xF4\x90\x80\x80", ""},                  // above U+10FFFF
+      {"\xE2\x82", ""},                          // the end cuts it short
   };
   for (const Case& c : cases) EXPECT_EQ(AnsiOfUtf8(c.utf8), c.ansi) << c.utf8;
 }
@@ -105,11 +108,11 @@ TEST(KernelStrings, LstrcmpiFoldsToLowerCase) {
       {"", "", 0},
       {"SAVED_1", "saved_1", 0},
       {"\xC4\xD6\x8A\x9F", "\xE4\xF6\x9A\xFF", 0},  // accented capitals and their small letters
-      {"_", "A", -1},                                // '_' before the letters, even capitals
+      {"_", "A", -1},                               // '_' before the letters, even capitals
       {"a_b", "aab", -1},
       {"ab", "abc", -1},
       {"b", "A", 1},
-      {"\xE9", "z", 1},  // bytes compare unsigned
+      {"\xE9", "z", 1},      // bytes compare unsigned
       {"\xD7", "\xF7", -1},  // multiplication and division signs are no letters
   };
   for (const Case& c : cases) {
@@ -149,7 +152,7 @@ TEST(KernelStrings, WsprintfFormats) {
       {Format("%lu", DWORD(0xFFFFFFFF)), "4294967295"},
       {Format("%d", INT(-1)), "-1"},
       {Format("%i", INT(-32768)), "-32768"},
-      {Format("%d", 65535), "-1"},      // without l the argument is 16 bits
+      {Format("%d", 65535), "-1"},  // without l the argument is 16 bits
       {Format("%u", -1), "65535"},
       {Format("%u", 0x12345), "9029"},  // 0x2345
       {Format("%ld", LONG(-100000)), "-100000"},

@@ -47,9 +47,9 @@ TEST_F(UserTest, ChangingTheActiveWindowDeactivatesTheOldOneFirst) {
   const HWND b = Popup(RECT{200, 0, 300, 100}, 0, NULL_HANDLE, "Probe", WS_POPUP);
   probe::calls.clear();
   EXPECT_EQ(SetActiveWindow(b), a);
-  const std::vector<std::pair<HWND, UINT>> expected = {
-      {a, WM_NCACTIVATE}, {a, WM_ACTIVATE}, {b, WM_NCACTIVATE},
-      {b, WM_ACTIVATE},   {a, WM_KILLFOCUS}, {b, WM_SETFOCUS}};
+  const std::vector<std::pair<HWND, UINT>> expected = {{a, WM_NCACTIVATE}, {a, WM_ACTIVATE},
+                                                       {b, WM_NCACTIVATE}, {b, WM_ACTIVATE},
+                                                       {a, WM_KILLFOCUS},  {b, WM_SETFOCUS}};
   EXPECT_EQ(ActivationCalls(), expected) << "the program stays active: no WM_ACTIVATEAPP";
   const auto activates = probe::CallsOf(WM_ACTIVATE);
   EXPECT_EQ(activates[0].wParam, WA_INACTIVE);

@@ -41,7 +41,8 @@ inline std::vector<UINT> Messages(HWND hwnd, std::vector<UINT> only = {}) {
   std::vector<UINT> out;
   for (const Call& c : calls) {
     if (c.hwnd != hwnd) continue;
-    if (only.empty() || std::find(only.begin(), only.end(), c.msg) != only.end()) out.push_back(c.msg);
+    if (only.empty() || std::find(only.begin(), only.end(), c.msg) != only.end())
+      out.push_back(c.msg);
   }
   return out;
 }
@@ -83,8 +84,8 @@ class UserTest : public ::testing::Test {
   }
 
   // A visible popup window of the probe class.
-  static HWND Popup(RECT r, DWORD exStyle = 0, HWND owner = NULL_HANDLE,
-                    const char* cls = "Probe", DWORD style = WS_POPUP | WS_VISIBLE) {
+  static HWND Popup(RECT r, DWORD exStyle = 0, HWND owner = NULL_HANDLE, const char* cls = "Probe",
+                    DWORD style = WS_POPUP | WS_VISIBLE) {
     return CreateWindowEx(exStyle, cls, "", style, r.left, r.top, INT(r.right - r.left),
                           INT(r.bottom - r.top), owner, NULL_HANDLE, kInstance, nullptr);
   }

@@ -108,12 +108,12 @@ TEST_F(UserTest, TranslateMessagePostsTheLayoutsCharacters) {
       {{}, VK_OEM_MINUS, "\xC3\x9F", WM_CHAR, "\xDF"},                // and its ß
       {{VK_CONTROL, VK_MENU}, 'E', "\xE2\x82\xAC", WM_CHAR, "\x80"},  // AltGr: the euro sign
       {{VK_CONTROL, VK_MENU}, 'Q', "@", WM_CHAR, "@"},
-      {{}, 'E', "\xC5\x93", WM_CHAR, "\x9C"},                        // oe, from 0x80-0x9F
-      {{}, 'E', "\xC3\xA9", WM_CHAR, "\xE9"},                        // composed after a dead key
-      {{}, 'X', "\xC2\xB4x", WM_CHAR, "\xB4x"},                      // a dead key that did not
-      {{VK_CONTROL, VK_MENU}, 'T', "\xC5\xA7", WM_CHAR, ""},          // t stroke: not in the set
-      {{}, 'A', "\xF0\x9F\x98\x80", WM_CHAR, ""},                    // nor is an emoji
-      {{VK_MENU}, 'X', "x", WM_SYSCHAR, "x"},                        // a mnemonic
+      {{}, 'E', "\xC5\x93", WM_CHAR, "\x9C"},                 // oe, from 0x80-0x9F
+      {{}, 'E', "\xC3\xA9", WM_CHAR, "\xE9"},                 // composed after a dead key
+      {{}, 'X', "\xC2\xB4x", WM_CHAR, "\xB4x"},               // a dead key that did not
+      {{VK_CONTROL, VK_MENU}, 'T', "\xC5\xA7", WM_CHAR, ""},  // t stroke: not in the set
+      {{}, 'A', "\xF0\x9F\x98\x80", WM_CHAR, ""},             // nor is an emoji
+      {{VK_MENU}, 'X', "x", WM_SYSCHAR, "x"},                 // a mnemonic
       {{VK_MENU}, VK_SPACE, " ", WM_SYSCHAR, " "},
       {{}, 'A', "", WM_CHAR, ""},  // no letters of the platform's own
       // The control characters, the same on every layout.
@@ -195,7 +195,9 @@ TEST_F(UserTest, LateTextJoinsTheWaitingKeyPress) {
   Drain();
   std::string chars;
   for (const probe::Call& call : probe::CallsOf(WM_CHAR)) chars.push_back(char(call.wParam));
-  EXPECT_EQ(chars, "\xE1" "b");
+  EXPECT_EQ(chars,
+            "\xE1"
+            "b");
 
   probe::calls.clear();
   win16::user::KeyText("\xC3\xA7\xE2\x82\xAC\xC5\xA7");  // c cedilla, euro, t stroke
@@ -258,10 +260,8 @@ TEST_F(UserTest, TaskSwitchKeysBecomeTheirSystemCommands) {
     WPARAM command;
   };
   const Case cases[] = {
-      {{VK_CONTROL, VK_ESCAPE}, SC_TASKLIST},
-      {{VK_MENU, VK_TAB}, SC_NEXTWINDOW},
-      {{VK_MENU, VK_SHIFT, VK_TAB}, SC_PREVWINDOW},
-      {{VK_MENU, VK_ESCAPE}, SC_NEXTWINDOW},
+      {{VK_CONTROL, VK_ESCAPE}, SC_TASKLIST},          {{VK_MENU, VK_TAB}, SC_NEXTWINDOW},
+      {{VK_MENU, VK_SHIFT, VK_TAB}, SC_PREVWINDOW},    {{VK_MENU, VK_ESCAPE}, SC_NEXTWINDOW},
       {{VK_MENU, VK_SHIFT, VK_ESCAPE}, SC_PREVWINDOW},
   };
   for (const Case& c : cases) {
@@ -371,8 +371,7 @@ TEST_F(UserTest, HitTestsTellTheLastPixelInsideFromTheFirstOutside) {
     SCOPED_TRACE(testing::Message() << c.where << " " << c.pt.x << "," << c.pt.y);
     Drain();
     EXPECT_EQ(WindowFromPoint(c.pt), c.window);
-    EXPECT_EQ(SendMessage(c.window == child ? child : w, WM_NCHITTEST, 0,
-                          MAKELONG(c.pt.x, c.pt.y)),
+    EXPECT_EQ(SendMessage(c.window == child ? child : w, WM_NCHITTEST, 0, MAKELONG(c.pt.x, c.pt.y)),
               c.hit);
     MouseMoved(c.pt.x, c.pt.y);
     MSG msg{};

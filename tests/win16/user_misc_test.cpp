@@ -25,7 +25,8 @@ LRESULT CALLBACK SecondHook(INT code, WPARAM wParam, LPMSG msg) {
 }
 
 const char* const kTestIconRows[32] = {
-    "9F.78", "0123456789ABCDEF",
+    "9F.78",
+    "0123456789ABCDEF",
 };
 
 }  // namespace
@@ -122,8 +123,9 @@ TEST_F(UserTest, MessageBoxIconsAreSignsInTheirColours) {
     uint8_t sign, mark;
     bool round;
   };
-  for (const Case& c : {Case{IDI_HAND, kRed, kWhite, true}, Case{IDI_EXCLAMATION, kYellow, kBlack, true},
-                        Case{IDI_ASTERISK, kWhite, kBlue, true}, Case{IDI_QUESTION, kWhite, kBlue, false}}) {
+  for (const Case& c :
+       {Case{IDI_HAND, kRed, kWhite, true}, Case{IDI_EXCLAMATION, kYellow, kBlack, true},
+        Case{IDI_ASTERISK, kWhite, kBlue, true}, Case{IDI_QUESTION, kWhite, kBlue, false}}) {
     SCOPED_TRACE(uintptr_t(c.id));
     TearDown();
     SetUp();
@@ -144,7 +146,8 @@ TEST_F(UserTest, MessageBoxIconsAreSignsInTheirColours) {
     if (!c.round) continue;
     EXPECT_EQ(Pixel(1, 15), kBlack);
     EXPECT_EQ(Pixel(28, 15), kBlack);
-    for (const POINT corner : {POINT{0, 0}, POINT{31, 0}, POINT{0, 31}, POINT{3, 3}, POINT{3, 26}}) {
+    for (const POINT corner :
+         {POINT{0, 0}, POINT{31, 0}, POINT{0, 31}, POINT{3, 3}, POINT{3, 26}}) {
       EXPECT_EQ(Pixel(corner.x, corner.y), ground) << corner.x << "," << corner.y;
     }
   }
@@ -158,10 +161,10 @@ TEST_F(UserTest, SystemMetrics) {
     INT value;
   };
   const Case cases[] = {
-      {SM_CXSCREEN, 800}, {SM_CYSCREEN, 600},   {SM_CYCAPTION, 20},   {SM_CXBORDER, 1},
-      {SM_CXDLGFRAME, 4}, {SM_CXFRAME, 4},      {SM_CXICON, 32},      {SM_CXCURSOR, 32},
-      {SM_CXVSCROLL, 17}, {SM_CYHSCROLL, 17},   {SM_CYMENU, 18},      {SM_CXSIZE, 18},
-      {SM_CXDOUBLECLK, 4}, {SM_MOUSEPRESENT, 1}, {SM_PENWINDOWS, 0},  {SM_SWAPBUTTON, 0},
+      {SM_CXSCREEN, 800},  {SM_CYSCREEN, 600},   {SM_CYCAPTION, 20}, {SM_CXBORDER, 1},
+      {SM_CXDLGFRAME, 4},  {SM_CXFRAME, 4},      {SM_CXICON, 32},    {SM_CXCURSOR, 32},
+      {SM_CXVSCROLL, 17},  {SM_CYHSCROLL, 17},   {SM_CYMENU, 18},    {SM_CXSIZE, 18},
+      {SM_CXDOUBLECLK, 4}, {SM_MOUSEPRESENT, 1}, {SM_PENWINDOWS, 0}, {SM_SWAPBUTTON, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
 

@@ -7,8 +7,8 @@ using probe::Messages;
 TEST_F(UserTest, CreationSendsItsMessagesInOrderAndShowsAVisibleWindow) {
   const HWND w = Popup(RECT{10, 20, 110, 70});
   ASSERT_NE(w, NULL_HANDLE);
-  const std::vector<UINT> opening = {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE,
-                                     WM_SHOWWINDOW};
+  const std::vector<UINT> opening = {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE,
+                                     WM_SIZE,     WM_MOVE,       WM_SHOWWINDOW};
   const std::vector<UINT> got = Messages(w);
   ASSERT_GE(got.size(), opening.size());
   EXPECT_EQ(std::vector<UINT>(got.begin(), got.begin() + opening.size()), opening);

@@ -390,4 +390,3 @@ TEST_F(UserTest, MovingAWindowUncoversAndRepaintsIt) {
   EXPECT_EQ(update.right, 50);
   EXPECT_EQ(probe::Messages(mover, {WM_SIZE}).size(), 2u);
 }
-

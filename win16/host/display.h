@@ -20,12 +20,12 @@
 namespace win16::host {
 
 struct DisplayRequest {
-  std::optional<WindowSize> window{};  // the screen's size in a window; none: full screen
-  std::optional<int> scale{};          // every emulated pixel N x N; none: the display's choice
-  bool saver = false;                // a screen saver's run (see SdlDisplay)
-  bool named = false;                // the backend was asked for by name
+  std::optional<WindowSize> window{};     // the screen's size in a window; none: full screen
+  std::optional<int> scale{};             // every emulated pixel N x N; none: the display's choice
+  bool saver = false;                     // a screen saver's run (see SdlDisplay)
+  bool named = false;                     // the backend was asked for by name
   std::optional<EmbeddedWindow> embed{};  // the X window to draw into (-root, -window-id)
-  bool again = false;                // the run started again (its window may have gone since)
+  bool again = false;                     // the run started again (its window may have gone since)
   // A full-screen saver shows one figure on each monitor, a run of its own on each.  The monitor
   // this run covers alone (its index in the display's list of monitors); none: the display's
   // choice (for a saver, the monitor the prompt belongs on: the primary, else the pointer's).

@@ -1,9 +1,9 @@
 #include "win16/host/ending.h"
 
-#include "win16/host_contract.h"
 #include "win16/host/abandon.h"
 #include "win16/host/messages.h"
 #include "win16/host/stop_signals.h"
+#include "win16/host_contract.h"
 
 #include <utility>
 

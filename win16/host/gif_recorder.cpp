@@ -4,16 +4,16 @@
 
 #include <gif_lib.h>
 
-#include <algorithm>
-#include <climits>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace win16::host {
@@ -118,8 +118,9 @@ Done GifRecorder::Create(const std::string& path) {
 
 Done GifRecorder::OpenDirectory(const std::string& path) {
   const size_t slash = path.rfind('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : path.substr(0, slash);
   name_ = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name_.empty() || name_ == "." || name_ == "..") {
     return Problem::Failed(CannotWrite(path, "it is a directory"));

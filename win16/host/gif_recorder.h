@@ -8,17 +8,17 @@
 // (/dev/null) is written directly.
 #pragma once
 
-#include "win16/host_contract.h"
 #include "win16/host/outcome.h"
 #include "win16/host/screen_changes.h"
+#include "win16/host_contract.h"
 
 #include <win16/win16.h>
 
+#include <sys/types.h>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 struct GifFileType;
@@ -85,13 +85,13 @@ class GifRecorder final : public FrameSink {
 
   GifFileType* gif_ = nullptr;
   std::string path_;
-  std::string problem_;  // the first failure
-  int fd_ = -1;          // the file written: the hidden one, or a device
-  int directory_ = -1;   // the recording's directory, for a file
-  std::string name_;     // the recording's name there
-  std::string temporary_;  // the hidden file's name there; none when writing to a device
-  bool fresh_ = false;     // the name is a free one, and taken only when still free
-  int number_ = 0;         // which numbered name of `name_` is the free one
+  std::string problem_;          // the first failure
+  int fd_ = -1;                  // the file written: the hidden one, or a device
+  int directory_ = -1;           // the recording's directory, for a file
+  std::string name_;             // the recording's name there
+  std::string temporary_;        // the hidden file's name there; none when writing to a device
+  bool fresh_ = false;           // the name is a free one, and taken only when still free
+  int number_ = 0;               // which numbered name of `name_` is the free one
   std::vector<uint8_t> buffer_;  // written out in large blocks
   int writeError_ = 0;           // errno of the first write that failed
   bool started_ = false;

@@ -3,13 +3,13 @@
 #include "win16/host/display.h"
 #include "win16/host/messages.h"
 
+#include <strings.h>
 #include <cctype>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
-#include <strings.h>
 
 #ifndef GYRELL_VERSION
 #define GYRELL_VERSION "0.0.0"

@@ -35,7 +35,7 @@ struct Options {
   std::optional<uint32_t> timerMs;
   std::optional<EmbeddedWindow> embed;  // -root or -window-id: the saver drawn into that window
   std::optional<uint32_t> monitor;      // the saver on that monitor alone
-  std::string commandLine;  // the other arguments, joined with single spaces
+  std::string commandLine;              // the other arguments, joined with single spaces
   bool operator==(const Options&) const = default;
 };
 

@@ -19,7 +19,9 @@ struct Problem {
   Kind kind;
   std::string text;
 
-  static Problem Absent(std::string missing = {}) { return Problem{Kind::Absent, std::move(missing)}; }
+  static Problem Absent(std::string missing = {}) {
+    return Problem{Kind::Absent, std::move(missing)};
+  }
   static Problem Declined(std::string why) { return Problem{Kind::Declined, std::move(why)}; }
   static Problem Failed(std::string why) { return Problem{Kind::Failed, std::move(why)}; }
 
@@ -31,8 +33,9 @@ template <typename T>
 class [[nodiscard]] Outcome {
  public:
   template <typename U = T>
-    requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, Problem>)
-  Outcome(U&& value) : value_(std::forward<U>(value)) {}
+  requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, Problem>)
+      Outcome(U&& value)
+      : value_(std::forward<U>(value)) {}
   Outcome(Problem problem) : problem_(std::move(problem)) {}
 
   explicit operator bool() const { return value_.has_value(); }

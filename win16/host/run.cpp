@@ -1,6 +1,5 @@
 #include "win16/host/run.h"
 
-#include "win16/host_contract.h"
 #include "win16/host/display.h"
 #include "win16/host/ending.h"
 #include "win16/host/gif_recorder.h"
@@ -8,8 +7,10 @@
 #include "win16/host/messages.h"
 #include "win16/host/monitor_group.h"
 #include "win16/host/stop_signals.h"
+#include "win16/host_contract.h"
 #include "win16/platform.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -21,7 +22,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace win16::host {
@@ -93,8 +93,8 @@ struct Session {
 // desktop, anything else gets a window, --window sets the size for either.  A run that falls
 // back to a display without real time goes on for a while only, recording.  False when the
 // display named or the recording cannot be opened.
-bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool again,
-                 bool follower, Session& session) {
+bool OpenDisplay(const Options& options, const MODULEDEFINITION& module, bool again, bool follower,
+                 Session& session) {
   const bool saver = IsSaverSwitch(options.commandLine);
   DisplayRequest request{
       .window = saver && !options.window ? std::nullopt
@@ -212,7 +212,8 @@ int StartAgain() {
 // the program of this module: its profiles in its configuration folder, its help where the
 // program's build installs it (PROGRAM_HELP_FROM_BINDIR, from the executable's directory), else
 // beside the executable as in the build tree.
-void BootPlatform(const Options& options, const MODULEDEFINITION& module, const DisplayDevice& display) {
+void BootPlatform(const Options& options, const MODULEDEFINITION& module,
+                  const DisplayDevice& display) {
   PlatformConfig config;
   config.programName = ProgramNameOf(module);
   config.helpDirectories = {PROGRAM_HELP_FROM_BINDIR, "help"};
@@ -265,7 +266,8 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
     options.display = "headless";
   }
   Session session{.seconds = options.seconds};
-  if (options.recordFile && !(session.recorder = OpenRecording(*options.recordFile))) return kHostFailure;
+  if (options.recordFile && !(session.recorder = OpenRecording(*options.recordFile)))
+    return kHostFailure;
   if (!OpenDisplay(options, module, again, follower, session)) return kHostFailure;
   // The screen and the recording's copy of it are the run's largest blocks; without room for
   // them the run cannot start.
@@ -298,9 +300,9 @@ int RunProgram(const Options& asked, const MODULEDEFINITION& module, ProgramEntr
   // A saver full screen on several monitors leads a run on each of the others, which end with it.
   MonitorGroup group;
   if (const std::vector<int> others = display->OtherMonitors(); !others.empty()) {
-    group.Start(ThisExecutable(), others,
-                [&](int monitor) { return FollowerArguments(options, monitor); },
-                WindowSize{display->Width(), display->Height()});
+    group.Start(
+        ThisExecutable(), others, [&](int monitor) { return FollowerArguments(options, monitor); },
+        WindowSize{display->Width(), display->Height()});
   }
   // Whatever way the run ends, its followers end before it.
   Ending ending(

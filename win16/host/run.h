@@ -8,8 +8,7 @@
 
 namespace win16::host {
 
-using ProgramEntry = INT (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine,
-                             INT show);
+using ProgramEntry = INT (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, INT show);
 
 // Returns the exit code: the entry's result, or kHostFailure when the host cannot do what the
 // options ask (a recording that cannot be written).

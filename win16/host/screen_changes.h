@@ -2,7 +2,6 @@
 // A display shows it; sinks (the GIF recorder) take it too.
 #pragma once
 
-
 #include "win16/host_contract.h"
 
 #include <win16/win16.h>

@@ -4,8 +4,8 @@
 // state that GetKeyState reports follows the messages as they are taken.  A key press keeps the
 // characters that the user's layout made of it, for TranslateMessage.
 
-#include "win16/kernel/booted.h"
 #include "win16/user/input.h"
+#include "win16/kernel/booted.h"
 
 #include "win16/gdi/screen.h"
 #include "win16/kernel/ansi.h"
@@ -33,8 +33,8 @@ struct Event {
   UINT message = 0;  // WM_MOUSEMOVE, a button message, WM_KEYDOWN .. WM_SYSKEYUP, or WM_CHAR
   POINT pt{};        // the cursor, in screen coordinates
   DWORD time = 0;
-  WPARAM wParam = 0;  // MK_ flags, the virtual key, or the character
-  LPARAM lParam = 0;  // a key's repeat count, scan code and flags
+  WPARAM wParam = 0;     // MK_ flags, the virtual key, or the character
+  LPARAM lParam = 0;     // a key's repeat count, scan code and flags
   bool decided = false;  // once its target is known, `msg` is what it became
   MSG msg{};
   uint64_t serial = 0;
@@ -61,8 +61,8 @@ struct Input {
   std::array<BYTE, 256> asyncKeys{};  // 0x80 down, 0x01 toggled
   std::array<BYTE, 256> keys{};       // the same, as of the messages taken
   std::array<bool, 256> pressedSinceAsked{};
-  std::optional<POINT> cursor;    // the screen's centre until it first moves
-  bool pointerUnseen = false;     // no mouse moves until the host has seen the pointer
+  std::optional<POINT> cursor;   // the screen's centre until it first moves
+  bool pointerUnseen = false;    // no mouse moves until the host has seen the pointer
   std::optional<HCURSOR> shape;  // the arrow until SetCursor
   INT showCount = 0;
   HWND capture = NULL_HANDLE;
@@ -372,7 +372,8 @@ void Key(UINT vk, bool down, std::string_view text, ScanCode scan) {
   if (down) in.pressedSinceAsked[vk] = true;
   const bool alt = vk == VK_MENU ? (down || wasDown) : Down(in.asyncKeys, VK_MENU);
   const bool system = (alt && !Down(in.asyncKeys, VK_CONTROL)) || vk == VK_F10;
-  const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  const UINT message =
+      system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   if (scan.code == 0) scan = ScanCodeOf(vk);
   DWORD flags = 1 | (DWORD(scan.code) << 16);
   if (scan.extended) flags |= 1u << 24;

@@ -1,7 +1,7 @@
 #include "win16/host/headless/headless_display.h"
 
-#include "win16/host_contract.h"
 #include "win16/host/messages.h"
+#include "win16/host_contract.h"
 
 #include <algorithm>
 #include <chrono>

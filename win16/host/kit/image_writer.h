@@ -3,8 +3,8 @@
 // indices themselves (1 byte, for an image whose colormap keeps the palette).
 #pragma once
 
-#include "win16/host/screen_changes.h"
 #include "win16/host/kit/pixel_converter.h"
+#include "win16/host/screen_changes.h"
 
 #include <win16/win16.h>
 
@@ -62,7 +62,7 @@ class ShownArea {
   };
   std::vector<Span> rows_;
   std::array<PALETTEENTRY, 256> palette_{};  // as last shown
-  bool shown_ = false;                        // a palette has been shown
+  bool shown_ = false;                       // a palette has been shown
 };
 
 }  // namespace win16::host

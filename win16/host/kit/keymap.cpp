@@ -53,7 +53,8 @@ UINT VirtualKeyOfPlace(KeyPlace place, bool numLock) {
   if (Within(place, P::A, P::Z, offset)) return UINT('A' + offset);
   if (Within(place, P::Digit1, P::Digit9, offset)) return UINT('1' + offset);
   if (Within(place, P::F1, P::F12, offset)) return UINT(VK_F1 + offset);
-  if (Within(place, P::Keypad1, P::Keypad9, offset) && numLock) return UINT(VK_NUMPAD0 + 1 + offset);
+  if (Within(place, P::Keypad1, P::Keypad9, offset) && numLock)
+    return UINT(VK_NUMPAD0 + 1 + offset);
 
   switch (place) {
     case P::Digit0: return '0';

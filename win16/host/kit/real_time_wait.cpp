@@ -2,8 +2,8 @@
 
 #include "win16/host_contract.h"
 
-#include <algorithm>
 #include <poll.h>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -83,7 +83,8 @@ void WatchDescriptor(int descriptor, std::function<bool()> take) {
 }
 
 void UnwatchDescriptor(int descriptor) {
-  std::erase_if(TheWatched(), [descriptor](const Watched& w) { return w.descriptor == descriptor; });
+  std::erase_if(TheWatched(),
+                [descriptor](const Watched& w) { return w.descriptor == descriptor; });
 }
 
 }  // namespace win16::host

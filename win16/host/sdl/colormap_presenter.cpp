@@ -72,7 +72,10 @@ const Presentation kColormapPresentation{
 ColormapPresenter::ColormapPresenter(SDL_Window* window, SdlX11& x11,
                                      std::unique_ptr<WindowColormap> colormap,
                                      std::unique_ptr<X11IndexedView> view, int scale)
-    : window_(window), x11_(x11), colormap_(std::move(colormap)), view_(std::move(view)),
+    : window_(window),
+      x11_(x11),
+      colormap_(std::move(colormap)),
+      view_(std::move(view)),
       scale_(scale),
       throughColormap_(view_ != nullptr) {
   if (!view_) StoreColours(GreyRamp());

@@ -19,6 +19,7 @@ static_assert(sizeof(PALETTEENTRY) == 4 && offsetof(PALETTEENTRY, peRed) == 0 &&
               offsetof(PALETTEENTRY, peGreen) == 1 && offsetof(PALETTEENTRY, peBlue) == 2);
 
 // The GL entry points the presenter calls, each loaded from the current context by its name.
+// clang-format off
 #define PRESENTER_GL_FUNCTIONS(F)                                                               \
   F(glActiveTexture) F(glAttachShader) F(glBindAttribLocation) F(glBindTexture) F(glClear)      \
   F(glClearColor) F(glCompileShader) F(glCreateProgram) F(glCreateShader) F(glDeleteProgram)    \
@@ -28,6 +29,7 @@ static_assert(sizeof(PALETTEENTRY) == 4 && offsetof(PALETTEENTRY, peRed) == 0 &&
   F(glLinkProgram) F(glPixelStorei) F(glShaderSource) F(glTexImage2D) F(glTexParameteri)        \
   F(glTexSubImage2D) F(glUniform1i) F(glUniform2f) F(glUseProgram) F(glVertexAttribPointer)     \
   F(glViewport)
+// clang-format on
 
 template <typename Function>
 bool LoadGl(Function& function, const char* name) {
@@ -200,8 +202,7 @@ Outcome<GLuint> GlPresenter::Compile(GLenum kind, const char* header, const char
   char log[1024] = "";
   gl_.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
   gl_.glDeleteShader(shader);
-  return Problem::Failed(std::string("the ") +
-                         (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+  return Problem::Failed(std::string("the ") + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
                          " shader does not compile: " + log);
 }
 
@@ -212,10 +213,9 @@ Done GlPresenter::Build(bool es) {
   GLint largest = 0;
   gl_.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   if (w / scale_ > largest || h / scale_ > largest) {
-    return Problem::Failed("the screen of " + std::to_string(w / scale_) + " x " +
-                           std::to_string(h / scale_) +
-                           " is larger than OpenGL's largest texture here (" +
-                           std::to_string(largest) + ")");
+    return Problem::Failed(
+        "the screen of " + std::to_string(w / scale_) + " x " + std::to_string(h / scale_) +
+        " is larger than OpenGL's largest texture here (" + std::to_string(largest) + ")");
   }
 
   const Outcome<GLuint> vertex =

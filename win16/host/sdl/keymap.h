@@ -11,7 +11,8 @@
 namespace win16::host {
 
 static_assert(int(KeyPlace::A) == SDL_SCANCODE_A && int(KeyPlace::Digit0) == SDL_SCANCODE_0 &&
-              int(KeyPlace::F12) == SDL_SCANCODE_F12 && int(KeyPlace::Keypad0) == SDL_SCANCODE_KP_0 &&
+              int(KeyPlace::F12) == SDL_SCANCODE_F12 &&
+              int(KeyPlace::Keypad0) == SDL_SCANCODE_KP_0 &&
               int(KeyPlace::NonUsBackslash) == SDL_SCANCODE_NONUSBACKSLASH &&
               int(KeyPlace::RightAlt) == SDL_SCANCODE_RALT);
 

@@ -3,10 +3,10 @@
 // from the window's top left corner.
 #pragma once
 
-#include "win16/host/screen_changes.h"
 #include "win16/host/kit/image_writer.h"
 #include "win16/host/kit/pixel_converter.h"
 #include "win16/host/outcome.h"
+#include "win16/host/screen_changes.h"
 
 #include <SDL.h>
 

@@ -22,7 +22,7 @@ class SdlCursor {
 
  private:
   std::optional<bool> shown_;
-  LPCSTR kind_ = IDC_ARROW;                // the kind of desktop pointer shown
+  LPCSTR kind_ = IDC_ARROW;               // the kind of desktop pointer shown
   std::array<SDL_Cursor*, 4> cursors_{};  // made when first shown
 };
 

@@ -1,8 +1,8 @@
 #include "win16/host/sdl/sdl_display.h"
 
-#include "win16/host_contract.h"
 #include "win16/host/kit/real_time_wait.h"
 #include "win16/host/monitor_group.h"
+#include "win16/host_contract.h"
 
 #include <algorithm>
 #include <cctype>
@@ -85,7 +85,8 @@ OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation
 
   SDL_Rect first, usable;
   if (SDL_GetDisplayBounds(0, &first) != 0) {
-    return refuse(Problem::Failed(std::string("cannot read the desktop's size: ") + SDL_GetError()));
+    return refuse(
+        Problem::Failed(std::string("cannot read the desktop's size: ") + SDL_GetError()));
   }
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = first;
   ScreenArea area;
@@ -125,10 +126,10 @@ OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation
     std::vector<int> group = leads ? GroupMonitors(monitors, home) : std::vector<int>{home};
     monitor = request.monitor.value_or(group.front());
     if (monitor >= count) {
-      return refuse(Problem::Failed(
-          "there is no monitor " + std::to_string(monitor) + ": the display has " +
-          std::to_string(count) +
-          (count == 1 ? " (0)" : " (0 to " + std::to_string(count - 1) + ")")));
+      return refuse(
+          Problem::Failed("there is no monitor " + std::to_string(monitor) + ": the display has " +
+                          std::to_string(count) +
+                          (count == 1 ? " (0)" : " (0 to " + std::to_string(count - 1) + ")")));
     }
     area = monitors[monitor];
     for (size_t i = 1; leads && i < group.size(); ++i) {
@@ -147,13 +148,20 @@ OpenedDisplay SdlDisplay::Open(const DisplayRequest& request, const Presentation
                                                        std::move(otherAreas), pointerKnown));
 }
 
-SdlDisplay::SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen,
-                       int scale, const Presentation& presentation, int monitor,
-                       std::vector<int> others, std::vector<ScreenArea> otherAreas,
-                       bool pointerKnown)
-    : presentation_(presentation), fullScreen_(!request.window), saver_(request.saver),
-      follower_(request.saver && request.follower), title_(request.title), icon_(request.icon),
-      area_(area), screen_(screen), scale_(scale), monitor_(monitor), others_(std::move(others)),
+SdlDisplay::SdlDisplay(const DisplayRequest& request, ScreenArea area, WindowSize screen, int scale,
+                       const Presentation& presentation, int monitor, std::vector<int> others,
+                       std::vector<ScreenArea> otherAreas, bool pointerKnown)
+    : presentation_(presentation),
+      fullScreen_(!request.window),
+      saver_(request.saver),
+      follower_(request.saver && request.follower),
+      title_(request.title),
+      icon_(request.icon),
+      area_(area),
+      screen_(screen),
+      scale_(scale),
+      monitor_(monitor),
+      others_(std::move(others)),
       input_(SdlInput::Role{.saver = request.saver,
                             .follower = follower_,
                             .pointerKnown = pointerKnown,
@@ -236,8 +244,8 @@ void SdlDisplay::SetIcon() {
   if (icon_.size() != size_t(size) * size) return;
   // SDL gives the window these pixels as its icon: _NET_WM_ICON on X11, the toplevel's icon on
   // Wayland.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      icon_.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon_.data(), size, size, 32, size * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return;
   SDL_SetWindowIcon(window_, surface);
   SDL_FreeSurface(surface);
@@ -394,8 +402,7 @@ void SdlDisplay::WarpPointer(DesktopPoint to) {
 
 bool SdlDisplay::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      return CloseRequested();
+    case SDL_QUIT: return CloseRequested();
     case SDL_SYSWMEVENT:
       if (x11_) x11_->See(*event.syswm.msg);
       return false;
@@ -403,8 +410,7 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
       // SDL lets the grabs go when the focus or the mapping changes.
       if (saverWindow_) saverWindow_->GrabsLost();
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          return CloseRequested();
+        case SDL_WINDOWEVENT_CLOSE: return CloseRequested();
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (saverWindow_) saverWindow_->Placed(SDL_GetTicks());
           if (presenter_ && !Destroyed() &&
@@ -431,8 +437,7 @@ bool SdlDisplay::HandleEvent(const SDL_Event& event) {
           break;
       }
       return false;
-    default:
-      return input_.Handle(event);
+    default: return input_.Handle(event);
   }
 }
 

@@ -8,11 +8,11 @@
 
 #include "win16/host/display.h"
 #include "win16/host/saver_window.h"
+#include "win16/host/screen_area.h"
 #include "win16/host/sdl/presenter.h"
 #include "win16/host/sdl/sdl_cursor.h"
 #include "win16/host/sdl/sdl_input.h"
 #include "win16/host/sdl/sdl_x11.h"
-#include "win16/host/screen_area.h"
 
 #include <SDL.h>
 
@@ -28,10 +28,10 @@ class SdlDisplay final : public DisplayDevice, private SaverWindow::Controls {
  public:
   // Full screen on one monitor (the request's, else the one the prompt belongs on), above other
   // windows, when the request gives no window; else a window of the screen's size times the
-  // scale.  A saver full screen on X11 names the other monitors, each for a follower.  Absent when no display is configured at all;
-  // declined or failed when the presentation cannot show on it or SDL cannot start.  The window
-  // itself opens when the program first has a window of its own, so a program that ends before
-  // showing anything never flashes one.
+  // scale.  A saver full screen on X11 names the other monitors, each for a follower.  Absent when
+  // no display is configured at all; declined or failed when the presentation cannot show on it or
+  // SDL cannot start.  The window itself opens when the program first has a window of its own, so a
+  // program that ends before showing anything never flashes one.
   static OpenedDisplay Open(const DisplayRequest& request, const Presentation& presentation);
   ~SdlDisplay() override;
 
@@ -59,8 +59,8 @@ class SdlDisplay final : public DisplayDevice, private SaverWindow::Controls {
   bool OpenWindow();
   void SetIcon();  // the program's icon, as the desktop shows the window by
   bool HandleEvent(const SDL_Event& event);  // true when input went to the platform
-  bool CloseRequested();                      // true when it became input
-  bool FollowPointer();  // true when the pointer moved
+  bool CloseRequested();                     // true when it became input
+  bool FollowPointer();                      // true when the pointer moved
   // What the saver's window policy does to the window, through X11 where SDL has no means.
   bool Grab() override;
   void MapAgain() override;
@@ -82,12 +82,12 @@ class SdlDisplay final : public DisplayDevice, private SaverWindow::Controls {
   bool follower_;  // shows its figure only; its window's input goes to the group's leader
   std::string title_;
   std::vector<uint32_t> icon_;  // ARGB, as DisplayRequest gives it
-  ScreenArea area_;     // where the window is asked to lie on the desktop
-  WindowSize screen_;   // the emulated screen
+  ScreenArea area_;             // where the window is asked to lie on the desktop
+  WindowSize screen_;           // the emulated screen
   int scale_;
   int monitor_;              // the monitor a full-screen window lies on
   std::vector<int> others_;  // the monitors this saver leads a follower on
-  bool stale_ = true;   // the window's contents are lost: present everything
+  bool stale_ = true;        // the window's contents are lost: present everything
 
   std::unique_ptr<SdlX11> x11_;  // on X11
   SdlInput input_;

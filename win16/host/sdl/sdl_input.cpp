@@ -1,8 +1,8 @@
 #include "win16/host/sdl/sdl_input.h"
 
-#include "win16/host_contract.h"
 #include "win16/host/monitor_group.h"
 #include "win16/host/sdl/keymap.h"
+#include "win16/host_contract.h"
 
 #include <algorithm>
 #include <string>
@@ -45,7 +45,10 @@ UINT MouseButtonKey(uint8_t button) {
 }  // namespace
 
 SdlInput::SdlInput(Role role, WindowSize screen, int scale, SDL_Point origin)
-    : role_(std::move(role)), saver_(role_.saver), screen_(screen), scale_(scale),
+    : role_(std::move(role)),
+      saver_(role_.saver),
+      screen_(screen),
+      scale_(scale),
       origin_(origin) {}
 
 SdlInput::~SdlInput() {
@@ -211,8 +214,7 @@ bool SdlInput::Handle(const SDL_Event& event) {
       // Text that came apart from its key press.
       HandText(event.text.text);
       return !role_.follower;
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -10,9 +10,9 @@
 // text input.
 #pragma once
 
-#include "win16/host_contract.h"
 #include "win16/host/options.h"
 #include "win16/host/sdl/sdl_x11.h"
+#include "win16/host_contract.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 #include "win16/host/sdl/surface_presenter.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 namespace win16::host {
@@ -56,9 +56,9 @@ bool SurfacePresenter::Present(const ScreenChanges& frame, bool all) {
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   } else {
     // A display of another depth: SDL converts from an 8-bit surface over the screen's pixels.
-    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(screen.pixels.data()), screen.width, screen.height, 8, screen.width,
-        SDL_PIXELFORMAT_INDEX8);
+    SDL_Surface* indexed =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(screen.pixels.data()), screen.width,
+                                           screen.height, 8, screen.width, SDL_PIXELFORMAT_INDEX8);
     if (!indexed) return false;
     std::array<SDL_Color, 256> sdlColours;
     for (int i = 0; i < 256; ++i) {

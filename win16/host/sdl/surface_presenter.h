@@ -5,7 +5,6 @@
 #include "win16/host/kit/image_writer.h"
 #include "win16/host/sdl/presenter.h"
 
-
 namespace win16::host {
 
 extern const Presentation kSurfacePresentation;

@@ -59,7 +59,7 @@ class BufferPair {
  private:
   std::array<RECT, 2> behind_{};  // what each buffer lacks
   std::array<bool, 2> busy_{};
-  RECT unshown_{};                // changed since the last buffer was shown
+  RECT unshown_{};  // changed since the last buffer was shown
 };
 
 }  // namespace win16::host

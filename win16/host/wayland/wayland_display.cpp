@@ -1,12 +1,12 @@
 #include "win16/host/wayland/wayland_display.h"
 
-#include "win16/host_contract.h"
 #include "win16/host/kit/image_writer.h"
 #include "win16/host/kit/pixel_converter.h"
 #include "win16/host/kit/real_time_wait.h"
 #include "win16/host/monitor_group.h"
 #include "win16/host/wayland/buffer_pair.h"
 #include "win16/host/wayland/wayland_keyboard.h"
+#include "win16/host_contract.h"
 
 #include <keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h>
 #include <linux/input-event-codes.h>
@@ -87,8 +87,11 @@ struct Buffer {
 class WaylandDisplay final : public DisplayDevice {
  public:
   WaylandDisplay(const DisplayRequest& request, wl_display* display)
-      : display_(display), follower_(request.follower), monitorGiven_(request.monitor.has_value()),
-        scale_(std::max(request.scale.value_or(1), 1)), title_(request.title) {
+      : display_(display),
+        follower_(request.follower),
+        monitorGiven_(request.monitor.has_value()),
+        scale_(std::max(request.scale.value_or(1), 1)),
+        title_(request.title) {
     if (!follower_) keys_ = std::make_unique<WaylandKeyboard>();
   }
   ~WaylandDisplay() override;
@@ -151,7 +154,7 @@ class WaylandDisplay final : public DisplayDevice {
   xdg_wm_base* wmBase_ = nullptr;
   zwp_keyboard_shortcuts_inhibit_manager_v1* inhibitManager_ = nullptr;
   std::deque<Output> outputs_;  // in the order the compositor announced them
-  int output_ = 0;               // the one this run covers
+  int output_ = 0;              // the one this run covers
 
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layerSurface_ = nullptr;
@@ -159,10 +162,10 @@ class WaylandDisplay final : public DisplayDevice {
   xdg_toplevel* toplevel_ = nullptr;
   zwp_keyboard_shortcuts_inhibitor_v1* inhibitor_ = nullptr;
   bool configured_ = false;
-  bool closed_ = false;                 // the compositor took the surface away
-  WindowSize size_{0, 0};               // the surface, as configured
-  WindowSize toplevelSize_{0, 0};       // what the toplevel's configure asks, 0 x 0: any
-  WindowSize screen_{0, 0};             // the emulated screen
+  bool closed_ = false;            // the compositor took the surface away
+  WindowSize size_{0, 0};          // the surface, as configured
+  WindowSize toplevelSize_{0, 0};  // what the toplevel's configure asks, 0 x 0: any
+  WindowSize screen_{0, 0};        // the emulated screen
 
   // The pixels: one shared-memory pool with two buffers in it.
   std::array<Buffer, 2> buffers_{};
@@ -171,7 +174,7 @@ class WaylandDisplay final : public DisplayDevice {
   size_t stride_ = 0;
   const gdi::Screen* shownScreen_ = nullptr;  // what Show writes from
   BufferPair turns_;
-  bool stale_ = true;                   // nothing shown yet: everything is to be shown
+  bool stale_ = true;  // nothing shown yet: everything is to be shown
   ImageWriter writer_;
   ShownArea shown_;
 
@@ -184,7 +187,7 @@ class WaylandDisplay final : public DisplayDevice {
   std::optional<POINT> offset_{};
   uint32_t enterSerial_ = 0;
   bool pointerInside_ = false;
-  POINT lastPointer_{};  // on the screen, as the pointer last was
+  POINT lastPointer_{};                // on the screen, as the pointer last was
   std::optional<bool> cursorShown_{};  // the pointer's shape as last set
   LPCSTR cursorKind_ = nullptr;
   wl_cursor_theme* cursorTheme_ = nullptr;
@@ -227,8 +230,8 @@ const wl_registry_listener WaylandDisplay::kRegistry = {
             self->layerShell_ = Bind<zwlr_layer_shell_v1>(
                 registry, name, &zwlr_layer_shell_v1_interface, version, kLayerShellVersion);
           } else if (is == xdg_wm_base_interface.name) {
-            self->wmBase_ = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version,
-                                              kWmBaseVersion);
+            self->wmBase_ =
+                Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, kWmBaseVersion);
             xdg_wm_base_add_listener(self->wmBase_, &kWmBase, self);
           } else if (is == zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) {
             self->inhibitManager_ = Bind<zwp_keyboard_shortcuts_inhibit_manager_v1>(
@@ -250,9 +253,8 @@ const wl_output_listener WaylandDisplay::kOutput = {
           output->modeHeight = height;
         },
     .done = [](void*, wl_output*) {},
-    .scale = [](void* data, wl_output*, int32_t factor) {
-      static_cast<Output*>(data)->scale = factor;
-    },
+    .scale = [](void* data, wl_output*,
+                int32_t factor) { static_cast<Output*>(data)->scale = factor; },
     .name = [](void*, wl_output*, const char*) {},
     .description = [](void*, wl_output*, const char*) {},
 };
@@ -362,20 +364,21 @@ const zwlr_layer_surface_v1_listener WaylandDisplay::kLayerSurface = {
           zwlr_layer_surface_v1_ack_configure(surface, serial);
           static_cast<WaylandDisplay*>(data)->Configured(int(width), int(height));
         },
-    .closed = [](void* data, zwlr_layer_surface_v1*) {
-      static_cast<WaylandDisplay*>(data)->closed_ = true;
-    },
+    .closed = [](void* data,
+                 zwlr_layer_surface_v1*) { static_cast<WaylandDisplay*>(data)->closed_ = true; },
 };
 
 const xdg_surface_listener WaylandDisplay::kXdgSurface = {
-    .configure = [](void* data, xdg_surface* surface, uint32_t serial) {
-      xdg_surface_ack_configure(surface, serial);
-      auto* self = static_cast<WaylandDisplay*>(data);
-      // A toplevel that was told no size covers its output.
-      WindowSize size = self->toplevelSize_;
-      if (size.width <= 0 || size.height <= 0) size = self->outputs_[size_t(self->output_)].Size();
-      self->Configured(size.width, size.height);
-    },
+    .configure =
+        [](void* data, xdg_surface* surface, uint32_t serial) {
+          xdg_surface_ack_configure(surface, serial);
+          auto* self = static_cast<WaylandDisplay*>(data);
+          // A toplevel that was told no size covers its output.
+          WindowSize size = self->toplevelSize_;
+          if (size.width <= 0 || size.height <= 0)
+            size = self->outputs_[size_t(self->output_)].Size();
+          self->Configured(size.width, size.height);
+        },
 };
 
 const xdg_toplevel_listener WaylandDisplay::kToplevel = {
@@ -385,7 +388,8 @@ const xdg_toplevel_listener WaylandDisplay::kToplevel = {
           // Kept for the surface's configure, which ends the sequence.
           self->toplevelSize_ = WindowSize{width, height};
         },
-    .close = [](void* data, xdg_toplevel*) { static_cast<WaylandDisplay*>(data)->CloseRequested(); },
+    .close = [](void* data,
+                xdg_toplevel*) { static_cast<WaylandDisplay*>(data)->CloseRequested(); },
     .configure_bounds = [](void*, xdg_toplevel*, int32_t, int32_t) {},
     .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {},
 };
@@ -396,10 +400,9 @@ bool WaylandDisplay::MakeSurface(const Output& output, std::string& problem) {
     layerSurface_ = zwlr_layer_shell_v1_get_layer_surface(
         layerShell_, surface_, output.output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "gyrell");
     zwlr_layer_surface_v1_add_listener(layerSurface_, &kLayerSurface, this);
-    zwlr_layer_surface_v1_set_anchor(layerSurface_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
-                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
-                                                        ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_anchor(
+        layerSurface_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                           ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     // Over the bars and panels, which move nothing aside for it.
     zwlr_layer_surface_v1_set_exclusive_zone(layerSurface_, -1);
     zwlr_layer_surface_v1_set_size(layerSurface_, 0, 0);
@@ -415,8 +418,8 @@ bool WaylandDisplay::MakeSurface(const Output& output, std::string& problem) {
   }
   // The compositor's own key bindings do not run while the saver has the keyboard.
   if (inhibitManager_ && seat_ && !follower_) {
-    inhibitor_ =
-        zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(inhibitManager_, surface_, seat_);
+    inhibitor_ = zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(inhibitManager_,
+                                                                             surface_, seat_);
   }
   wl_surface_commit(surface_);
   for (int i = 0; i < kConfigureTries && !configured_ && !closed_; ++i) {
@@ -633,9 +636,8 @@ const wl_keyboard_listener WaylandDisplay::kKeyboard = {
         },
     // The keys already down when the saver gets the keyboard were pressed for something else.
     .enter = [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
-    .leave = [](void* data, wl_keyboard*, uint32_t, wl_surface*) {
-      static_cast<WaylandDisplay*>(data)->keys_->ReleaseAll();
-    },
+    .leave = [](void* data, wl_keyboard*, uint32_t,
+                wl_surface*) { static_cast<WaylandDisplay*>(data)->keys_->ReleaseAll(); },
     .key =
         [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
           auto* self = static_cast<WaylandDisplay*>(data);
@@ -665,9 +667,8 @@ const wl_pointer_listener WaylandDisplay::kPointer = {
           self->ShowCursor();
           self->input_ |= self->PointerAt(x, y, true);
         },
-    .leave = [](void* data, wl_pointer*, uint32_t, wl_surface*) {
-      static_cast<WaylandDisplay*>(data)->pointerInside_ = false;
-    },
+    .leave = [](void* data, wl_pointer*, uint32_t,
+                wl_surface*) { static_cast<WaylandDisplay*>(data)->pointerInside_ = false; },
     .motion =
         [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
           auto* self = static_cast<WaylandDisplay*>(data);
@@ -690,8 +691,8 @@ const wl_pointer_listener WaylandDisplay::kPointer = {
 
 bool WaylandDisplay::PointerAt(wl_fixed_t fx, wl_fixed_t fy, bool entered) {
   const int x = wl_fixed_to_int(fx) / scale_, y = wl_fixed_to_int(fy) / scale_;
-  lastPointer_ = POINT{INT(std::clamp(x, 0, screen_.width - 1)),
-                       INT(std::clamp(y, 0, screen_.height - 1))};
+  lastPointer_ =
+      POINT{INT(std::clamp(x, 0, screen_.width - 1)), INT(std::clamp(y, 0, screen_.height - 1))};
   // A follower's pointer is the group leader's to take: its motion goes there.  Where it comes
   // onto the surface is no motion (the compositor also tells a surface that maps under a pointer
   // that has left meanwhile); the leader counts from the first move it is sent.
@@ -813,8 +814,8 @@ OpenedDisplay OpenWaylandDisplay(const DisplayRequest& request) {
   }
   wl_display* display = wl_display_connect(nullptr);
   if (!display) {
-    return Problem::Failed("cannot connect to the Wayland display " + *WaylandDisplayName() +
-                           ": " + std::strerror(errno));
+    return Problem::Failed("cannot connect to the Wayland display " + *WaylandDisplayName() + ": " +
+                           std::strerror(errno));
   }
   auto device = std::make_unique<WaylandDisplay>(request, display);
   std::string problem;

@@ -1,8 +1,8 @@
 #include "win16/host/wayland/wayland_keyboard.h"
 
-#include "win16/host_contract.h"
 #include "win16/host/kit/keymap.h"
 #include "win16/host/wayland/key_places.h"
+#include "win16/host_contract.h"
 
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -89,10 +89,10 @@ void WaylandKeyboard::SetModifiers(uint32_t depressed, uint32_t latched, uint32_
 
 std::string WaylandKeyboard::TextOf(uint32_t keycode) {
   const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, keycode);
-  if (compose_ && sym != XKB_KEY_NoSymbol && xkb_compose_state_feed(compose_, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
+  if (compose_ && sym != XKB_KEY_NoSymbol &&
+      xkb_compose_state_feed(compose_, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
     switch (xkb_compose_state_get_status(compose_)) {
-      case XKB_COMPOSE_COMPOSING:
-        return {};  // a dead key: its character comes with the next
+      case XKB_COMPOSE_COMPOSING: return {};  // a dead key: its character comes with the next
       case XKB_COMPOSE_COMPOSED: {
         char text[64];
         const int length = xkb_compose_state_get_utf8(compose_, text, sizeof text);
@@ -100,11 +100,8 @@ std::string WaylandKeyboard::TextOf(uint32_t keycode) {
         return length > 0 && size_t(length) < sizeof text ? std::string(text, size_t(length))
                                                           : std::string();
       }
-      case XKB_COMPOSE_CANCELLED:
-        xkb_compose_state_reset(compose_);
-        return {};
-      case XKB_COMPOSE_NOTHING:
-        break;
+      case XKB_COMPOSE_CANCELLED: xkb_compose_state_reset(compose_); return {};
+      case XKB_COMPOSE_NOTHING: break;
     }
   }
   char text[64];
@@ -185,7 +182,8 @@ uint64_t WaylandKeyboard::NowMs() {
 
 std::optional<uint32_t> WaylandKeyboard::MsUntilRepeat(uint64_t nowMs) const {
   if (!repeating_) return std::nullopt;
-  return nowMs >= nextRepeatMs_ ? 0 : uint32_t(std::min<uint64_t>(nextRepeatMs_ - nowMs, UINT32_MAX));
+  return nowMs >= nextRepeatMs_ ? 0
+                                : uint32_t(std::min<uint64_t>(nextRepeatMs_ - nowMs, UINT32_MAX));
 }
 
 bool WaylandKeyboard::Repeat(uint64_t nowMs) {

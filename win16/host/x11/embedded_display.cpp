@@ -1,6 +1,5 @@
 #include "win16/host/x11/embedded_display.h"
 
-#include "win16/host_contract.h"
 #include "win16/host/kit/image_writer.h"
 #include "win16/host/kit/pixel_converter.h"
 #include "win16/host/kit/real_time_wait.h"
@@ -8,6 +7,7 @@
 #include "win16/host/x11/event_wait.h"
 #include "win16/host/x11/visual.h"
 #include "win16/host/x11/x_errors.h"
+#include "win16/host_contract.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -70,8 +70,8 @@ class EmbeddedDisplay final : public DisplayDevice {
   int scale_;
   GC gc_ = nullptr;
   Ending* ending_ = nullptr;
-  bool gone_;            // destroyed, or refused by the server: nothing more is drawn
-  PixelLayout layout_;   // where the visual's pixels keep their channels
+  bool gone_;           // destroyed, or refused by the server: nothing more is drawn
+  PixelLayout layout_;  // where the visual's pixels keep their channels
 
   int shmOpcode_ = 0;       // MIT-SHM's major opcode, when the server has it here
   bool shmFailed_ = false;  // the server could not attach a segment: plain XPutImage
@@ -85,8 +85,13 @@ class EmbeddedDisplay final : public DisplayDevice {
 
 EmbeddedDisplay::EmbeddedDisplay(::Display* x, Window window, const XWindowAttributes& attributes,
                                  int scale, bool gone)
-    : x_(x), id_(window), visual_(attributes.visual), depth_(attributes.depth),
-      window_{attributes.width, attributes.height}, scale_(scale), gone_(gone) {
+    : x_(x),
+      id_(window),
+      visual_(attributes.visual),
+      depth_(attributes.depth),
+      window_{attributes.width, attributes.height},
+      scale_(scale),
+      gone_(gone) {
   if (gone_) return;
   gc_ = XCreateGC(x_, id_, 0, nullptr);
   layout_ = PixelLayoutOf(*visual_, depth_);
@@ -152,8 +157,8 @@ bool EmbeddedDisplay::MakeImage(WindowSize screen) {
     image_ = XCreateImage(x_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, nullptr, width,
                           height, 32, 0);
     if (!image_) return false;
-    image_->data = static_cast<char*>(
-        std::calloc(static_cast<size_t>(image_->bytes_per_line) * height, 1));
+    image_->data =
+        static_cast<char*>(std::calloc(static_cast<size_t>(image_->bytes_per_line) * height, 1));
     if (!image_->data) {
       XDestroyImage(image_);
       image_ = nullptr;
@@ -200,8 +205,7 @@ void EmbeddedDisplay::Present(const ScreenChanges& frame) {
     if (!MakeImage(WindowSize{screen.width, screen.height})) {
       gone_ = true;  // nothing can be drawn
       ending_->Fail("cannot make an image of " + std::to_string(screen.width * scale_) + " x " +
-                    std::to_string(screen.height * scale_) + " pixels for the window " +
-                    Hex(id_));
+                    std::to_string(screen.height * scale_) + " pixels for the window " + Hex(id_));
       return;
     }
     all = true;
@@ -275,9 +279,8 @@ OpenedDisplay OpenEmbeddedDisplay(const DisplayRequest& request) {
   XWindowAttributes attributes{};
   bool exists;
   {
-    XErrorWatch probe(x, [id](const XErrorEvent& error) {
-      return XErrorWatch::WindowGone(error, id);
-    });
+    XErrorWatch probe(
+        x, [id](const XErrorEvent& error) { return XErrorWatch::WindowGone(error, id); });
     exists = XGetWindowAttributes(x, id, &attributes) != 0;
   }
   auto refuse = [&](Problem why) -> OpenedDisplay {

@@ -9,8 +9,8 @@
 namespace win16::host {
 namespace {
 
-constexpr long kStateAdd = 1;        // _NET_WM_STATE's "add" action
-constexpr long kSourceApplication = 1;  // EWMH source indication: a normal application
+constexpr long kStateAdd = 1;                       // _NET_WM_STATE's "add" action
+constexpr long kSourceApplication = 1;              // EWMH source indication: a normal application
 constexpr unsigned long kAllDesktops = 0xFFFFFFFF;  // _NET_WM_DESKTOP: on every desktop
 
 Atom Intern(const XWindowRef& x, const char* name) { return XInternAtom(x.display, name, False); }
@@ -45,8 +45,9 @@ void EwmhFullScreen::Ask(int monitor) {
 void EwmhFullScreen::AfterMapped() {
   if (!asked_) return;
   // A window manager that took no notice of the property before the map hears it now.
-  SendToRoot(x_, "_NET_WM_STATE", {kStateAdd, long(Intern(x_, "_NET_WM_STATE_FULLSCREEN")),
-                                   long(Intern(x_, "_NET_WM_STATE_ABOVE")), kSourceApplication, 0});
+  SendToRoot(x_, "_NET_WM_STATE",
+             {kStateAdd, long(Intern(x_, "_NET_WM_STATE_FULLSCREEN")),
+              long(Intern(x_, "_NET_WM_STATE_ABOVE")), kSourceApplication, 0});
   SendToRoot(x_, "_NET_WM_STATE",
              {kStateAdd, long(Intern(x_, "_NET_WM_STATE_STICKY")), 0, kSourceApplication, 0});
   SendToRoot(x_, "_NET_WM_DESKTOP", {long(kAllDesktops), kSourceApplication, 0, 0, 0});

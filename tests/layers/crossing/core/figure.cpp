@@ -1,3 +1,3 @@
 // Reaches into the platform.
-#include "win16/gdi/screen.h"
 #include "core/settings.h"
+#include "win16/gdi/screen.h"

@@ -1,3 +1,3 @@
 // Climbs out of its folder.
-#include "../core/settings.h"
 #include <cstdint>
+#include "../core/settings.h"

@@ -1,3 +1,3 @@
 // The public header reaches into the platform.
-#include "win16/kernel/handles.h"
 #include <cstdint>
+#include "win16/kernel/handles.h"
