@@ -196,14 +196,47 @@ void Sway::Kill() {
   pid_ = -1;
 }
 
-bool Sway::HasWindow(const std::string& appId) const {
-  FILE* pipe = popen(("swaymsg -s '" + ipc_ + "' -t get_tree 2>/dev/null").c_str(), "r");
-  if (!pipe) return false;
+namespace {
+
+// sway's tree of containers, as swaymsg prints it (JSON, one key a line).
+std::string TreeOf(const std::string& ipc) {
+  FILE* pipe = popen(("swaymsg -s '" + ipc + "' -t get_tree 2>/dev/null").c_str(), "r");
+  if (!pipe) return {};
   std::string tree;
   char chunk[4096];
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) tree.append(chunk, n);
   pclose(pipe);
-  return tree.find("\"app_id\": \"" + appId + "\"") != std::string::npos;
+  return tree;
+}
+
+// The value of `"key": ` in `text` from `from` on, up to the end of its line.
+std::string ValueAfter(const std::string& text, const std::string& key, size_t from) {
+  const size_t at = text.find("\"" + key + "\": ", from);
+  if (at == std::string::npos) return {};
+  const size_t start = at + key.size() + 4;
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+}  // namespace
+
+bool Sway::HasWindow(const std::string& appId) const { return FindWindow(appId).has_value(); }
+
+std::optional<Sway::Window> Sway::FindWindow(const std::string& appId) const {
+  const std::string tree = TreeOf(ipc_);
+  const size_t app = tree.find("\"app_id\": \"" + appId + "\"");
+  if (app == std::string::npos) return std::nullopt;
+  // The container's own keys stand between its "id" and its "app_id".
+  const size_t start = tree.rfind("\"id\": ", app);
+  if (start == std::string::npos) return std::nullopt;
+  Window window;
+  window.floating = ValueAfter(tree, "type", start).find("floating_con") != std::string::npos;
+  window.border = ValueAfter(tree, "border", start);
+  if (window.border.size() >= 3) window.border = window.border.substr(1, window.border.size() - 3);
+  const size_t rect = tree.find("\"window_rect\": ", start);
+  if (rect == std::string::npos || rect > app) return std::nullopt;
+  window.width = std::atoi(ValueAfter(tree, "width", rect).c_str());
+  window.height = std::atoi(ValueAfter(tree, "height", rect).c_str());
+  return window;
 }
 
 pid_t Sway::Start(const std::vector<std::string>& argv,

@@ -45,6 +45,14 @@ class Sway {
   void Kill();
   // A window whose app_id is `appId` is in sway's tree.
   bool HasWindow(const std::string& appId) const;
+  // Such a window as sway keeps it: floating or tiled, its content's size, its border ("normal"
+  // has a title bar).
+  struct Window {
+    bool floating = false;
+    int width = 0, height = 0;
+    std::string border;
+  };
+  std::optional<Window> FindWindow(const std::string& appId) const;
   // Another client of the compositor, ended with it: NAME=VALUE in `environment` set too.
   pid_t Start(const std::vector<std::string>& argv,
               const std::vector<std::string>& environment = {});

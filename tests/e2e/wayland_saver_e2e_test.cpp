@@ -246,6 +246,26 @@ TEST_F(SaverOnSway, ACompositorThatGoesEndsItAsAHostFailure) {
       << saver->Errors();
 }
 
+// Setup is SDL's window on the compositor: it keeps its size (its least and largest sizes are
+// that size), so a tiling compositor floats it, with a title bar.
+TEST_F(SaverOnSway, SetupFloatsAtItsOwnSizeWithATitleBar) {
+  std::vector<std::string> environment = sway->ClientEnvironment();
+  environment.push_back("SDL_VIDEODRIVER=wayland");
+  Saver setup(std::vector<std::string>{"/c"}, profile.Path(), environment);
+  std::optional<Sway::Window> window;
+  EXPECT_TRUE(WaitUntil([&] {
+    window = sway->FindWindow("gyrell");
+    return window && window->width == 640 && window->height == 480;
+  })) << (window ? std::to_string(window->width) + " x " + std::to_string(window->height)
+                 : std::string("no window"));
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->floating) << "tiled";
+  EXPECT_EQ(window->border, "normal") << "no title bar";
+  input->Tap(KEY_ESC);
+  ASSERT_TRUE(input->Sync());
+  EXPECT_EQ(setup.WaitExit(), 1);
+}
+
 // weston has no layer shell: the saver is a full-screen window of weston's one output.
 TEST(SaverOnWeston, FillsTheOutputAndAKeyEndsIt) {
   if (!Compositor::Installed()) GTEST_SKIP() << "weston is not installed";
