@@ -426,13 +426,13 @@ std::string Compositor::XDisplay() const {
   return display;
 }
 
-Compositor::Compositor(const Desktop& desktop, bool xwayland) {
+Compositor::Compositor(const Desktop& desktop, bool xwayland, int outputs) {
   const std::string config = runtime_.File("weston.ini");
   char background[32];
   std::snprintf(background, sizeof background, "0xff%06x", Background);
   WriteFile(config,
             std::string("[shell]\nbackground-color=") + background + "\npanel-position=none\n");
-  const std::string width = std::to_string(desktop.Width());
+  const std::string width = std::to_string(desktop.Width() / outputs);
   const std::string height = std::to_string(desktop.Height());
   // Without a window manager weston's window opens at the desktop's origin; the pixman renderer
   // needs no GPU.
@@ -445,7 +445,20 @@ Compositor::Compositor(const Desktop& desktop, bool xwayland) {
                                    "--config=" + config,
                                    "--log=" + runtime_.File("weston.log")};
   if (xwayland) argv.push_back("--xwayland");
+  if (outputs > 1) argv.push_back("--output-count=" + std::to_string(outputs));
   pid_ = Spawn(argv, {"DISPLAY=" + desktop.Display(), "XDG_RUNTIME_DIR=" + runtime_.Path()});
+  // Each output is a window of its own (named by _NET_WM_NAME alone, which xdotool's --name does
+  // not read), all at the origin: side by side, in the order weston made them.
+  for (int i = 1; i < outputs; ++i) {
+    const std::string x = std::to_string(i * (desktop.Width() / outputs));
+    if (!WaitUntil([&] {
+          return desktop.Xdotool("search --sync --classname '^weston-1$' windowmove %" +
+                                 std::to_string(i + 1) + " " + x + " 0");
+        })) {
+      Stop(pid_);
+      throw std::runtime_error("weston's output " + std::to_string(i) + " has no window");
+    }
+  }
   // Ready once its shell has drawn the background (with weston's pointer somewhere on it).
   const size_t area = size_t(desktop.Width()) * desktop.Height();
   if (!WaitUntil([&] {

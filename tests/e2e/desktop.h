@@ -165,7 +165,8 @@ class Compositor {
   static bool XwaylandInstalled();
 
   // With `xwayland`, weston also runs Xwayland for X clients, on the X display XDisplay names.
-  explicit Compositor(const Desktop& desktop, bool xwayland = false);
+  // `outputs` side by side, of equal widths, cover the desktop.
+  explicit Compositor(const Desktop& desktop, bool xwayland = false, int outputs = 1);
   ~Compositor();
   Compositor(const Compositor&) = delete;
   Compositor& operator=(const Compositor&) = delete;

@@ -288,5 +288,40 @@ TEST(SaverOnWeston, FillsTheOutputAndAKeyEndsIt) {
   EXPECT_EQ(saver.WaitExit(), 0);
 }
 
+// Each of weston's outputs gets a figure of its own; the pointer's motion on the other output
+// ends them all.
+TEST(SaverOnWeston, EachOutputGetsAFigureAndMotionOnEitherEndsAll) {
+  if (!Compositor::Installed()) GTEST_SKIP() << "weston is not installed";
+#ifndef GYRELL_WAYLAND_INPUT
+  GTEST_SKIP() << "the display 'wayland' is not built";
+#endif
+  Desktop desktop{1600, 600};
+  Compositor compositor{desktop, false, 2};
+  TempDir profile;
+  ASSERT_TRUE(desktop.Xdotool("mousemove 400 300"));
+  Saver saver(std::vector<std::string>{"/s"}, profile.Path(),
+              {"DISPLAY", "WAYLAND_DISPLAY=" + compositor.Socket(), "SDL_VIDEODRIVER"});
+  const Area halves[] = {{0, 0, 800, 600}, {800, 0, 1600, 600}};
+  auto covered = [&](const Image& shot, const Area& half) {
+    size_t background = 0;
+    for (int y = half.top; y < half.bottom; ++y) {
+      for (int x = half.left; x < half.right; ++x)
+        background += shot.At(x, y) == Compositor::Background;
+    }
+    return background == 0;
+  };
+  EXPECT_TRUE(WaitUntil([&] {
+    const Image shot = desktop.Screenshot();
+    return shot.width == 1600 && covered(shot, halves[0]) && covered(shot, halves[1]);
+  })) << "a figure does not cover its output: "
+      << saver.Errors();
+  EXPECT_TRUE(desktop.Xdotool("mousemove 1200 300"));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(desktop.Xdotool("mousemove 1220 320"));
+  EXPECT_EQ(saver.WaitExit(), 0);
+  EXPECT_TRUE(WaitUntil([&] { return !covered(desktop.Screenshot(), halves[1]); }))
+      << "the follower outlived the leader";
+}
+
 }  // namespace
 }  // namespace e2e
