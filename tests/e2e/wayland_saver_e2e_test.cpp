@@ -252,15 +252,15 @@ TEST_F(SaverOnSway, SetupFloatsAtItsOwnSizeWithATitleBar) {
   std::vector<std::string> environment = sway->ClientEnvironment();
   environment.push_back("SDL_VIDEODRIVER=wayland");
   Saver setup(std::vector<std::string>{"/c"}, profile.Path(), environment);
+  // The decoration is agreed on after the window first shows: its state is waited for too.
   std::optional<Sway::Window> window;
   EXPECT_TRUE(WaitUntil([&] {
     window = sway->FindWindow("gyrell");
-    return window && window->width == 640 && window->height == 480;
-  })) << (window ? std::to_string(window->width) + " x " + std::to_string(window->height)
+    return window && window->width == 640 && window->height == 480 && window->floating &&
+           window->border == "normal";
+  })) << (window ? std::to_string(window->width) + " x " + std::to_string(window->height) +
+                       (window->floating ? ", floating" : ", tiled") + ", border " + window->border
                  : std::string("no window"));
-  ASSERT_TRUE(window);
-  EXPECT_TRUE(window->floating) << "tiled";
-  EXPECT_EQ(window->border, "normal") << "no title bar";
   input->Tap(KEY_ESC);
   ASSERT_TRUE(input->Sync());
   EXPECT_EQ(setup.WaitExit(), 1);
