@@ -2,6 +2,7 @@
 
 #include "win16/host/display.h"
 #include "win16/host/messages.h"
+#include "win16/host/outcome.h"
 
 #include <strings.h>
 #include <cctype>
@@ -34,10 +35,10 @@ std::optional<uint32_t> ParseNumber(std::string_view text, uint32_t low, uint32_
   return value;
 }
 
-// How an option takes its value into the options: the problem with the value, or empty.
-using Take = std::string (*)(Options& options, std::string_view name, std::string_view value);
+// How an option takes its value into the options, or the problem with the value.
+using Take = Done (*)(Options& options, std::string_view name, std::string_view value);
 
-std::string TakeWindow(Options& options, std::string_view name, std::string_view value) {
+Done TakeWindow(Options& options, std::string_view name, std::string_view value) {
   const size_t x = value.find('x');
   std::optional<uint32_t> width, height;
   if (x != std::string_view::npos) {
@@ -45,41 +46,43 @@ std::string TakeWindow(Options& options, std::string_view name, std::string_view
     height = ParseNumber(value.substr(x + 1), 1, 4096);
   }
   if (!width || !height) {
-    return std::string(name) + ": " + Quoted(value) +
-           " is not WxH with W and H from 1 to 4096, such as 800x600";
+    return Problem::Failed(std::string(name) + ": " + Quoted(value) +
+                           " is not WxH with W and H from 1 to 4096, such as 800x600");
   }
   options.window = WindowSize{static_cast<int>(*width), static_cast<int>(*height)};
-  return "";
+  return {};
 }
 
 template <std::optional<std::string> Options::*Field>
-std::string TakeText(Options& options, std::string_view, std::string_view value) {
+Done TakeText(Options& options, std::string_view, std::string_view value) {
   options.*Field = std::string(value);
-  return "";
+  return {};
 }
 
 template <std::optional<uint32_t> Options::*Field, uint32_t Low, uint32_t High>
-std::string TakeNumber(Options& options, std::string_view name, std::string_view value) {
+Done TakeNumber(Options& options, std::string_view name, std::string_view value) {
   const std::optional<uint32_t> number = ParseNumber(value, Low, High);
   if (!number) {
-    return std::string(name) + ": " + Quoted(value) + " is not a whole number from " +
-           std::to_string(Low) + " to " + std::to_string(High);
+    return Problem::Failed(std::string(name) + ": " + Quoted(value) +
+                           " is not a whole number from " + std::to_string(Low) + " to " +
+                           std::to_string(High));
   }
   options.*Field = *number;
-  return "";
+  return {};
 }
 
-std::string TakeDisplay(Options& options, std::string_view name, std::string_view value) {
+Done TakeDisplay(Options& options, std::string_view name, std::string_view value) {
   std::string known;
   for (const DisplayBackend& backend : DisplayBackends()) {
     if (value == backend.name) {
       options.display = backend.name;
-      return "";
+      return {};
     }
     known += known.empty() ? "" : ", ";
     known += backend.name;
   }
-  return std::string(name) + ": " + Quoted(value) + " is no display; the displays are " + known;
+  return Problem::Failed(std::string(name) + ": " + Quoted(value) +
+                         " is no display; the displays are " + known);
 }
 
 // An X window id as XScreenSaver gives one: decimal, or hexadecimal after "0x"; never 0 (None).
@@ -97,29 +100,29 @@ std::optional<uint32_t> ParseWindowId(std::string_view text) {
   return id;
 }
 
-std::string TakeWindowId(Options& options, std::string_view name, std::string_view value) {
+Done TakeWindowId(Options& options, std::string_view name, std::string_view value) {
   const std::optional<uint32_t> id = ParseWindowId(value);
   if (!id) {
-    return std::string(name) + ": " + Quoted(value) +
-           " is no window id (a number above 0, decimal or 0x hexadecimal)";
+    return Problem::Failed(std::string(name) + ": " + Quoted(value) +
+                           " is no window id (a number above 0, decimal or 0x hexadecimal)");
   }
   options.embed = EmbeddedWindow{*id};
-  return "";
+  return {};
 }
 
 // The window XScreenSaver made for its hack, when it names one; else the root window itself.
-std::string TakeRoot(Options& options, std::string_view, std::string_view) {
+Done TakeRoot(Options& options, std::string_view, std::string_view) {
   const char* given = std::getenv("XSCREENSAVER_WINDOW");
   if (!given || !*given) {
     options.embed = EmbeddedWindow{};
-    return "";
+    return {};
   }
   return TakeWindowId(options, "-root: $XSCREENSAVER_WINDOW", given);
 }
 
-std::string TakeHeadless(Options& options, std::string_view, std::string_view) {
+Done TakeHeadless(Options& options, std::string_view, std::string_view) {
   options.display = "headless";
-  return "";
+  return {};
 }
 
 // The host's options, in the order --help lists them.  An option with a value placeholder takes
@@ -228,39 +231,50 @@ bool IsHostOption(std::string_view argument) {
 }
 
 // A run on one monitor is the saver full screen there.
-std::string CheckMonitor(const Options& options) {
-  if (!options.monitor) return "";
-  if (options.embed) return "--monitor: an embedded run covers the window it is given";
-  if (options.window) return "--monitor: the saver covers a monitor or has a window, not both";
-  if (!IsSaverSwitch(options.commandLine)) return "--monitor: only the saver (/s) covers a monitor";
-  return "";
+Done CheckMonitor(const Options& options) {
+  if (!options.monitor) return {};
+  if (options.embed) {
+    return Problem::Failed("--monitor: an embedded run covers the window it is given");
+  }
+  if (options.window) {
+    return Problem::Failed("--monitor: the saver covers a monitor or has a window, not both");
+  }
+  if (!IsSaverSwitch(options.commandLine)) {
+    return Problem::Failed("--monitor: only the saver (/s) covers a monitor");
+  }
+  return {};
 }
 
 // An embedded run is the saver in another program's window: what else the options ask must
 // agree with that.
-std::string CheckEmbedding(Options& options) {
+Done CheckEmbedding(Options& options) {
   constexpr std::string_view kEmbedded = "embedded";
   if (!options.embed) {
     if (options.display == kEmbedded) {
-      return "--display: 'embedded' draws only into the window -root or -window-id gives";
+      return Problem::Failed(
+          "--display: 'embedded' draws only into the window -root or -window-id gives");
     }
-    return "";
+    return {};
   }
   if (options.display && options.display != kEmbedded) {
-    return "--display: -root and -window-id draw through the display 'embedded', not " +
-           Quoted(*options.display);
+    return Problem::Failed(
+        "--display: -root and -window-id draw through the display 'embedded', not " +
+        Quoted(*options.display));
   }
-  if (options.window) return "--window: an embedded run takes the size of its window";
+  if (options.window) {
+    return Problem::Failed("--window: an embedded run takes the size of its window");
+  }
   if (!options.commandLine.empty() && !IsSaverSwitch(options.commandLine)) {
-    return "-root and -window-id run the saver; the command line " + Quoted(options.commandLine) +
-           " asks for something else";
+    return Problem::Failed("-root and -window-id run the saver; the command line " +
+                           Quoted(options.commandLine) + " asks for something else");
   }
   if (!FindDisplayBackend(kEmbedded)) {
-    return "-root and -window-id draw through the display 'embedded', which this build is without";
+    return Problem::Failed(
+        "-root and -window-id draw through the display 'embedded', which this build is without");
   }
   options.display = std::string(kEmbedded);
   options.commandLine = "/s";
-  return "";
+  return {};
 }
 
 }  // namespace
@@ -297,8 +311,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
         version += ")\n";
         return CommandLine{std::nullopt, version, 0};
       }
-      if (std::string problem = option->take(options, name, ""); !problem.empty()) {
-        return Failure(problem);
+      if (Done taken = option->take(options, name, ""); !taken) {
+        return Failure(taken.problem().text);
       }
       continue;
     }
@@ -311,8 +325,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       value = arguments[++i];
     }
     if (value.empty()) return Failure("option " + Quoted(name) + " needs a value");
-    if (std::string problem = option->take(options, name, value); !problem.empty()) {
-      return Failure(problem);
+    if (Done taken = option->take(options, name, value); !taken) {
+      return Failure(taken.problem().text);
     }
   }
 
@@ -320,8 +334,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     if (i > 0) options.commandLine += ' ';
     options.commandLine += rest[i];
   }
-  if (std::string problem = CheckMonitor(options); !problem.empty()) return Failure(problem);
-  if (std::string problem = CheckEmbedding(options); !problem.empty()) return Failure(problem);
+  if (Done fits = CheckMonitor(options); !fits) return Failure(fits.problem().text);
+  if (Done fits = CheckEmbedding(options); !fits) return Failure(fits.problem().text);
   return CommandLine{options, "", 0};
 }
 

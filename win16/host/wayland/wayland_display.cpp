@@ -97,8 +97,8 @@ class WaylandDisplay final : public DisplayDevice {
   ~WaylandDisplay() override;
 
   // Binds what the compositor offers and puts the saver's surface on the output `monitor`
-  // asks for; false, with the reason, when it cannot.
-  bool Connect(std::optional<int> monitor, std::string& problem);
+  // asks for, or fails with the reason it cannot.
+  Done Connect(std::optional<int> monitor);
 
   int Width() const override { return screen_.width; }
   int Height() const override { return screen_.height; }
@@ -123,7 +123,7 @@ class WaylandDisplay final : public DisplayDevice {
   static const xdg_surface_listener kXdgSurface;
   static const xdg_toplevel_listener kToplevel;
 
-  bool MakeSurface(const Output& output, std::string& problem);
+  Done MakeSurface(const Output& output);
   // The surface's size as the compositor configured it.
   void Configured(int width, int height);
   bool MakeBuffers();
@@ -276,20 +276,19 @@ const xdg_wm_base_listener WaylandDisplay::kWmBase = {
     .ping = [](void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); },
 };
 
-bool WaylandDisplay::Connect(std::optional<int> monitor, std::string& problem) {
+Done WaylandDisplay::Connect(std::optional<int> monitor) {
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &kRegistry, this);
   if (wl_display_roundtrip(display_) < 0) {
-    problem = "the Wayland display " + Name() + " does not answer";
-    return false;
+    return Problem::Failed("the Wayland display " + Name() + " does not answer");
   }
   if (!compositor_ || !shm_) {
-    problem = "the Wayland display " + Name() + " offers no compositor or no shared memory";
-    return false;
+    return Problem::Failed("the Wayland display " + Name() +
+                           " offers no compositor or no shared memory");
   }
   if (!layerShell_ && !wmBase_) {
-    problem = "the Wayland display " + Name() + " offers neither the layer shell nor xdg-shell";
-    return false;
+    return Problem::Failed("the Wayland display " + Name() +
+                           " offers neither the layer shell nor xdg-shell");
   }
   // The outputs' modes and sizes come with their next events, once each has its listeners.
   for (Output& output : outputs_) {
@@ -300,20 +299,18 @@ bool WaylandDisplay::Connect(std::optional<int> monitor, std::string& problem) {
     }
   }
   if (wl_display_roundtrip(display_) < 0) {
-    problem = "the Wayland display " + Name() + " does not answer";
-    return false;
+    return Problem::Failed("the Wayland display " + Name() + " does not answer");
   }
   if (outputs_.empty()) {
-    problem = "the Wayland display " + Name() + " has no outputs";
-    return false;
+    return Problem::Failed("the Wayland display " + Name() + " has no outputs");
   }
   output_ = monitor.value_or(0);
   if (output_ < 0 || size_t(output_) >= outputs_.size()) {
-    problem = "the Wayland display " + Name() + " has no monitor " + std::to_string(output_) +
-              " (it has " + std::to_string(outputs_.size()) + ")";
-    return false;
+    return Problem::Failed("the Wayland display " + Name() + " has no monitor " +
+                           std::to_string(output_) + " (it has " + std::to_string(outputs_.size()) +
+                           ")");
   }
-  return MakeSurface(outputs_[size_t(output_)], problem);
+  return MakeSurface(outputs_[size_t(output_)]);
 }
 
 WaylandDisplay::~WaylandDisplay() {
@@ -394,7 +391,7 @@ const xdg_toplevel_listener WaylandDisplay::kToplevel = {
     .wm_capabilities = [](void*, xdg_toplevel*, wl_array*) {},
 };
 
-bool WaylandDisplay::MakeSurface(const Output& output, std::string& problem) {
+Done WaylandDisplay::MakeSurface(const Output& output) {
   surface_ = wl_compositor_create_surface(compositor_);
   if (layerShell_) {
     layerSurface_ = zwlr_layer_shell_v1_get_layer_surface(
@@ -426,10 +423,9 @@ bool WaylandDisplay::MakeSurface(const Output& output, std::string& problem) {
     if (wl_display_roundtrip(display_) < 0) break;
   }
   if (!configured_ || closed_) {
-    problem = "the Wayland display " + Name() + " gave the saver's surface no size";
-    return false;
+    return Problem::Failed("the Wayland display " + Name() + " gave the saver's surface no size");
   }
-  return true;
+  return {};
 }
 
 void WaylandDisplay::Configured(int width, int height) {
@@ -818,8 +814,7 @@ OpenedDisplay OpenWaylandDisplay(const DisplayRequest& request) {
                            std::strerror(errno));
   }
   auto device = std::make_unique<WaylandDisplay>(request, display);
-  std::string problem;
-  if (!device->Connect(request.monitor, problem)) return Problem::Failed(problem);
+  if (Done connected = device->Connect(request.monitor); !connected) return connected.problem();
   if (device->Width() < 1 || device->Height() < 1) {
     return Problem::Failed("the scale leaves no screen to show");
   }
