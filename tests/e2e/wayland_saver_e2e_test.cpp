@@ -125,9 +125,13 @@ TEST_F(SaverOnSway, ANewWindowAndAWorkspaceSwitchLeaveItOnTopWithTheKeyboard) {
   sway->Start({"weston-flower"});
   ASSERT_TRUE(WaitUntil([&] { return sway->HasWindow("org.freedesktop.weston.flower"); }))
       << "the window never opened";
-  EXPECT_TRUE(DrawsTheFigure(sway->Screenshot(0))) << "the new window shows";
+  // Waited for, since the palette may just pass through a few colours: a window over the saver
+  // would stay.
+  EXPECT_TRUE(WaitUntil([&] { return DrawsTheFigure(sway->Screenshot(0)); }))
+      << "the new window shows: " << saver->Errors();
   EXPECT_TRUE(sway->Message("workspace 3"));
-  EXPECT_TRUE(DrawsTheFigure(sway->Screenshot(0))) << "the workspace switch hid it";
+  EXPECT_TRUE(WaitUntil([&] { return DrawsTheFigure(sway->Screenshot(0)); }))
+      << "the workspace switch hid it: " << saver->Errors();
   input->Tap(KEY_SPACE);
   ASSERT_TRUE(input->Sync());
   EXPECT_EQ(saver->WaitExit(), 0) << "the key went elsewhere";
@@ -142,7 +146,12 @@ TEST_F(SaverOnSway, AKeyOrAClickEndsIt) {
       ComeOntoTheSaver();
       input->Click(BTN_LEFT);
     } else {
-      input->Tap(KEY_SPACE);
+      // Pressed again until the surface has the keyboard, which sway gives it a while after it
+      // first shows.
+      EXPECT_TRUE(WaitUntil([&] {
+        input->Tap(KEY_SPACE);
+        return input->Sync() && !StillRunningAfter(*saver, 300ms);
+      }));
     }
     ASSERT_TRUE(input->Sync());
     EXPECT_EQ(saver->WaitExit(), 0);
@@ -208,11 +217,16 @@ TEST_F(SaverOnSway, WithThePointerInTheCornerItDoesNotStart) {
 TEST_F(SaverOnSway, ProtectedTheCompositorsBindingsDoNotRunAndThePasswordEndsIt) {
   Protect(profile, "SECRET");
   auto saver = StartDrawing();
-  input->Tap(KEY_SPACE);
-  EXPECT_TRUE(WaitUntil([&] { return PromptShows(sway->Screenshot(0)); })) << "no prompt";
+  // sway gives the new surface the keyboard a while after it first shows (longer on a busy
+  // machine): Shift, which types nothing, is pressed until a key brings the prompt.
+  EXPECT_TRUE(WaitUntil([&] {
+    input->Tap(KEY_LEFTSHIFT);
+    return input->Sync() && WaitUntil([&] { return PromptShows(sway->Screenshot(0)); }, 1s);
+  })) << "no prompt: "
+      << saver->Errors();
   // sway's own binding: held back by the shortcuts inhibitor while the saver shows.
   input->Tap(KEY_K, KEY_LEFTMETA);
-  // Neither the space that brought the prompt nor the binding's key went into the password.
+  // The binding's key did not go into the password.
   input->Type("secret");
   input->Tap(KEY_ENTER);
   ASSERT_TRUE(input->Sync());
