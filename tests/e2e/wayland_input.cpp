@@ -181,16 +181,16 @@ int main(int argc, char** argv) {
       in >> code >> down;
       key(code, down != 0);
     } else if (command == "press") {
-      for (std::string spec; in >> spec;) {
+      for (std::string chord; in >> chord;) {
         std::vector<uint32_t> held;
-        for (size_t plus; (plus = spec.find('+')) != std::string::npos; spec.erase(0, plus + 1)) {
-          const auto found = kNamedModifiers.find(spec.substr(0, plus));
-          if (found == kNamedModifiers.end()) return Fail(("no such modifier in " + spec).c_str());
+        for (size_t plus; (plus = chord.find('+')) != std::string::npos; chord.erase(0, plus + 1)) {
+          const auto found = kNamedModifiers.find(chord.substr(0, plus));
+          if (found == kNamedModifiers.end()) return Fail(("no such modifier in " + chord).c_str());
           held.push_back(found->second);
         }
-        const xkb_keysym_t sym = xkb_keysym_from_name(spec.c_str(), XKB_KEYSYM_NO_FLAGS);
+        const xkb_keysym_t sym = xkb_keysym_from_name(chord.c_str(), XKB_KEYSYM_NO_FLAGS);
         const std::optional<Place> place = sym ? PlaceOf(keymap, sym) : std::nullopt;
-        if (!place) return Fail(("no key types " + spec).c_str());
+        if (!place) return Fail(("no key types " + chord).c_str());
         held.insert(held.end(), place->holding.begin(), place->holding.end());
         for (uint32_t modifier : held) key(modifier, true);
         key(place->code, true);
