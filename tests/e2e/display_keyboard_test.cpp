@@ -85,6 +85,55 @@ LRESULT CALLBACK Record(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// What the run's host does each time round, and the message loop.
+void Round(win16::host::DisplayDevice& display) {
+  display.Present(win16::host::ChangesOf(win16::gdi::TheScreen()));
+  win16::gdi::ClearChanges();
+  display.Wait(win16::kernel::Now());
+  MSG msg;
+  while (PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+}
+
+// The presses so far and those still to come up to F12, which the caller has sent after `keys`.
+std::vector<Press> PressesUpToF12(win16::host::DisplayDevice& display, const std::string& keys) {
+  const bool ended = e2e::WaitUntil([&] {
+    Round(display);
+    return !presses.empty() && presses.back().vk == VK_F12;
+  });
+  EXPECT_TRUE(ended) << "F12 never came after " << keys;
+  std::vector<Press> got = presses;
+  if (ended) got.pop_back();
+  return got;
+}
+
+// The display `backend` opened for `request` in `locale` (LC_ALL), when not null.
+win16::host::OpenedDisplay OpenIn(const char* locale, const char* backend,
+                                  const win16::host::DisplayRequest& request) {
+  const char* before = std::getenv("LC_ALL");
+  const std::optional<std::string> userLocale =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  if (locale) setenv("LC_ALL", locale, 1);
+  win16::host::OpenedDisplay opened = win16::host::FindDisplayBackend(backend)->open(request);
+  if (locale && userLocale) setenv("LC_ALL", userLocale->c_str(), 1);
+  if (locale && !userLocale) unsetenv("LC_ALL");
+  return opened;
+}
+
+// The platform's window that records the presses, with the focus.
+HWND RecordingWindow() {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = Record;
+  wc.lpszClassName = "Keys";
+  RegisterClass(&wc);
+  const HWND window = CreateWindowEx(0, "Keys", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                                     NULL_HANDLE, NULL_HANDLE, NULL_HANDLE, nullptr);
+  SetFocus(window);
+  return window;
+}
+
 // The SDL display's window with the focus, on a desktop whose keyboard has the layout, and a
 // window of the platform with the platform's focus that records the presses.
 class Keyboard {
@@ -94,25 +143,13 @@ class Keyboard {
       : desktop_(320, 240) {
     if (!desktop_.SetKeyboardLayout(layout, variant)) throw std::runtime_error("no " + layout);
     setenv("DISPLAY", desktop_.Display().c_str(), 1);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = Record;
-    wc.lpszClassName = "Keys";
-    RegisterClass(&wc);
-    const HWND window = CreateWindowEx(0, "Keys", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                                       NULL_HANDLE, NULL_HANDLE, NULL_HANDLE, nullptr);
-    SetFocus(window);
+    RecordingWindow();
 
     win16::host::DisplayRequest request;
     request.window = win16::host::WindowSize{kWidth, kHeight};
     request.named = true;
     request.title = kTitle;
-    const char* before = std::getenv("LC_ALL");
-    const std::optional<std::string> userLocale =
-        before ? std::optional<std::string>(before) : std::nullopt;
-    if (locale) setenv("LC_ALL", locale, 1);
-    win16::host::OpenedDisplay opened = win16::host::FindDisplayBackend("sdl")->open(request);
-    if (locale && userLocale) setenv("LC_ALL", userLocale->c_str(), 1);
-    if (locale && !userLocale) unsetenv("LC_ALL");
+    win16::host::OpenedDisplay opened = OpenIn(locale, "sdl", request);
     if (!opened) throw std::runtime_error("sdl does not open: " + opened.problem().text);
     display_ = std::move(*opened);
     display_->Attach(ending_);
@@ -146,27 +183,10 @@ class Keyboard {
   // The presses so far and those that the keys make, up to F12.
   std::vector<Press> Until(const std::string& keys) {
     EXPECT_TRUE(desktop_.Xdotool("key --delay 20 " + keys + " F12")) << keys;
-    const bool ended = e2e::WaitUntil([&] {
-      Step();
-      return !presses.empty() && presses.back().vk == VK_F12;
-    });
-    EXPECT_TRUE(ended) << "F12 never came after " << keys;
-    std::vector<Press> got = presses;
-    if (ended) got.pop_back();
-    return got;
+    return PressesUpToF12(*display_, keys);
   }
 
-  // What the run's host does each time round, and the message loop.
-  void Step() {
-    display_->Present(win16::host::ChangesOf(win16::gdi::TheScreen()));
-    win16::gdi::ClearChanges();
-    display_->Wait(win16::kernel::Now());
-    MSG msg;
-    while (PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
+  void Step() { Round(*display_); }
 
   e2e::Desktop desktop_;
   win16::BootedPlatform platform_{
@@ -186,30 +206,15 @@ class KeyboardOnSway {
     win16::host::DisplayRequest request;
     request.saver = true;
     request.named = true;
-    std::string problem;
-    const char* before = std::getenv("LC_ALL");
-    const std::optional<std::string> userLocale =
-        before ? std::optional<std::string>(before) : std::nullopt;
-    if (locale) setenv("LC_ALL", locale, 1);
-    win16::host::OpenedDisplay opened = win16::host::FindDisplayBackend("wayland")->open(request);
-    if (opened)
-      display_ = std::move(*opened);
-    else
-      problem = opened.problem().text;
-    if (locale && userLocale) setenv("LC_ALL", userLocale->c_str(), 1);
-    if (locale && !userLocale) unsetenv("LC_ALL");
+    win16::host::OpenedDisplay opened = OpenIn(locale, "wayland", request);
     unsetenv("WAYLAND_DISPLAY");
-    if (!display_) throw std::runtime_error("wayland does not open: " + problem);
+    if (!opened) throw std::runtime_error("wayland does not open: " + opened.problem().text);
+    display_ = std::move(*opened);
     platform_ = std::make_unique<win16::BootedPlatform>(
         win16::PlatformConfig{.screenWidth = INT(display_->Width()),
                               .screenHeight = INT(display_->Height()),
                               .clock = win16::PlatformConfig::Clock::Real});
-    WNDCLASS wc{};
-    wc.lpfnWndProc = Record;
-    wc.lpszClassName = "Keys";
-    RegisterClass(&wc);
-    SetFocus(CreateWindowEx(0, "Keys", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                            NULL_HANDLE, NULL_HANDLE, NULL_HANDLE, nullptr));
+    RecordingWindow();
     ending_ = std::make_unique<win16::host::Ending>(std::nullopt, win16::host::Ending::FinishRun{});
     display_->Attach(*ending_);
   }
@@ -241,26 +246,10 @@ class KeyboardOnSway {
   std::vector<Press> Until(const std::string& keys) {
     input_->Press(keys + " F12");
     EXPECT_TRUE(input_->Sync()) << keys;
-    const bool ended = e2e::WaitUntil([&] {
-      Step();
-      return !presses.empty() && presses.back().vk == VK_F12;
-    });
-    EXPECT_TRUE(ended) << "F12 never came after " << keys;
-    std::vector<Press> got = presses;
-    if (ended) got.pop_back();
-    return got;
+    return PressesUpToF12(*display_, keys);
   }
 
-  void Step() {
-    display_->Present(win16::host::ChangesOf(win16::gdi::TheScreen()));
-    win16::gdi::ClearChanges();
-    display_->Wait(win16::kernel::Now());
-    MSG msg;
-    while (PeekMessage(&msg, NULL_HANDLE, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-  }
+  void Step() { Round(*display_); }
 
   e2e::Sway sway_;
   std::unique_ptr<e2e::VirtualInput> input_;
