@@ -133,9 +133,16 @@ double ChangedFraction(const Image& a, const Image& b) {
   return double(changed) / (double(a.width) * a.height);
 }
 
-XServer StartXvfb(const std::string& screen) {
+namespace {
+
+// Starts an X server; "{fd}" in `argv` stands for the descriptor -displayfd writes its display
+// number to.  Throws, naming `what`, when it does not start.
+XServer StartServer(std::vector<std::string> argv, const std::string& what) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  for (std::string& word : argv) {
+    if (word == "{fd}") word = std::to_string(fds[1]);
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -144,9 +151,10 @@ XServer StartXvfb(const std::string& screen) {
     dup2(devnull, 0);
     dup2(devnull, 1);
     dup2(devnull, 2);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-           "tcp", "-noreset", static_cast<char*>(nullptr));
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
     _exit(127);
   }
   close(fds[1]);
@@ -157,24 +165,96 @@ XServer StartXvfb(const std::string& screen) {
   if (number.empty()) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
-    throw std::runtime_error("Xvfb did not start a screen of " + screen);
+    throw std::runtime_error(what + " did not start");
   }
   return XServer{pid, ":" + number};
+}
+
+// Xorg with its dummy driver, whose sixteen outputs stand for a graphics card's connectors, on a
+// screen of `width` x `height` (the first output connected; xrandr connects the others).  Its
+// configuration and log go into `folder`; the configuration folders of the system are not read.
+// It shares the console's virtual terminal and never switches it, so that servers started side
+// by side leave each other and the console alone.
+XServer StartXorgWithOutputs(const std::filesystem::path& folder, int width, int height,
+                             int depth) {
+  std::filesystem::create_directories(folder / "conf.d");
+  std::ostringstream conf;
+  conf << "Section \"Device\"\n"
+       << "  Identifier \"card\"\n"
+       << "  Driver \"dummy\"\n"
+       << "  VideoRam " << width * height * 4 / 1024 + 4096 << "\n"
+       << "EndSection\n"
+       << "Section \"Monitor\"\n"
+       << "  Identifier \"monitor\"\n"
+       << "  HorizSync 5.0-1000.0\n"
+       << "  VertRefresh 5.0-200.0\n"
+       << "EndSection\n"
+       << "Section \"Screen\"\n"
+       << "  Identifier \"screen\"\n"
+       << "  Device \"card\"\n"
+       << "  Monitor \"monitor\"\n"
+       << "  DefaultDepth " << depth << "\n"
+       << "  SubSection \"Display\"\n"
+       << "    Depth " << depth << "\n"
+       << "    Virtual " << width << " " << height << "\n"
+       << "  EndSubSection\n"
+       << "EndSection\n";
+  WriteFile(folder / "xorg.conf", conf.str());
+  return StartServer({"Xorg", "-displayfd", "{fd}", "-config", folder / "xorg.conf", "-configdir",
+                      folder / "conf.d", "-logfile", folder / "xorg.log", "-nolisten", "tcp",
+                      "-noreset", "-sharevts", "-novtswitch"},
+                     "Xorg with the dummy driver (scripts/bootstrap installs it)");
+}
+
+}  // namespace
+
+XServer StartXvfb(const std::string& screen) {
+  return StartServer(
+      {"Xvfb", "-displayfd", "{fd}", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+      "Xvfb with a screen of " + screen);
 }
 
 Desktop::Desktop(const Options& options)
     : width_(options.width), height_(options.height), depth_(options.depth) {
   const std::string screen =
       std::to_string(width_) + "x" + std::to_string(height_) + "x" + std::to_string(depth_);
-  const XServer server = StartXvfb(screen);
+  const bool outputs = options.outputs && options.monitors > 1;
+  const XServer server = outputs
+                             ? StartXorgWithOutputs(home_.File(".xorg"), width_, height_, depth_)
+                             : StartXvfb(screen);
   server_ = server.pid;
   display_ = server.display;
-  for (int i = 0; options.monitors > 1 && i < options.monitors; i++) {
+  const int w = width_ / options.monitors;
+  if (outputs) {
+    // A mode of the monitor's size, at 60 Hz, on each output.
+    const std::string mode = std::to_string(w) + "x" + std::to_string(height_);
+    const int htotal = w + 160, vtotal = height_ + 20;
+    const std::string clock = std::to_string(htotal * vtotal * 60 / 1000) + "e-3";
+    bool made = bool(
+        Run({"xrandr", "--newmode", mode, clock, std::to_string(w), std::to_string(w + 16),
+             std::to_string(w + 80), std::to_string(htotal), std::to_string(height_),
+             std::to_string(height_ + 1), std::to_string(height_ + 4), std::to_string(vtotal)}));
+    std::vector<std::string> layout = {"xrandr", "--fb", screen.substr(0, screen.rfind('x'))};
+    for (int i = 0; made && i < options.monitors; i++) {
+      const std::string output = "DUMMY" + std::to_string(i);
+      made = bool(Run({"xrandr", "--addmode", output, mode}));
+      layout.insert(layout.end(),
+                    {"--output", output, "--mode", mode, "--pos", std::to_string(i * w) + "x0"});
+      if (i == options.primary) layout.push_back("--primary");
+    }
+    // The driver calls an output connected once it shows a mode, and only a poll of the outputs
+    // (xrandr's query) tells the server so: what clients read without polling, as GTK and so
+    // xfwm4 do, goes by the last poll.
+    if (!made || !Run(layout) || !Run({"xrandr", "--query"})) {
+      Stop();
+      throw std::runtime_error("xrandr cannot connect the dummy driver's outputs");
+    }
+  }
+  for (int i = 0; !outputs && options.monitors > 1 && i < options.monitors; i++) {
     // RandR monitors of their own over the one output, as a desktop of several monitors has.  The
     // first holds the output, so that RandR lists no monitor of the output's own around them
     // (xfwm4's compositor, which counts only monitors with an output, then paints the first
     // alone: what the others show is read from their windows, WindowShot).
-    const int w = width_ / options.monitors;
     const std::string geometry = std::to_string(w) + "/" + std::to_string(w / 4) + "x" +
                                  std::to_string(height_) + "/" + std::to_string(height_ / 4) + "+" +
                                  std::to_string(i * w) + "+0";

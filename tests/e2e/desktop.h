@@ -1,6 +1,6 @@
-// A desktop of its own for each end-to-end test: an Xvfb server, the saver started on it (or on
-// a Wayland compositor there), input through xdotool and screenshots read with Xlib through the
-// windows' colormaps.
+// A desktop of its own for each end-to-end test: an X server (Xvfb; Xorg's dummy driver for
+// monitors that are outputs), the saver started on it (or on a Wayland compositor there), input
+// through xdotool and screenshots read with Xlib through the windows' colormaps.
 #pragma once
 
 #include "common/temp_dir.h"
@@ -71,6 +71,10 @@ class Desktop {
     int monitors = 1;
     // Which of the monitors, counted from the left, RandR names the primary; none when -1.
     int primary = -1;
+    // Each monitor an output of its own, as a graphics card with a monitor on each connector has
+    // (Xorg with its dummy driver); else RandR monitors over Xvfb's one output, as
+    // `xrandr --setmonitor` splits a screen.
+    bool outputs = false;
     // The screen's depth, and so the visuals Xvfb offers on it.  24: TrueColor by
     // default, DirectColor (256 entries per channel) and 32-bit TrueColor too.  16: TrueColor by
     // default (red, green and blue in 5, 6 and 5 bits), DirectColor (64 entries per channel) and

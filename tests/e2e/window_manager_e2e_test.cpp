@@ -341,13 +341,22 @@ bool Ended(pid_t pid) {
   return state == "Z" || state == "X";
 }
 
-class SaverOverMonitors : public ::testing::TestWithParam<Manager> {
+// A window manager over two monitors, each an output of its own or RandR monitors over one.
+struct Monitors {
+  const char* name;
+  Manager manager;
+  bool outputs;
+};
+void PrintTo(const Monitors& monitors, std::ostream* out) { *out << monitors.name; }
+
+class SaverOverMonitors : public ::testing::TestWithParam<Monitors> {
  protected:
   Desktop desktop{Desktop::Options{.width = 1200,
                                    .height = 400,
-                                   .windowManager = GetParam().command,
+                                   .windowManager = GetParam().manager.command,
                                    .monitors = 2,
-                                   .primary = 0}};
+                                   .primary = 0,
+                                   .outputs = GetParam().outputs}};
   TempDir profile;
   std::unique_ptr<Saver> saver;
   WindowId leader = 0, follower = 0;
@@ -410,31 +419,57 @@ class SaverOverMonitors : public ::testing::TestWithParam<Manager> {
     EXPECT_TRUE(followerPid == 0 || Ended(followerPid))
         << "the follower " << followerPid << " outlived the leader";
   }
+
+  // What a window shows: on monitors that are outputs, the screen's own pixels there, through
+  // any compositing manager; on RandR monitors over one output, the window's own pixels (a
+  // compositing manager may show a monitor that has no output of its own as nothing).
+  Image Shown(WindowId window) {
+    if (!GetParam().outputs) return desktop.WindowShot(window);
+    return Crop(desktop.Screenshot(), window == leader ? kPrimary : kOther);
+  }
+
+  // Waits until each window holds a figure of its own, recoloured by its own palette steps,
+  // whose centre is the middle of the window and so of its monitor; says where none is.
+  std::string WaitForAFigureOnEach() {
+    std::string missing;
+    WaitUntil([&] {
+      missing.clear();
+      for (WindowId window : {leader, follower}) {
+        Image a = Shown(window);
+        std::this_thread::sleep_for(150ms);
+        Image b = Shown(window);
+        const Area middle{a.width / 2 - 40, a.height / 2 - 40, a.width / 2 + 40, a.height / 2 + 40};
+        if (a.width != 600 || a.height != 400 || Changed(a, b, middle) <= 0.25) {
+          missing += (window == leader ? "the leader's middle " : "the follower's middle ");
+        }
+      }
+      return missing.empty();
+    });
+    return missing;
+  }
 };
 
-// Each window holds a figure of its own, recoloured by its own palette steps, whose centre is the
-// middle of the window and so of its monitor.  Read from the windows themselves: a compositing
-// manager may show a monitor of this test's desktop that has no output of its own as nothing.
 TEST_P(SaverOverMonitors, EachMonitorShowsAFigureOfItsOwnInAWindowOfItsSize) {
   ASSERT_NO_FATAL_FAILURE(Start());
   // A follower goes by the program's name, as the leader does (pgrep, pkill).
   EXPECT_EQ(ReadFile("/proc/" + std::to_string(followerPid) + "/comm"),
             ReadFile("/proc/" + std::to_string(saver->Pid()) + "/comm"));
-  std::string missing;
-  const bool everywhere = WaitUntil([&] {
-    missing.clear();
-    for (WindowId window : {leader, follower}) {
-      Image a = desktop.WindowShot(window);
-      std::this_thread::sleep_for(150ms);
-      Image b = desktop.WindowShot(window);
-      const Area middle{a.width / 2 - 40, a.height / 2 - 40, a.width / 2 + 40, a.height / 2 + 40};
-      if (a.width != 600 || a.height != 400 || Changed(a, b, middle) <= 0.25) {
-        missing += (window == leader ? "the leader's middle " : "the follower's middle ");
-      }
-    }
-    return missing.empty();
-  });
-  EXPECT_TRUE(everywhere) << "no figure in " << missing;
+  const std::string missing = WaitForAFigureOnEach();
+  EXPECT_TRUE(missing.empty()) << "no figure in " << missing;
+  EXPECT_TRUE(saver->Running());
+}
+
+// Another program switches desktops: every monitor's window is on every desktop and stays.
+TEST_P(SaverOverMonitors, ProtectedADesktopSwitchLeavesEveryMonitorCovered) {
+  Protect(profile, "SECRET");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(desktop.SwitchDesktop(1));
+  ASSERT_TRUE(WaitUntil([&] { return desktop.Cardinal(0, "_NET_CURRENT_DESKTOP") == 1ul; }))
+      << "the window manager did not switch desktops";
+  std::string problem;
+  EXPECT_TRUE(WaitUntil([&] { return (problem = NotCovering()).empty(); })) << problem;
+  const std::string missing = WaitForAFigureOnEach();
+  EXPECT_TRUE(missing.empty()) << "no figure in " << missing;
   EXPECT_TRUE(saver->Running());
 }
 
@@ -530,10 +565,13 @@ TEST(SaverOnOneMonitor, ItCoversThatMonitorAloneOrSaysThereIsNone) {
   EXPECT_TRUE(desktop.FindWindows(Title).empty());
 }
 
-// Not xfwm4 here: it takes its monitors from RandR's monitors that have an output, and Xvfb has
-// one output, so that on this test's desktop xfwm4 knows one monitor, moves the other's window
-// onto it and composites nothing beyond it.
-INSTANTIATE_TEST_SUITE_P(WindowManagers, SaverOverMonitors, ::testing::Values(kOpenbox, kIcewm),
+// xfwm4 takes its monitors from RandR's monitors that have an output: over Xvfb's one output it
+// would know one monitor, move the other's window onto it and composite nothing beyond it.
+INSTANTIATE_TEST_SUITE_P(WindowManagers, SaverOverMonitors,
+                         ::testing::Values(Monitors{"openbox", kOpenbox, false},
+                                           Monitors{"icewm", kIcewm, false},
+                                           Monitors{"openbox_outputs", kOpenbox, true},
+                                           Monitors{"xfwm4_outputs", kXfwm4, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
