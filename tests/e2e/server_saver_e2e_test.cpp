@@ -13,9 +13,10 @@ using namespace std::chrono_literals;
 namespace e2e {
 namespace {
 
-class ServerScreenSaver : public ::testing::Test {
+// On one monitor, and on two, where a run of the saver of its own shows on each.
+class ServerScreenSaver : public ::testing::TestWithParam<int> {
  protected:
-  Desktop desktop{800, 600};
+  Desktop desktop{800 * GetParam(), 600, "", GetParam()};
   TempDir profile;
   ::Display* x = nullptr;
 
@@ -30,6 +31,20 @@ class ServerScreenSaver : public ::testing::Test {
     return XScreenSaverQueryInfo(x, DefaultRootWindow(x), &info) && info.state == ScreenSaverOn;
   }
 
+  // Whether a tenth of the pixels of each monitor changed, or of the first alone.
+  bool Appeared(const Image& before, const Image& after, bool onEachMonitor) {
+    if (before.width != after.width || before.height != after.height) return false;
+    const int width = before.width / GetParam();
+    for (int left = 0; left < (onEachMonitor ? before.width : width); left += width) {
+      size_t changed = 0;
+      for (int row = 0; row < before.height; ++row)
+        for (int col = left; col < left + width; ++col)
+          changed += before.At(col, row) != after.At(col, row);
+      if (changed * 10 < size_t(width) * before.height) return false;
+    }
+    return true;
+  }
+
   // The server's screen saver after `seconds` without input (as `xset s N 0` sets it).
   void SetTimeout(int seconds) {
     XSetScreenSaver(x, seconds, 0, DontPreferBlanking, AllowExposures);
@@ -37,12 +52,14 @@ class ServerScreenSaver : public ::testing::Test {
   }
 };
 
-TEST_F(ServerScreenSaver, ComesOnAtItsTimeoutWhileTheSaverOrItsSetupRuns) {
+TEST_P(ServerScreenSaver, ComesOnAtItsTimeoutWhileTheSaverOrItsSetupRuns) {
   ASSERT_TRUE(x);
   int event, error;
   ASSERT_TRUE(XScreenSaverQueryExtension(x, &event, &error)) << "no MIT-SCREEN-SAVER";
-  const std::vector<std::vector<std::string>> modes = {{"/s"}, {"/c"}, {"-root"}};
-  for (const auto& arguments : modes) {
+  // The saver shows on every monitor, its setup on the first; embedded, it draws on the root.
+  const std::pair<std::vector<std::string>, bool> modes[] = {
+      {{"/s"}, true}, {{"/c"}, false}, {{"-root"}, true}};
+  for (const auto& [arguments, onEachMonitor] : modes) {
     SCOPED_TRACE(arguments[0]);
     SetTimeout(0);  // off until the program runs
     XResetScreenSaver(x);
@@ -50,7 +67,7 @@ TEST_F(ServerScreenSaver, ComesOnAtItsTimeoutWhileTheSaverOrItsSetupRuns) {
     ASSERT_FALSE(On());
     const Image before = desktop.Screenshot();
     Saver saver(desktop, arguments, profile.Path());
-    ASSERT_TRUE(WaitUntil([&] { return ChangedFraction(before, desktop.Screenshot()) > 0.1; }))
+    ASSERT_TRUE(WaitUntil([&] { return Appeared(before, desktop.Screenshot(), onEachMonitor); }))
         << "nothing appeared";
     SetTimeout(3);
     EXPECT_TRUE(WaitUntil([&] { return On() || !saver.Running(); }))
@@ -59,7 +76,7 @@ TEST_F(ServerScreenSaver, ComesOnAtItsTimeoutWhileTheSaverOrItsSetupRuns) {
   }
 }
 
-TEST_F(ServerScreenSaver, ASaverStartedWhileItIsOnTurnsItOff) {
+TEST_P(ServerScreenSaver, ASaverStartedWhileItIsOnTurnsItOff) {
   ASSERT_TRUE(x);
   SetTimeout(600);
   XForceScreenSaver(x, ScreenSaverActive);
@@ -70,6 +87,9 @@ TEST_F(ServerScreenSaver, ASaverStartedWhileItIsOnTurnsItOff) {
       << "the server's screen saver stayed on";
   EXPECT_TRUE(saver.Running()) << "it ended, exit code " << saver.WaitExit(0ms);
 }
+
+INSTANTIATE_TEST_SUITE_P(Monitors, ServerScreenSaver, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace
 }  // namespace e2e
