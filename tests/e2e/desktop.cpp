@@ -96,6 +96,8 @@ std::optional<int> Field(const std::string& answer, const std::string& label) {
 // the root window as it is.
 const std::map<std::string, std::vector<std::pair<std::string, std::string>>> kHomeFiles = {
     {"fluxbox", {{".fluxbox/overlay", "background: none\n"}}},
+    // i3 without a configuration of its user's would start its wizard; no bar.
+    {"i3", {{".config/i3/config", "# i3 config file (v4)\nfont pango:DejaVu Sans 8\n"}}},
 };
 
 // Asks a child to end, and makes it end when it has not within a few seconds.

@@ -60,6 +60,7 @@ const Manager kOpenbox{"openbox", "openbox"};
 const Manager kIcewm{"icewm", "icewm"};
 const Manager kFluxbox{"fluxbox", "fluxbox"};
 const Manager kXfwm4{"xfwm4", "dbus-run-session xfwm4 --compositor=on"};
+const Manager kI3{"i3", "i3"};
 
 class SaverUnderWindowManager : public ::testing::TestWithParam<Manager> {
  protected:
@@ -480,8 +481,10 @@ TEST_P(SaverOverMonitors, AKeyAClickOrAMoveOnEitherMonitorEndsEveryRun) {
     const char* ending;
   };
   const Case cases[] = {
-      {700, 100, "mousemove 702 101", "mousemove 703 101"},  // on the follower's monitor
-      {100, 200, "mousemove 102 201", "mousemove 103 201"},  // on the leader's
+      // On the follower's monitor, and on the leader's; from where the pointer is, since a window
+      // manager may warp it to the window it focuses (i3 does, to the middle of the leader's).
+      {700, 100, "mousemove_relative 2 1", "mousemove_relative 1 0"},
+      {100, 200, "mousemove_relative 2 1", "mousemove_relative 1 0"},
       {700, 100, nullptr, "click 1"},
       {700, 100, nullptr, "key space"},
   };
@@ -571,7 +574,8 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, SaverOverMonitors,
                          ::testing::Values(Monitors{"openbox", kOpenbox, false},
                                            Monitors{"icewm", kIcewm, false},
                                            Monitors{"openbox_outputs", kOpenbox, true},
-                                           Monitors{"xfwm4_outputs", kXfwm4, true}),
+                                           Monitors{"xfwm4_outputs", kXfwm4, true},
+                                           Monitors{"i3_outputs", kI3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -68,7 +68,21 @@ void SdlInput::PlaceCursor() {
   }
   int x, y;
   SDL_GetGlobalMouseState(&x, &y);
+  // On another monitor, the pointer counts from where it is once the window has settled: a
+  // window manager that warps the pointer to the window it focuses (i3 does, to the middle of
+  // the monitor it focuses) moves it over the leader's monitor meanwhile, which is no movement
+  // of the user's.
+  if (OnOtherMonitor(x, y)) {
+    user::PointerUnseen();
+    return;
+  }
   PlacePointer(x, y, false);
+}
+
+bool SdlInput::OnOtherMonitor(int x, int y) const {
+  return std::any_of(role_.otherMonitors.begin(), role_.otherMonitors.end(), [&](const auto& m) {
+    return x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height;
+  });
 }
 
 void SdlInput::Attach(SDL_Window* window, SdlX11* x11) {
