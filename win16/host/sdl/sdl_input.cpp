@@ -72,17 +72,18 @@ void SdlInput::PlaceCursor() {
   // window manager that warps the pointer to the window it focuses (i3 does, to the middle of
   // the monitor it focuses) moves it over the leader's monitor meanwhile, which is no movement
   // of the user's.
-  if (OnOtherMonitor(x, y)) {
+  if (OtherMonitorAt(x, y)) {
     user::PointerUnseen();
     return;
   }
   PlacePointer(x, y, false);
 }
 
-bool SdlInput::OnOtherMonitor(int x, int y) const {
-  return std::any_of(role_.otherMonitors.begin(), role_.otherMonitors.end(), [&](const auto& m) {
-    return x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height;
-  });
+const ScreenArea* SdlInput::OtherMonitorAt(int x, int y) const {
+  for (const ScreenArea& m : role_.otherMonitors) {
+    if (x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height) return &m;
+  }
+  return nullptr;
 }
 
 void SdlInput::Attach(SDL_Window* window, SdlX11* x11) {
@@ -116,9 +117,8 @@ bool SdlInput::PointerEvent(int x, int y, bool press) {
 
 bool SdlInput::PlacePointer(int x, int y, bool press) {
   // On another monitor, by the group's rule.
-  for (const ScreenArea& m : role_.otherMonitors) {
-    if (x < m.x || x >= m.x + m.width || y < m.y || y >= m.y + m.height) continue;
-    const Point at = PlaceOnLeader({x - m.x, y - m.y}, {m.width, m.height}, screen_, press);
+  if (const ScreenArea* m = OtherMonitorAt(x, y)) {
+    const Point at = PlaceOnLeader({x - m->x, y - m->y}, {m->width, m->height}, screen_, press);
     return MoveTo(at.x, at.y);
   }
   return MovePointer(x - origin_.x, y - origin_.y);

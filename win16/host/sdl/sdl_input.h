@@ -68,7 +68,8 @@ class SdlInput {
   // The pointer at x, y in root coordinates: on the saver's monitor where it is, on another by the
   // group's rule (`press`: for a button pressed there).
   bool PlacePointer(int x, int y, bool press);
-  bool OnOtherMonitor(int x, int y) const;  // root coordinates on a follower's monitor
+  // The follower's monitor that x, y in root coordinates lies on, if any.
+  const ScreenArea* OtherMonitorAt(int x, int y) const;
   // A follower's pointer at x, y in window pixels, to the leader.
   void Forward(uint8_t kind, int x, int y, UINT button = 0, bool down = false);
   void WarpPointer(INT x, INT y);
