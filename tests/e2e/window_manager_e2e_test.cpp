@@ -521,6 +521,18 @@ TEST_P(SaverOverMonitors, ProtectedThePromptStandsWholeOnThePrimaryAndItsPasswor
   ExpectAllEnded();
 }
 
+// The corner of the other monitor is the corner of the leader's screen by the group's rule.
+TEST_P(SaverOverMonitors, ACursorInTheBottomRightCornerOfEitherMonitorRefusesToStart) {
+  for (const char* corner : {"mousemove 599 399", "mousemove 1199 399"}) {
+    SCOPED_TRACE(corner);
+    ASSERT_TRUE(desktop.Xdotool(corner));
+    Saver refused(desktop, {"/s"}, profile.Path());
+    EXPECT_EQ(refused.WaitExit(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return desktop.FindWindows(Title).empty(); }))
+        << "a window outlived the saver";
+  }
+}
+
 TEST_P(SaverOverMonitors, AFollowerKilledLeavesTheLeaderRunning) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_EQ(kill(followerPid, SIGKILL), 0);

@@ -462,6 +462,25 @@ TEST_F(UserTest, AnUnseenPointerMovesNothingUntilItIsFirstSeen) {
   EXPECT_EQ(probe::CallsOf(WM_MOUSEMOVE).size(), 1u) << "once seen, the pointer moves as before";
 }
 
+// A pointer read at a place before its motion may count: the cursor is there, and the first move
+// comes even there.
+TEST_F(UserTest, AnUnseenPointerReadAtAPlaceIsThereAndMovesNothingUntilItIsSeen) {
+  win16::user::PointerUnseen(630, 9999);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 630);
+  EXPECT_EQ(p.y, 479);
+  const HWND w = Popup(RECT{0, 0, 640, 480});
+  Drain();
+  EXPECT_TRUE(probe::CallsOf(WM_MOUSEMOVE).empty()) << "a move before the pointer was seen";
+  MouseMoved(630, 479);
+  Drain();
+  const std::vector<probe::Call> moves = probe::CallsOf(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].hwnd, w);
+  EXPECT_EQ(moves[0].lParam, MAKELONG(630, 479));
+}
+
 TEST_F(UserTest, CaptureTakesEveryMouseMessage) {
   const HWND a = Popup(RECT{0, 0, 100, 100});
   const HWND b = Popup(RECT{200, 200, 300, 300});

@@ -339,6 +339,11 @@ void StopInput() { input.Stop(); }
 
 void PointerUnseen() { TheInput().pointerUnseen = true; }
 
+void PointerUnseen(INT x, INT y) {
+  Cursor() = Clamped(x, y);
+  TheInput().pointerUnseen = true;
+}
+
 void MouseMoved(INT x, INT y) {
   Input& in = TheInput();
   POINT& cursor = Cursor();

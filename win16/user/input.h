@@ -20,6 +20,9 @@ void MouseMoved(INT x, INT y);
 // comes even where the cursor already is, so that what measures the pointer's motion from its
 // first move measures it from where the pointer really is.
 void PointerUnseen();
+// The same, with the cursor at (x, y) meanwhile: where the pointer was read before its motion
+// may count (the host's window had not settled), which GetCursorPos tells until the next move.
+void PointerUnseen(INT x, INT y);
 // A mouse button (VK_LBUTTON, VK_RBUTTON or VK_MBUTTON) went down or up at the cursor.
 void MouseButton(UINT button, bool down);
 // A key went down or up.  `vk` is the platform's virtual-key code of the key as the user's layout

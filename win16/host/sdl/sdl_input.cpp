@@ -68,12 +68,13 @@ void SdlInput::PlaceCursor() {
   }
   int x, y;
   SDL_GetGlobalMouseState(&x, &y);
-  // On another monitor, the pointer counts from where it is once the window has settled: a
-  // window manager that warps the pointer to the window it focuses (i3 does, to the middle of
-  // the monitor it focuses) moves it over the leader's monitor meanwhile, which is no movement
-  // of the user's.
-  if (OtherMonitorAt(x, y)) {
-    user::PointerUnseen();
+  // On another monitor, the pointer stands at its place by the group's rule, but its motion
+  // counts from where it is once the window has settled: a window manager that warps the pointer
+  // to the window it focuses (i3 does, to the middle of the monitor it focuses) moves it over
+  // the leader's monitor meanwhile, which is no movement of the user's.
+  if (const ScreenArea* m = OtherMonitorAt(x, y)) {
+    const Point at = PlaceOnLeader({x - m->x, y - m->y}, {m->width, m->height}, screen_, false);
+    user::PointerUnseen(static_cast<INT>(at.x), static_cast<INT>(at.y));
     return;
   }
   PlacePointer(x, y, false);
