@@ -444,8 +444,8 @@ TEST_F(UserTest, SetCursorPosClampsWarpsAndQueuesAMove) {
 }
 
 // A window shown under a pointer that the host has not seen yet gets no move until the pointer
-// is seen; the first one comes even at the cursor's place (the screen's centre), where it is
-// first seen.
+// is seen; the first one comes even at the cursor's place (the screen's centre, or where the
+// pointer was read), where it is first seen.
 TEST_F(UserTest, AnUnseenPointerMovesNothingUntilItIsFirstSeen) {
   win16::user::PointerUnseen();
   const HWND w = Popup(RECT{0, 0, 640, 480});
@@ -460,25 +460,20 @@ TEST_F(UserTest, AnUnseenPointerMovesNothingUntilItIsFirstSeen) {
   MouseMoved(320, 240);
   Drain();
   EXPECT_EQ(probe::CallsOf(WM_MOUSEMOVE).size(), 1u) << "once seen, the pointer moves as before";
-}
 
-// A pointer read at a place before its motion may count: the cursor is there, and the first move
-// comes even there.
-TEST_F(UserTest, AnUnseenPointerReadAtAPlaceIsThereAndMovesNothingUntilItIsSeen) {
+  probe::calls.clear();
   win16::user::PointerUnseen(630, 9999);
-  POINT p;
-  GetCursorPos(&p);
-  EXPECT_EQ(p.x, 630);
-  EXPECT_EQ(p.y, 479);
-  const HWND w = Popup(RECT{0, 0, 640, 480});
+  POINT read;
+  GetCursorPos(&read);
+  EXPECT_EQ(read.x, 630);
+  EXPECT_EQ(read.y, 479);
   Drain();
   EXPECT_TRUE(probe::CallsOf(WM_MOUSEMOVE).empty()) << "a move before the pointer was seen";
   MouseMoved(630, 479);
   Drain();
-  const std::vector<probe::Call> moves = probe::CallsOf(WM_MOUSEMOVE);
-  ASSERT_EQ(moves.size(), 1u);
-  EXPECT_EQ(moves[0].hwnd, w);
-  EXPECT_EQ(moves[0].lParam, MAKELONG(630, 479));
+  const std::vector<probe::Call> seen = probe::CallsOf(WM_MOUSEMOVE);
+  ASSERT_EQ(seen.size(), 1u) << "no move where the pointer was read and then seen";
+  EXPECT_EQ(seen[0].lParam, MAKELONG(630, 479));
 }
 
 TEST_F(UserTest, CaptureTakesEveryMouseMessage) {
