@@ -236,7 +236,8 @@ Desktop::Desktop(const Options& options)
         Run({"xrandr", "--newmode", mode, clock, std::to_string(w), std::to_string(w + 16),
              std::to_string(w + 80), std::to_string(htotal), std::to_string(height_),
              std::to_string(height_ + 1), std::to_string(height_ + 4), std::to_string(vtotal)}));
-    std::vector<std::string> layout = {"xrandr", "--fb", screen.substr(0, screen.rfind('x'))};
+    std::vector<std::string> layout = {"xrandr", "--fb",
+                                       std::to_string(width_) + "x" + std::to_string(height_)};
     for (int i = 0; made && i < options.monitors; i++) {
       const std::string output = "DUMMY" + std::to_string(i);
       made = bool(Run({"xrandr", "--addmode", output, mode}));
@@ -251,19 +252,20 @@ Desktop::Desktop(const Options& options)
       Stop();
       throw std::runtime_error("xrandr cannot connect the dummy driver's outputs");
     }
-  }
-  for (int i = 0; !outputs && options.monitors > 1 && i < options.monitors; i++) {
-    // RandR monitors of their own over the one output, as a desktop of several monitors has.  The
-    // first holds the output, so that RandR lists no monitor of the output's own around them
-    // (xfwm4's compositor, which counts only monitors with an output, then paints the first
-    // alone: what the others show is read from their windows, WindowShot).
-    const std::string geometry = std::to_string(w) + "/" + std::to_string(w / 4) + "x" +
-                                 std::to_string(height_) + "/" + std::to_string(height_ / 4) + "+" +
-                                 std::to_string(i * w) + "+0";
-    const std::string name = (i == options.primary ? "*monitor" : "monitor") + std::to_string(i);
-    if (!Run({"xrandr", "--setmonitor", name, geometry, i == 0 ? "screen" : "none"})) {
-      Stop();
-      throw std::runtime_error("xrandr cannot make the monitors (scripts/bootstrap installs it)");
+  } else {
+    for (int i = 0; options.monitors > 1 && i < options.monitors; i++) {
+      // RandR monitors of their own over the one output, as a desktop of several monitors has.
+      // The first holds the output, so that RandR lists no monitor of the output's own around
+      // them (xfwm4's compositor, which counts only monitors with an output, then paints the
+      // first alone: what the others show is read from their windows, WindowShot).
+      const std::string geometry = std::to_string(w) + "/" + std::to_string(w / 4) + "x" +
+                                   std::to_string(height_) + "/" + std::to_string(height_ / 4) +
+                                   "+" + std::to_string(i * w) + "+0";
+      const std::string name = (i == options.primary ? "*monitor" : "monitor") + std::to_string(i);
+      if (!Run({"xrandr", "--setmonitor", name, geometry, i == 0 ? "screen" : "none"})) {
+        Stop();
+        throw std::runtime_error("xrandr cannot make the monitors (scripts/bootstrap installs it)");
+      }
     }
   }
   if (options.windowManager.empty()) return;

@@ -2,6 +2,7 @@
 // saver holds neither off, so the monitors still sleep at the times their user set, and a saver
 // started because the server's screen saver came on (as xss-lock starts one) takes its place.
 #include "desktop.h"
+#include "protection.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,7 @@ class ServerScreenSaver : public ::testing::TestWithParam<int> {
     if (before.width != after.width || before.height != after.height) return false;
     const int width = before.width / GetParam();
     for (int left = 0; left < (onEachMonitor ? before.width : width); left += width) {
-      size_t changed = 0;
-      for (int row = 0; row < before.height; ++row)
-        for (int col = left; col < left + width; ++col)
-          changed += before.At(col, row) != after.At(col, row);
-      if (changed * 10 < size_t(width) * before.height) return false;
+      if (Changed(before, after, Area{left, 0, left + width, before.height}) < 0.1) return false;
     }
     return true;
   }

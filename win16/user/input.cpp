@@ -341,7 +341,7 @@ void PointerUnseen() { TheInput().pointerUnseen = true; }
 
 void PointerUnseen(INT x, INT y) {
   Cursor() = Clamped(x, y);
-  TheInput().pointerUnseen = true;
+  PointerUnseen();
 }
 
 void MouseMoved(INT x, INT y) {

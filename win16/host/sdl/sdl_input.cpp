@@ -72,19 +72,19 @@ void SdlInput::PlaceCursor() {
   // counts from where it is once the window has settled: a window manager that warps the pointer
   // to the window it focuses (i3 does, to the middle of the monitor it focuses) moves it over
   // the leader's monitor meanwhile, which is no movement of the user's.
-  if (const ScreenArea* m = OtherMonitorAt(x, y)) {
-    const Point at = PlaceOnLeader({x - m->x, y - m->y}, {m->width, m->height}, screen_, false);
-    user::PointerUnseen(static_cast<INT>(at.x), static_cast<INT>(at.y));
+  if (const std::optional<Point> at = OnLeaderFromOtherMonitor(x, y, false)) {
+    user::PointerUnseen(static_cast<INT>(at->x), static_cast<INT>(at->y));
     return;
   }
   PlacePointer(x, y, false);
 }
 
-const ScreenArea* SdlInput::OtherMonitorAt(int x, int y) const {
+std::optional<Point> SdlInput::OnLeaderFromOtherMonitor(int x, int y, bool press) const {
   for (const ScreenArea& m : role_.otherMonitors) {
-    if (x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height) return &m;
+    if (x < m.x || x >= m.x + m.width || y < m.y || y >= m.y + m.height) continue;
+    return PlaceOnLeader({x - m.x, y - m.y}, {m.width, m.height}, screen_, press);
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 void SdlInput::Attach(SDL_Window* window, SdlX11* x11) {
@@ -117,10 +117,8 @@ bool SdlInput::PointerEvent(int x, int y, bool press) {
 }
 
 bool SdlInput::PlacePointer(int x, int y, bool press) {
-  // On another monitor, by the group's rule.
-  if (const ScreenArea* m = OtherMonitorAt(x, y)) {
-    const Point at = PlaceOnLeader({x - m->x, y - m->y}, {m->width, m->height}, screen_, press);
-    return MoveTo(at.x, at.y);
+  if (const std::optional<Point> at = OnLeaderFromOtherMonitor(x, y, press)) {
+    return MoveTo(at->x, at->y);
   }
   return MovePointer(x - origin_.x, y - origin_.y);
 }

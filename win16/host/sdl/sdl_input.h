@@ -10,6 +10,7 @@
 // text input.
 #pragma once
 
+#include "win16/host/monitor_group.h"
 #include "win16/host/options.h"
 #include "win16/host/sdl/sdl_x11.h"
 #include "win16/host_contract.h"
@@ -68,8 +69,9 @@ class SdlInput {
   // The pointer at x, y in root coordinates: on the saver's monitor where it is, on another by the
   // group's rule (`press`: for a button pressed there).
   bool PlacePointer(int x, int y, bool press);
-  // The follower's monitor that x, y in root coordinates lies on, if any.
-  const ScreenArea* OtherMonitorAt(int x, int y) const;
+  // Where x, y in root coordinates on a follower's monitor lies on the saver's screen by the
+  // group's rule (`press`: for a button pressed there); nothing on the saver's own monitor.
+  std::optional<Point> OnLeaderFromOtherMonitor(int x, int y, bool press) const;
   // A follower's pointer at x, y in window pixels, to the leader.
   void Forward(uint8_t kind, int x, int y, UINT button = 0, bool down = false);
   void WarpPointer(INT x, INT y);
